@@ -1,0 +1,44 @@
+# Entry points. Each first runs scripts/install-deps, which installs what is missing.
+.PHONY: deps run test test-sanitize fuzz bench format tidy clean
+
+JOBS ?= $(shell nproc)
+WERROR := $(if $(CI),ON,OFF)
+
+deps:
+	@scripts/install-deps
+
+run: deps
+	cmake --preset release -DVELTRON_WERROR=$(WERROR)
+	cmake --build --preset release --target veltron -j $(JOBS)
+	./build/release/app/veltron
+
+test: deps
+	cmake --preset debug -DVELTRON_WERROR=$(WERROR)
+	cmake --build --preset debug -j $(JOBS)
+	ctest --preset debug -j $(JOBS)
+
+test-sanitize: deps
+	cmake --preset sanitize -DVELTRON_WERROR=$(WERROR)
+	cmake --build --preset sanitize -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS)
+
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	fuzz/run-fuzzers build/fuzz/fuzz $(FUZZ_SECONDS)
+
+bench: deps
+	cmake --preset release -DVELTRON_WERROR=$(WERROR)
+	cmake --build --preset release -j $(JOBS)
+	bench/run-benchmarks build/release/bench
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+tidy: deps
+	cmake --preset debug
+	git ls-files 'core/*.cpp' 'storage/*.cpp' 'cli/*.cpp' 'ui/*.cpp' 'app/*.cpp' | xargs clang-tidy -p build/debug --quiet
+
+clean:
+	rm -rf build

@@ -1,0 +1,40 @@
+// The Windows-1251 code page: every model text is held in it, as bytes in a std::string.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace veltron {
+
+// The small letter of a Windows-1251 byte (Latin A-Z, Cyrillic А-Я, Ё and the other letter pairs);
+// every other byte is returned unchanged.
+char LowerChar(char c) noexcept;
+
+// Every byte lower-cased by LowerChar.
+std::string LowerCase(std::string_view text);
+void LowerCaseInPlace(std::string& text) noexcept;
+
+// Equal when both texts have the same length and their bytes are equal after LowerChar.
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) noexcept;
+
+// Windows-1251 bytes to UTF-8. Every one of the 256 bytes maps to one Unicode character
+// (the undefined byte 98 hex maps to U+0098), so this never fails and is exactly reversible.
+std::string Cp1251ToUtf8(std::string_view bytes);
+
+// UTF-8 to Windows-1251 bytes; empty when the text is not valid UTF-8 or holds a character
+// that the code page cannot hold.
+std::optional<std::string> Utf8ToCp1251(std::string_view utf8);
+
+// One Unicode code point to its Windows-1251 byte, if the code page holds it.
+std::optional<char> CodePointToCp1251(char32_t codePoint) noexcept;
+char32_t Cp1251ToCodePoint(char byte) noexcept;
+
+// Whether every character of a UTF-8 text can be held in the code page.
+bool IsRepresentableInCp1251(std::string_view utf8);
+
+// For the system's fixed texts, written in UTF-8 in the source: converts a text that is known to
+// fit the code page (throws std::logic_error otherwise, which would be a fault in the source).
+std::string Cp1251(std::string_view utf8);
+
+} // namespace veltron

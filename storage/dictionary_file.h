@@ -1,0 +1,26 @@
+// The dictionary file (*.dic): one record of 14 zero-terminated texts per object, nothing else.
+#pragma once
+
+#include "model.h"
+#include "text_io.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veltron {
+
+void WriteItem(std::string& out, const TItem& item);
+void ReadItem(TByteReader& in, TItem& item);
+
+std::string SerializeDictionaryFile(const TItemList& items);
+// Parses a whole file image; throws TStorageError (naming fileName) when a record is cut short.
+std::vector<TItem> ParseDictionaryFile(std::string_view bytes, const std::string& fileName);
+
+// Writes every object to path with the extension forced to ".dic", replacing the file only once
+// the new one is complete. Throws TStorageError.
+void SaveDictionaryFile(const TItemList& items, const std::string& path);
+// Reads the file at path unchanged; replaces the whole list only when the whole file parsed.
+void LoadDictionaryFile(TItemList& items, const std::string& path);
+
+} // namespace veltron

@@ -1,0 +1,40 @@
+// The template file (*.tem): verb forms as lines, a 00, then counted template records.
+#pragma once
+
+#include "model.h"
+#include "text_io.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veltron {
+
+inline constexpr std::size_t kMaxTemplates = 255;
+inline constexpr std::size_t kMaxElements = 255;
+
+struct TTemplateFileContent {
+    std::vector<std::string> Verbs;
+    std::vector<TTemplate> Templates;
+};
+
+void WriteTemplate(std::string& out, const TTemplate& tmpl);
+void ReadTemplate(TTemplate& tmpl, TByteReader& in);
+
+// The whole file image of the verb forms and templates; throws TStorageError when the model holds
+// more templates or elements than the format can count.
+std::string SerializeTemplateFile(const std::vector<std::string>& verbs, const std::vector<TTemplate>& templates);
+// Parses a whole file image; throws TStorageError (naming fileName) when it ends too early.
+TTemplateFileContent ParseTemplateFile(std::string_view bytes, const std::string& fileName);
+
+// The path with its extension forced to ext (".tem", ".dic"): the part from the last "." is
+// replaced when that "." comes after the last "/", "\" and ":"; otherwise ext is appended.
+std::string ForceExtension(const std::string& path, std::string_view ext);
+
+// Writes Verbs and Templates to path with the extension forced to ".tem", replacing the file only
+// once the new one is complete. Throws TStorageError; the model is never changed.
+void SaveTemplateFile(const TCommand& command, const std::string& path);
+// Reads the file at path unchanged; replaces Verbs and Templates only when the whole file parsed.
+void LoadTemplateFile(TCommand& command, const std::string& path);
+
+} // namespace veltron

@@ -1,0 +1,118 @@
+// A scripted IPrompts for window tests: every modal interaction must have been queued with its
+// expected kind; anything unexpected, or anything queued and never asked for, fails the test.
+#pragma once
+
+#include "prompts.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace veltron::testing {
+
+class TScriptedPrompts final : public IPrompts {
+public:
+    enum class TKind { Error, Information, Confirm, AskText, ChooseFile, ShowModal };
+
+    struct TShown {
+        TKind Kind;
+        QString Text;  // message text, prompt label, dialog objectName
+        QString Title; // error title, prompt title
+        QString Initial; // the prompt's starting text
+        QDialog* Dialog = nullptr;
+    };
+
+    // Queue the answers, in the order the interactions will happen.
+    void ExpectError() { Push(TKind::Error, {}); }
+    void ExpectInformation() { Push(TKind::Information, {}); }
+    void ExpectConfirm(bool yes) { Push(TKind::Confirm, {}, yes); }
+    void ExpectText(std::optional<QString> answer) { Push(TKind::AskText, {}, true, std::move(answer)); }
+    void ExpectFile(std::optional<QString> path) { Push(TKind::ChooseFile, {}, true, std::move(path)); }
+    // For ShowModal: act runs with the dialog (it may change the dialog's widgets); the dialog then
+    // counts as accepted when accept is true, but only if the dialog's own close check lets it
+    // (the dialog is asked through QDialog::done, so its refusal is honoured).
+    void ExpectModal(bool accept, std::function<void(QDialog&)> act = {}) {
+        Push(TKind::ShowModal, std::move(act), accept);
+    }
+
+    [[nodiscard]] bool Done() const { return expected_.empty(); }
+    [[nodiscard]] const std::vector<TShown>& Shown() const { return shown_; }
+    [[nodiscard]] QStringList Failures() const { return failures_; }
+    void Reset() {
+        expected_.clear();
+        shown_.clear();
+        failures_.clear();
+    }
+
+    void ShowError(QWidget*, const QString& text, const QString& title) override {
+        Take(TKind::Error, {TKind::Error, text, title});
+    }
+    void ShowInformation(QWidget*, const QString& text) override {
+        Take(TKind::Information, {TKind::Information, text, {}});
+    }
+    bool Confirm(QWidget*, const QString& text) override {
+        return Take(TKind::Confirm, {TKind::Confirm, text, {}}).Flag;
+    }
+    std::optional<QString> AskText(QWidget*, const TTextPrompt& prompt) override {
+        auto step = Take(TKind::AskText, {TKind::AskText, prompt.Label, prompt.Title, prompt.Text});
+        return step.Flag ? step.Answer : std::nullopt;
+    }
+    std::optional<QString> ChooseFile(QFileDialog& dialog) override {
+        return Take(TKind::ChooseFile, {TKind::ChooseFile, dialog.objectName(), {}}).Answer;
+    }
+    bool ShowModal(QDialog& dialog) override {
+        auto step = Take(TKind::ShowModal, {TKind::ShowModal, dialog.objectName(), {}, {}, &dialog});
+        dialog.show(); // runs the dialog's own showing steps, as exec() would
+        QCoreApplication::processEvents();
+        if (step.Act) {
+            step.Act(dialog);
+        }
+        if (!step.Flag) {
+            dialog.done(QDialog::Rejected);
+            return false;
+        }
+        dialog.setResult(-1);
+        dialog.done(QDialog::Accepted);
+        return dialog.result() == QDialog::Accepted;
+    }
+
+private:
+    struct TStep {
+        TKind Kind;
+        std::function<void(QDialog&)> Act;
+        bool Flag = true;
+        std::optional<QString> Answer;
+    };
+
+    void Push(TKind kind, std::function<void(QDialog&)> act, bool flag = true, std::optional<QString> answer = {}) {
+        expected_.push_back({kind, std::move(act), flag, std::move(answer)});
+    }
+
+    TStep Take(TKind kind, TShown shown) {
+        shown_.push_back(shown);
+        if (expected_.empty()) {
+            failures_ << QStringLiteral("unexpected prompt: %1").arg(shown.Text);
+            return {kind, {}, false, std::nullopt};
+        }
+        TStep step = std::move(expected_.front());
+        expected_.pop_front();
+        if (step.Kind != kind) {
+            failures_ << QStringLiteral("prompt of another kind than expected: %1").arg(shown.Text);
+            return {kind, {}, false, std::nullopt};
+        }
+        return step;
+    }
+
+    std::deque<TStep> expected_;
+    std::vector<TShown> shown_;
+    QStringList failures_;
+};
+
+} // namespace veltron::testing

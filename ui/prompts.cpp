@@ -1,0 +1,61 @@
+#include "prompts.h"
+
+#include "text_widgets.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+namespace veltron {
+
+void TQtPrompts::ShowError(QWidget* parent, const QString& text, const QString& title) {
+    QMessageBox::critical(parent, title.isEmpty() ? QStringLiteral("Ошибка") : title, text);
+}
+
+void TQtPrompts::ShowInformation(QWidget* parent, const QString& text) {
+    QMessageBox::information(parent, QStringLiteral("Информация"), text);
+}
+
+bool TQtPrompts::Confirm(QWidget* parent, const QString& text) {
+    return QMessageBox::question(parent, QStringLiteral("Подтверждение"), text,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+std::optional<QString> TQtPrompts::AskText(QWidget* parent, const TTextPrompt& prompt) {
+    // Built here rather than with QInputDialog so that the edit refuses what the code page cannot hold.
+    QDialog dialog(parent);
+    dialog.setWindowTitle(prompt.Title);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(prompt.Label, &dialog));
+    auto* edit = new QLineEdit(prompt.Text, &dialog);
+    edit->setObjectName(QStringLiteral("edtPromptText"));
+    edit->setMaxLength(prompt.MaxLength);
+    edit->setMinimumWidth(300);
+    RestrictToCp1251(*edit);
+    edit->selectAll();
+    layout->addWidget(edit);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog.setFixedSize(dialog.sizeHint());
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return edit->text();
+}
+
+std::optional<QString> TQtPrompts::ChooseFile(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
+bool TQtPrompts::ShowModal(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
+
+} // namespace veltron

@@ -1,0 +1,64 @@
+#include "text_widgets.h"
+
+#include "codepage.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QValidator>
+
+#include <stdexcept>
+
+namespace veltron {
+namespace {
+
+bool Representable(const QString& text) { return IsRepresentableInCp1251(text.toUtf8().toStdString()); }
+
+class TCp1251Validator final : public QValidator {
+public:
+    TCp1251Validator(bool lowerCase, QObject* parent) : QValidator(parent), lowerCase_(lowerCase) {}
+
+    State validate(QString& input, int& /*pos*/) const override {
+        if (!Representable(input)) {
+            return Invalid;
+        }
+        if (lowerCase_) {
+            input = ToQString(LowerCase(ToCp1251(input)));
+        }
+        return Acceptable;
+    }
+
+private:
+    bool lowerCase_;
+};
+
+} // namespace
+
+QString ToQString(std::string_view cp1251) { return QString::fromStdString(Cp1251ToUtf8(cp1251)); }
+
+std::string ToCp1251(const QString& text) {
+    auto bytes = Utf8ToCp1251(text.toUtf8().toStdString());
+    if (!bytes) {
+        throw std::invalid_argument("Текст содержит символы вне кодовой страницы Windows-1251");
+    }
+    return std::move(*bytes);
+}
+
+void RestrictToCp1251(QLineEdit& edit) { edit.setValidator(new TCp1251Validator(false, &edit)); }
+
+void RestrictToLowerCp1251(QLineEdit& edit) { edit.setValidator(new TCp1251Validator(true, &edit)); }
+
+QFont StandardFont() {
+    QFont font(QStringLiteral("Verdana"));
+    font.setPixelSize(11);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+void InstallStandardFont() {
+    QFont::insertSubstitutions(QStringLiteral("Verdana"),
+                               {QStringLiteral("Veranda"), QStringLiteral("DejaVu Sans"),
+                                QStringLiteral("Bitstream Vera Sans"), QStringLiteral("Liberation Sans")});
+    QApplication::setFont(StandardFont());
+}
+
+} // namespace veltron

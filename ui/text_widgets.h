@@ -1,0 +1,32 @@
+// Where model text (Windows-1251 bytes) meets the widgets (Unicode), and the look they share.
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+class QLineEdit;
+class QComboBox;
+class QWidget;
+
+namespace veltron {
+
+QString ToQString(std::string_view cp1251);
+// The widget text as Windows-1251 bytes. The edits refuse characters the code page cannot hold
+// (RestrictToCp1251), so nothing reaches this that would need replacing; such a character, should
+// one arrive some other way, raises std::invalid_argument rather than being silently changed.
+std::string ToCp1251(const QString& text);
+
+// Makes the edit refuse (on typing and on pasting) any text with a character outside the code page.
+void RestrictToCp1251(QLineEdit& edit);
+// The same, and every letter that enters is lower-cased by the code page's letter pairs.
+void RestrictToLowerCp1251(QLineEdit& edit);
+
+// Verdana 8 pt (11 pixels), or the closest sans-serif installed.
+QFont StandardFont();
+// Registers the font substitutions once and sets StandardFont() as the application font.
+void InstallStandardFont();
+
+} // namespace veltron
