@@ -1,0 +1,234 @@
+#include "codepage.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+
+namespace veltron {
+namespace {
+
+// Unicode code points of the bytes 80 to BF hex; C0 to FF are U+0410 to U+044F, 00 to 7F are ASCII.
+// Byte 98 hex is undefined in the code page and maps to the C1 control U+0098, so that every byte
+// has a character and converts back to itself.
+constexpr std::array<char32_t, 64> kHighCodePoints = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, // 80-87
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F, // 88-8F
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90-97
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, // 98-9F
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, // A0-A7
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, // A8-AF
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, // B0-B7
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, // B8-BF
+};
+
+constexpr unsigned kCyrillicCapitalA = 0xC0; // А, U+0410
+constexpr char32_t kCyrillicCapitalACodePoint = 0x0410;
+
+struct TReverseEntry {
+    char32_t CodePoint;
+    unsigned char Byte;
+};
+
+// The 64 entries of kHighCodePoints sorted by code point, for a binary search.
+constexpr std::array<TReverseEntry, 64> MakeReverseTable() {
+    std::array<TReverseEntry, 64> table{};
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        table[i] = {kHighCodePoints[i], static_cast<unsigned char>(0x80 + i)};
+    }
+    std::sort(table.begin(), table.end(),
+              [](const TReverseEntry& a, const TReverseEntry& b) { return a.CodePoint < b.CodePoint; });
+    return table;
+}
+constexpr std::array<TReverseEntry, 64> kReverseTable = MakeReverseTable();
+
+// Small letter of every byte. Latin A-Z and Cyrillic А-Я lie 20 hex below their small letters;
+// the other Cyrillic pairs of the code page are scattered over 80 to BF hex.
+constexpr std::array<unsigned char, 256> MakeLowerTable() {
+    std::array<unsigned char, 256> table{};
+    for (unsigned i = 0; i < 256; ++i) {
+        table[i] = static_cast<unsigned char>(i);
+    }
+    for (unsigned c = 'A'; c <= 'Z'; ++c) {
+        table[c] = static_cast<unsigned char>(c + 0x20);
+    }
+    for (unsigned c = kCyrillicCapitalA; c <= 0xDF; ++c) {
+        table[c] = static_cast<unsigned char>(c + 0x20);
+    }
+    constexpr std::array<std::array<unsigned char, 2>, 15> kOtherPairs = {{
+        {0x80, 0x90}, // Ђ ђ
+        {0x81, 0x83}, // Ѓ ѓ
+        {0x8A, 0x9A}, // Љ љ
+        {0x8C, 0x9C}, // Њ њ
+        {0x8D, 0x9D}, // Ќ ќ
+        {0x8E, 0x9E}, // Ћ ћ
+        {0x8F, 0x9F}, // Џ џ
+        {0xA1, 0xA2}, // Ў ў
+        {0xA3, 0xBC}, // Ј ј
+        {0xA5, 0xB4}, // Ґ ґ
+        {0xA8, 0xB8}, // Ё ё
+        {0xAA, 0xBA}, // Є є
+        {0xAF, 0xBF}, // Ї ї
+        {0xB2, 0xB3}, // І і
+        {0xBD, 0xBE}, // Ѕ ѕ
+    }};
+    for (const auto& pair : kOtherPairs) {
+        table[pair[0]] = pair[1];
+    }
+    return table;
+}
+constexpr std::array<unsigned char, 256> kLowerTable = MakeLowerTable();
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        // Every character of the code page lies in the Basic Multilingual Plane.
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+// Decodes one well-formed UTF-8 sequence at pos and moves pos past it; nothing on malformed input
+// (truncated or stray continuation bytes, overlong forms, surrogates, beyond U+10FFFF).
+std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    if (lead < 0x80) {
+        ++pos;
+        return lead;
+    }
+    std::size_t length = 0;
+    char32_t cp = 0;
+    char32_t minimum = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        cp = lead & 0x1Fu;
+        minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        cp = lead & 0x0Fu;
+        minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        cp = lead & 0x07u;
+        minimum = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    if (text.size() - pos < length) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[pos + i]);
+        if ((next & 0xC0u) != 0x80u) {
+            return std::nullopt;
+        }
+        cp = (cp << 6) | (next & 0x3Fu);
+    }
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        return std::nullopt;
+    }
+    pos += length;
+    return cp;
+}
+
+} // namespace
+
+char LowerChar(char c) noexcept {
+    return static_cast<char>(kLowerTable[static_cast<unsigned char>(c)]);
+}
+
+std::string LowerCase(std::string_view text) {
+    std::string result(text);
+    LowerCaseInPlace(result);
+    return result;
+}
+
+void LowerCaseInPlace(std::string& text) noexcept {
+    for (char& c : text) {
+        c = LowerChar(c);
+    }
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) noexcept {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerChar(x) == LowerChar(y); });
+}
+
+char32_t Cp1251ToCodePoint(char byte) noexcept {
+    const auto b = static_cast<unsigned char>(byte);
+    if (b < 0x80) {
+        return b;
+    }
+    if (b >= kCyrillicCapitalA) {
+        return kCyrillicCapitalACodePoint + (b - kCyrillicCapitalA);
+    }
+    return kHighCodePoints[b - 0x80];
+}
+
+std::optional<char> CodePointToCp1251(char32_t codePoint) noexcept {
+    if (codePoint < 0x80) {
+        return static_cast<char>(codePoint);
+    }
+    if (codePoint >= kCyrillicCapitalACodePoint && codePoint < kCyrillicCapitalACodePoint + 64) {
+        return static_cast<char>(kCyrillicCapitalA + (codePoint - kCyrillicCapitalACodePoint));
+    }
+    const auto* it = std::lower_bound(kReverseTable.begin(), kReverseTable.end(), codePoint,
+                                      [](const TReverseEntry& e, char32_t cp) { return e.CodePoint < cp; });
+    if (it != kReverseTable.end() && it->CodePoint == codePoint) {
+        return static_cast<char>(it->Byte);
+    }
+    return std::nullopt;
+}
+
+std::string Cp1251ToUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (const char b : bytes) {
+        AppendUtf8(out, Cp1251ToCodePoint(b));
+    }
+    return out;
+}
+
+std::optional<std::string> Utf8ToCp1251(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const auto cp = DecodeUtf8(utf8, pos);
+        if (!cp) {
+            return std::nullopt;
+        }
+        const auto byte = CodePointToCp1251(*cp);
+        if (!byte) {
+            return std::nullopt;
+        }
+        out.push_back(*byte);
+    }
+    return out;
+}
+
+bool IsRepresentableInCp1251(std::string_view utf8) {
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const auto cp = DecodeUtf8(utf8, pos);
+        if (!cp || !CodePointToCp1251(*cp)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string Cp1251(std::string_view utf8) {
+    auto converted = Utf8ToCp1251(utf8);
+    if (!converted) {
+        throw std::logic_error("fixed text does not fit the Windows-1251 code page");
+    }
+    return std::move(*converted);
+}
+
+} // namespace veltron
