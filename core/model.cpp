@@ -2,30 +2,236 @@
 
 #include "codepage.h"
 
+#include <bit>
+#include <limits>
+#include <stdexcept>
 #include <utility>
 
 namespace veltron {
 namespace {
 
-bool FormEquals(const TItem& item, std::size_t stemSlot, std::size_t caseIndex, std::string_view word) noexcept {
-    const std::string& stem = item[stemSlot];
-    const std::string& ending = item[stemSlot + 1 + caseIndex];
-    return word.size() == stem.size() + ending.size() && word.substr(0, stem.size()) == stem &&
-           word.substr(stem.size()) == ending;
+constexpr std::size_t kFormKinds = 2; // prefix forms and main forms
+constexpr std::size_t kStemSlots[kFormKinds] = {kPrefixStemSlot, kMainStemSlot};
+
+// Stem and ending of one word form, without joining them.
+struct TFormParts {
+    std::string_view Stem;
+    std::string_view Ending;
+};
+
+TFormParts FormOf(const TItem& item, std::size_t stemSlot, std::size_t caseIndex) noexcept {
+    return {item[stemSlot], item[stemSlot + 1 + caseIndex]};
+}
+
+bool FormEquals(const TFormParts& form, std::string_view word) noexcept {
+    return word.size() == form.Stem.size() + form.Ending.size() && word.substr(0, form.Stem.size()) == form.Stem &&
+           word.substr(form.Stem.size()) == form.Ending;
+}
+
+// Whether two forms are the same text, however each is split between stem and ending.
+bool SameForm(const TFormParts& a, const TFormParts& b) noexcept {
+    if (a.Stem.size() + a.Ending.size() != b.Stem.size() + b.Ending.size()) {
+        return false;
+    }
+    const TFormParts& shorter = a.Stem.size() <= b.Stem.size() ? a : b;
+    const TFormParts& longer = a.Stem.size() <= b.Stem.size() ? b : a;
+    const std::size_t overlap = longer.Stem.size() - shorter.Stem.size();
+    return longer.Stem.substr(0, shorter.Stem.size()) == shorter.Stem &&
+           longer.Stem.substr(shorter.Stem.size()) == shorter.Ending.substr(0, overlap) &&
+           shorter.Ending.substr(overlap) == longer.Ending;
+}
+
+// FNV-1a over the bytes of both parts in turn, so that a form hashes like its joined text, followed
+// by a 64-bit finaliser that spreads every input bit over the low bits used as the table position.
+class THasher {
+public:
+    void Add(std::string_view bytes) noexcept {
+        for (const char c : bytes) {
+            state_ = (state_ ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+        }
+    }
+    [[nodiscard]] std::uint64_t Value() const noexcept {
+        std::uint64_t h = state_;
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 33;
+        h *= 0xC4CEB9FE1A85EC53ull;
+        h ^= h >> 33;
+        return h;
+    }
+
+private:
+    std::uint64_t state_ = 0xCBF29CE484222325ull;
+};
+
+std::uint64_t HashOf(const TFormParts& form) noexcept {
+    THasher hasher;
+    hasher.Add(form.Stem);
+    hasher.Add(form.Ending);
+    return hasher.Value();
+}
+
+std::uint64_t HashOf(std::string_view word) noexcept {
+    THasher hasher;
+    hasher.Add(word);
+    return hasher.Value();
 }
 
 std::ptrdiff_t LinearFind(const std::vector<TItem>& items, std::size_t stemSlot, std::string_view word,
                           std::size_t caseIndex) noexcept {
-    if (caseIndex >= kCaseCount) {
-        return -1;
-    }
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (FormEquals(items[i], stemSlot, caseIndex, word)) {
+        if (FormEquals(FormOf(items[i], stemSlot, caseIndex), word)) {
             return static_cast<std::ptrdiff_t>(i);
         }
     }
     return -1;
 }
+
+// One open-addressing table (linear probing) for one kind of form in one case. It holds each
+// distinct form once, as the number of the first object in list order that has it; a slot holds
+// the object number + 1, 0 being free. At most half the slots are used, so probe runs stay short.
+class TFormTable {
+public:
+    TFormTable(std::size_t stemSlot, std::size_t caseIndex) : stemSlot_(stemSlot), caseIndex_(caseIndex) {}
+
+    [[nodiscard]] bool Built() const noexcept { return !slots_.empty(); }
+
+    void Build(const std::vector<TItem>& items) {
+        Allocate(CapacityFor(items.size()));
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            InsertIfNew(items, i);
+        }
+        // Mostly-equal forms (every object without a prefix has the empty prefix form) leave a
+        // big table nearly empty: move the few entries to a table of fitting size.
+        if (CapacityFor(used_) < slots_.size()) {
+            Rehash(items, CapacityFor(used_));
+        }
+    }
+
+    // Keeps the table right when object number `index` has just been appended.
+    void Append(const std::vector<TItem>& items, std::size_t index) {
+        if (CapacityFor(used_ + 1) > slots_.size()) {
+            Rehash(items, CapacityFor(used_ + 1));
+        }
+        InsertIfNew(items, index);
+    }
+
+    [[nodiscard]] std::ptrdiff_t Find(const std::vector<TItem>& items, std::string_view word) const noexcept {
+        for (std::size_t pos = HashOf(word) & mask_;; pos = (pos + 1) & mask_) {
+            const std::uint32_t entry = slots_[pos];
+            if (entry == kFree) {
+                return -1;
+            }
+            if (FormEquals(FormOf(items[entry - 1], stemSlot_, caseIndex_), word)) {
+                return static_cast<std::ptrdiff_t>(entry - 1);
+            }
+        }
+    }
+
+    [[nodiscard]] std::size_t MemoryBytes() const noexcept { return slots_.capacity() * sizeof(std::uint32_t); }
+
+private:
+    static constexpr std::uint32_t kFree = 0;
+    static constexpr std::size_t kMinCapacity = 16;
+
+    // A power of two at least twice the number of entries.
+    static std::size_t CapacityFor(std::size_t entries) noexcept {
+        return std::max(kMinCapacity, std::bit_ceil(entries * 2));
+    }
+
+    void Allocate(std::size_t capacity) {
+        slots_.assign(capacity, kFree);
+        mask_ = capacity - 1;
+        used_ = 0;
+    }
+
+    void InsertIfNew(const std::vector<TItem>& items, std::size_t index) {
+        const TFormParts form = FormOf(items[index], stemSlot_, caseIndex_);
+        for (std::size_t pos = HashOf(form) & mask_;; pos = (pos + 1) & mask_) {
+            const std::uint32_t entry = slots_[pos];
+            if (entry == kFree) {
+                slots_[pos] = static_cast<std::uint32_t>(index + 1);
+                ++used_;
+                return;
+            }
+            if (SameForm(FormOf(items[entry - 1], stemSlot_, caseIndex_), form)) {
+                return; // an earlier object has this form and stays the one found
+            }
+        }
+    }
+
+    // Entries keep their object numbers; only their places change.
+    void Rehash(const std::vector<TItem>& items, std::size_t capacity) {
+        std::vector<std::uint32_t> old = std::move(slots_);
+        Allocate(capacity);
+        for (const std::uint32_t entry : old) {
+            if (entry == kFree) {
+                continue;
+            }
+            for (std::size_t pos = HashOf(FormOf(items[entry - 1], stemSlot_, caseIndex_)) & mask_;;
+                 pos = (pos + 1) & mask_) {
+                if (slots_[pos] == kFree) {
+                    slots_[pos] = entry;
+                    ++used_;
+                    break;
+                }
+            }
+        }
+    }
+
+    std::size_t stemSlot_;
+    std::size_t caseIndex_;
+    std::vector<std::uint32_t> slots_;
+    std::size_t mask_ = 0;
+    std::size_t used_ = 0;
+};
+
+} // namespace
+
+// Twelve tables, one per kind of form and case, each built on its first look-up.
+class TItemList::TFormIndex {
+public:
+    TFormIndex() {
+        for (std::size_t kind = 0; kind < kFormKinds; ++kind) {
+            for (std::size_t c = 0; c < kCaseCount; ++c) {
+                tables_.emplace_back(kStemSlots[kind], c);
+            }
+        }
+    }
+
+    std::ptrdiff_t Find(const std::vector<TItem>& items, std::size_t kind, std::string_view word,
+                        std::size_t caseIndex) {
+        TFormTable& table = tables_[kind * kCaseCount + caseIndex];
+        if (!table.Built()) {
+            table.Build(items);
+        }
+        return table.Find(items, word);
+    }
+
+    void Appended(const std::vector<TItem>& items) {
+        for (TFormTable& table : tables_) {
+            if (table.Built()) {
+                table.Append(items, items.size() - 1);
+            }
+        }
+    }
+
+    [[nodiscard]] std::size_t MemoryBytes() const noexcept {
+        std::size_t bytes = 0;
+        for (const TFormTable& table : tables_) {
+            bytes += table.MemoryBytes();
+        }
+        return bytes;
+    }
+
+private:
+    std::vector<TFormTable> tables_;
+};
+
+namespace {
+
+// Object numbers are held as 32-bit values; a list beyond that is searched without an index.
+constexpr std::size_t kMaxIndexedItems = std::numeric_limits<std::uint32_t>::max() - 1;
 
 } // namespace
 
@@ -43,8 +249,6 @@ const std::vector<std::string>& CaseCodes() {
     return codes;
 }
 
-class TItemList::TFormIndex {};
-
 TItemList::TItemList() = default;
 TItemList::~TItemList() = default;
 TItemList::TItemList(const TItemList& other) : items_(other.items_) {}
@@ -60,7 +264,11 @@ TItemList& TItemList::operator=(TItemList&& other) noexcept = default;
 
 void TItemList::Add(TItem item) {
     items_.push_back(std::move(item));
-    index_.reset();
+    if (index_ && items_.size() <= kMaxIndexedItems) {
+        index_->Appended(items_);
+    } else {
+        index_.reset();
+    }
 }
 
 void TItemList::Replace(std::size_t index, TItem item) {
@@ -69,6 +277,9 @@ void TItemList::Replace(std::size_t index, TItem item) {
 }
 
 void TItemList::Remove(std::size_t index) {
+    if (index >= items_.size()) {
+        throw std::out_of_range("TItemList::Remove: no such object");
+    }
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
     index_.reset();
 }
@@ -84,11 +295,33 @@ void TItemList::Assign(std::vector<TItem> items) {
 }
 
 std::ptrdiff_t TItemList::FindPrefix(std::string_view word, std::size_t caseIndex) const {
-    return LinearFind(items_, kPrefixStemSlot, word, caseIndex);
+    if (caseIndex >= kCaseCount) {
+        return -1;
+    }
+    if (items_.size() > kMaxIndexedItems) {
+        return LinearFind(items_, kPrefixStemSlot, word, caseIndex);
+    }
+    if (!index_) {
+        index_ = std::make_unique<TFormIndex>();
+    }
+    return index_->Find(items_, 0, word, caseIndex);
 }
 
 std::ptrdiff_t TItemList::FindMainWord(std::string_view word, std::size_t caseIndex) const {
-    return LinearFind(items_, kMainStemSlot, word, caseIndex);
+    if (caseIndex >= kCaseCount) {
+        return -1;
+    }
+    if (items_.size() > kMaxIndexedItems) {
+        return LinearFind(items_, kMainStemSlot, word, caseIndex);
+    }
+    if (!index_) {
+        index_ = std::make_unique<TFormIndex>();
+    }
+    return index_->Find(items_, 1, word, caseIndex);
+}
+
+std::size_t TItemList::IndexMemoryBytes() const noexcept {
+    return index_ ? index_->MemoryBytes() : 0;
 }
 
 void FreeRecordList(TItemList& list) noexcept {

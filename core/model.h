@@ -79,7 +79,7 @@ public:
     void Add(TItem item);
     void Replace(std::size_t index, TItem item);
     void Remove(std::size_t index);
-    void Clear() noexcept;                // FreeRecordList
+    void Clear() noexcept;                 // FreeRecordList
     void Assign(std::vector<TItem> items); // replaces the whole content (a dictionary load)
 
     // First object whose prefix form (slot 0 + slot 1+caseIndex) equals the word byte for byte,
@@ -87,6 +87,8 @@ public:
     [[nodiscard]] std::ptrdiff_t FindPrefix(std::string_view word, std::size_t caseIndex) const;
     // The same with the main form (slot 7 + slot 8+caseIndex).
     [[nodiscard]] std::ptrdiff_t FindMainWord(std::string_view word, std::size_t caseIndex) const;
+    // Bytes held by the look-up indexes built so far; for measurements.
+    [[nodiscard]] std::size_t IndexMemoryBytes() const noexcept;
 
 private:
     class TFormIndex;

@@ -1,0 +1,201 @@
+// The analysis of the worked example's phrase against big dictionaries, and of a phrase of a
+// million spaces. The example's two objects stand at the end of the dictionary, so that every
+// look-up would have to pass all the others in a scan.
+#include "analysis.h"
+#include "codepage.h"
+#include "model.h"
+
+#include <array>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace veltron {
+namespace {
+
+// Distinct, word-like objects: a stem of Cyrillic syllables that spells the object's number, with
+// real noun endings; every third object has a qualifying adjective.
+std::string Syllables(std::size_t number) {
+    static const std::array<std::string, 16> kSyllables = {
+        Cp1251("ба"), Cp1251("ве"), Cp1251("го"), Cp1251("ду"), Cp1251("жи"), Cp1251("зо"), Cp1251("ки"), Cp1251("ло"),
+        Cp1251("ме"), Cp1251("но"), Cp1251("пу"), Cp1251("ра"), Cp1251("си"), Cp1251("ту"), Cp1251("фе"), Cp1251("ха")};
+    std::string stem;
+    do {
+        stem += kSyllables[number % kSyllables.size()];
+        number /= kSyllables.size();
+    } while (number != 0);
+    return stem;
+}
+
+TItem FillerItem(std::size_t number) {
+    static const std::array<std::string, kCaseCount> kNounEndings = {"", Cp1251("а"),  Cp1251("у"),
+                                                                     "", Cp1251("ом"), Cp1251("е")};
+    static const std::array<std::string, kCaseCount> kAdjectiveEndings = {Cp1251("ый"), Cp1251("ого"), Cp1251("ому"),
+                                                                          Cp1251("ый"), Cp1251("ым"),  Cp1251("ом")};
+    TItem item{};
+    item[kMainStemSlot] = Cp1251("пред") + Syllables(number);
+    for (std::size_t k = 0; k < kCaseCount; ++k) {
+        item[kMainStemSlot + 1 + k] = kNounEndings[k];
+    }
+    if (number % 3 == 0) {
+        item[kPrefixStemSlot] = Cp1251("кр") + Syllables(number / 3);
+        for (std::size_t k = 0; k < kCaseCount; ++k) {
+            item[kPrefixStemSlot + 1 + k] = kAdjectiveEndings[k];
+        }
+    }
+    return item;
+}
+
+struct TExample {
+    TCommand Command;
+    std::vector<TItem> Items;
+};
+
+TExample MakeExample(std::size_t objects) {
+    TExample example;
+    example.Command.Verbs = {Cp1251("открыть"), Cp1251("отопри")};
+    for (std::size_t i = 0; i + 2 < objects; ++i) {
+        example.Items.push_back(FillerItem(i));
+    }
+    TItem key{};
+    key[kMainStemSlot] = Cp1251("ключ");
+    const std::array<std::string, kCaseCount> endings = {"", Cp1251("а"), Cp1251("у"), "", Cp1251("ом"), Cp1251("е")};
+    const std::array<std::string, kCaseCount> adjective = {Cp1251("ый"), Cp1251("ого"), Cp1251("ому"),
+                                                           Cp1251("ый"), Cp1251("ым"),  Cp1251("ом")};
+    for (std::size_t k = 0; k < kCaseCount; ++k) {
+        key[kMainStemSlot + 1 + k] = endings[k];
+    }
+    TItem chest = key;
+    chest[kMainStemSlot] = Cp1251("сундук");
+    chest[kPrefixStemSlot] = Cp1251("стар");
+    for (std::size_t k = 0; k < kCaseCount; ++k) {
+        chest[kPrefixStemSlot + 1 + k] = adjective[k];
+    }
+    example.Items.push_back(key);
+    example.Items.push_back(chest);
+
+    const std::vector<std::string>& codes = CaseCodes();
+    TTemplate first;
+    first.Elements = {{kObjectElement, codes[3]}, {kConstantElement, Cp1251("ключом")}};
+    TTemplate second;
+    second.Elements = {{kObjectElement, codes[3]}};
+    example.Command.Templates = {first, second};
+    return example;
+}
+
+// Built once per size and shared by the runs, since making a million objects takes a while.
+const TExample& Example(std::size_t objects) {
+    static std::map<std::size_t, TExample> examples;
+    auto it = examples.find(objects);
+    if (it == examples.end()) {
+        it = examples.emplace(objects, MakeExample(objects)).first;
+    }
+    return it->second;
+}
+
+const std::string& ExamplePhrase() {
+    static const std::string phrase = Cp1251("Открыть  старый сундук ");
+    return phrase;
+}
+
+// Counts lines without keeping them, as a window would append them.
+struct TLineCounter {
+    std::size_t Lines = 0;
+    void operator()(const std::string& line) {
+        ++Lines;
+        benchmark::DoNotOptimize(line.data());
+    }
+};
+
+// Steady state: the indexes are built by the first check and reused by every later one.
+void BM_ExamplePhrase(benchmark::State& state) {
+    const auto objects = static_cast<std::size_t>(state.range(0));
+    TExample example = Example(objects);
+    TItemList items;
+    items.Assign(example.Items);
+    TLineCounter counter;
+    const TReportSink sink = [&counter](const std::string& line) { counter(line); };
+    AnalysePhrase(ExamplePhrase(), example.Command, items, CaseCodes(), sink);
+    for (auto _ : state) {
+        const TOutcome outcome = AnalysePhrase(ExamplePhrase(), example.Command, items, CaseCodes(), sink);
+        benchmark::DoNotOptimize(outcome);
+    }
+    if (example.Command.Parameters != std::vector<std::size_t>{objects - 1, objects - 1}) {
+        state.SkipWithError("wrong result");
+    }
+    state.counters["index_MB"] = static_cast<double>(items.IndexMemoryBytes()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_ExamplePhrase)->Arg(1'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+
+// The first check after a dictionary load, which builds the two indexes that the phrase needs.
+void BM_FirstCheckAfterLoad(benchmark::State& state) {
+    const auto objects = static_cast<std::size_t>(state.range(0));
+    TExample example = Example(objects);
+    TItemList items;
+    TLineCounter counter;
+    const TReportSink sink = [&counter](const std::string& line) { counter(line); };
+    for (auto _ : state) {
+        state.PauseTiming();
+        items.Assign(example.Items);
+        state.ResumeTiming();
+        const TOutcome outcome = AnalysePhrase(ExamplePhrase(), example.Command, items, CaseCodes(), sink);
+        benchmark::DoNotOptimize(outcome);
+    }
+    state.counters["index_MB"] = static_cast<double>(items.IndexMemoryBytes()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_FirstCheckAfterLoad)->Arg(1'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// What a plain scan in list order costs, for comparison: one look-up of the last object.
+void BM_ScanForLastObject(benchmark::State& state) {
+    const auto objects = static_cast<std::size_t>(state.range(0));
+    const TExample& example = Example(objects);
+    const std::string word = Cp1251("сундук");
+    for (auto _ : state) {
+        std::ptrdiff_t found = -1;
+        for (std::size_t i = 0; i < example.Items.size(); ++i) {
+            const TItem& item = example.Items[i];
+            if (item[kMainStemSlot].size() + item[kMainStemSlot + 4].size() == word.size() &&
+                item[kMainStemSlot] + item[kMainStemSlot + 4] == word) {
+                found = static_cast<std::ptrdiff_t>(i);
+                break;
+            }
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_ScanForLastObject)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// A pasted phrase of a million spaces followed by a verb.
+void BM_MillionSpaces(benchmark::State& state) {
+    TExample example = Example(1'000);
+    TItemList items;
+    items.Assign(example.Items);
+    const std::string phrase = std::string(1'000'000, ' ') + Cp1251("открыть");
+    TLineCounter counter;
+    const TReportSink sink = [&counter](const std::string& line) { counter(line); };
+    for (auto _ : state) {
+        const TOutcome outcome = AnalysePhrase(phrase, example.Command, items, CaseCodes(), sink);
+        benchmark::DoNotOptimize(outcome);
+    }
+}
+BENCHMARK(BM_MillionSpaces)->Unit(benchmark::kMillisecond);
+
+// A million spaces between the words of the example phrase.
+void BM_MillionSpacesBetweenWords(benchmark::State& state) {
+    TExample example = Example(1'000);
+    TItemList items;
+    items.Assign(example.Items);
+    const std::string gap(333'333, ' ');
+    const std::string phrase = Cp1251("открыть") + gap + Cp1251("старый") + gap + Cp1251("сундук") + gap;
+    TLineCounter counter;
+    const TReportSink sink = [&counter](const std::string& line) { counter(line); };
+    for (auto _ : state) {
+        const TOutcome outcome = AnalysePhrase(phrase, example.Command, items, CaseCodes(), sink);
+        benchmark::DoNotOptimize(outcome);
+    }
+}
+BENCHMARK(BM_MillionSpacesBetweenWords)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace veltron

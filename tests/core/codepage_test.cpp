@@ -1,0 +1,146 @@
+#include "codepage.h"
+
+#include <gtest/gtest.h>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+namespace veltron {
+namespace {
+
+std::string AllBytes() {
+    std::string bytes;
+    for (int b = 0; b < 256; ++b) {
+        bytes.push_back(static_cast<char>(b));
+    }
+    return bytes;
+}
+
+std::string ByteRange(int first, int last) {
+    std::string bytes;
+    for (int b = first; b <= last; ++b) {
+        bytes.push_back(static_cast<char>(b));
+    }
+    return bytes;
+}
+
+TEST(CodePage, EveryByteIsOneCharacterAndConvertsBack) {
+    std::set<char32_t> seen;
+    for (int b = 0; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        const char32_t cp = Cp1251ToCodePoint(byte);
+        EXPECT_TRUE(seen.insert(cp).second) << "byte " << b << " shares its character";
+        EXPECT_EQ(CodePointToCp1251(cp), byte) << "byte " << b;
+        const std::string one(1, byte);
+        EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8(one)), one) << "byte " << b;
+    }
+    EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8(AllBytes())), AllBytes());
+}
+
+// The expected characters are written out independently of the conversion table.
+TEST(CodePage, UpperHalfMapsToTheCodePageCharacters) {
+    EXPECT_EQ(Cp1251ToUtf8(ByteRange(0x80, 0xBF)), "ЂЃ‚ѓ„…†‡€‰Љ‹ЊЌЋЏ"
+                                                   "ђ‘’“”•–—\u0098™љ›њќћџ"
+                                                   "\u00A0ЎўЈ¤Ґ¦§Ё©Є«¬\u00AD®Ї"
+                                                   "°±Ііґµ¶·ё№є»јЅѕї");
+    EXPECT_EQ(Cp1251ToUtf8(ByteRange(0xC0, 0xFF)), "АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"
+                                                   "абвгдежзийклмнопрстуфхцчшщъыьэюя");
+    EXPECT_EQ(Cp1251ToUtf8(ByteRange(0x00, 0x7F)), ByteRange(0x00, 0x7F));
+}
+
+TEST(CodePage, UndefinedByte98IsTheControlCharacterU0098) {
+    EXPECT_EQ(Cp1251ToCodePoint('\x98'), U'\u0098');
+    EXPECT_EQ(Cp1251ToUtf8("\x98"), "\xC2\x98");
+    EXPECT_EQ(Utf8ToCp1251("\xC2\x98"), "\x98");
+    EXPECT_EQ(LowerChar('\x98'), '\x98');
+}
+
+TEST(CodePage, LowerCasesEveryCapitalLetterAndNothingElse) {
+    const std::string capitals = *Utf8ToCp1251("ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                               "АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"
+                                               "ЁЂЃЉЊЌЋЏЎЈҐЄЇІЅ");
+    const std::string smalls = *Utf8ToCp1251("abcdefghijklmnopqrstuvwxyz"
+                                             "абвгдежзийклмнопрстуфхцчшщъыьэюя"
+                                             "ёђѓљњќћџўјґєїіѕ");
+    ASSERT_EQ(capitals.size(), smalls.size());
+    for (std::size_t i = 0; i < capitals.size(); ++i) {
+        EXPECT_EQ(LowerChar(capitals[i]), smalls[i]) << "capital " << Cp1251ToUtf8(capitals.substr(i, 1));
+    }
+    for (int b = 0; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        if (capitals.find(byte) == std::string::npos) {
+            EXPECT_EQ(LowerChar(byte), byte) << "byte " << b;
+        }
+    }
+    EXPECT_EQ(LowerCase(capitals), smalls);
+    std::string inPlace = capitals;
+    LowerCaseInPlace(inPlace);
+    EXPECT_EQ(inPlace, smalls);
+}
+
+struct TCaseCompare {
+    const char* Name;
+    const char* A;
+    const char* B;
+    bool Equal;
+};
+
+TEST(CodePage, ComparesWithoutRegardToLetterCase) {
+    const TCaseCompare cases[] = {
+        {"same", "открыть", "открыть", true}, {"mixed case", "Открыть", "оТКРЫТЬ", true},
+        {"yo pair", "ЁЖ", "ёж", true},        {"other pairs", "ЎЈҐЄЇІЅЂЃЉЊЌЋЏ", "ўјґєїіѕђѓљњќћџ", true},
+        {"latin", "Key", "kEY", true},        {"both empty", "", "", true},
+        {"yo is not ye", "Ё", "е", false},    {"longer", "ключ", "ключи", false},
+        {"one empty", "", "а", false},        {"different letters", "ключ", "клюв", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EqualsIgnoreCase(*Utf8ToCp1251(c.A), *Utf8ToCp1251(c.B)), c.Equal) << c.Name;
+    }
+}
+
+struct TUtf8Case {
+    const char* Name;
+    std::string Text;
+};
+
+TEST(CodePage, RejectsMalformedUtf8AndCharactersOutsideTheCodePage) {
+    const TUtf8Case cases[] = {
+        {"truncated two-byte", "\xD0"}, {"truncated three-byte", "\xE2\x82"},
+        {"stray continuation", "\x80"}, {"continuation missing", "\xD0\x41"},
+        {"overlong slash", "\xC0\xAF"}, {"overlong three-byte", "\xE0\x80\x80"},
+        {"surrogate", "\xED\xA0\x80"},  {"beyond U+10FFFF", "\xF4\x90\x80\x80"},
+        {"invalid lead byte", "\xFF"},  {"malformed after good text", "ключ\xD0"},
+        {"CJK character", "日"},        {"emoji", "😀"},
+        {"Latin Extended", "ā"},        {"C1 control other than U+0098", "\u0081"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(Utf8ToCp1251(c.Text).has_value()) << c.Name;
+        EXPECT_FALSE(IsRepresentableInCp1251(c.Text)) << c.Name;
+    }
+}
+
+TEST(CodePage, AcceptsTextsThatTheCodePageHolds) {
+    const TUtf8Case cases[] = {
+        {"empty", ""},
+        {"ASCII with controls", std::string("a\tb\n\0c", 6)},
+        {"Cyrillic", "Вельтрон"},
+        {"signs", "№€«»—…"},
+        {"U+0098", "\u0098"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(IsRepresentableInCp1251(c.Text)) << c.Name;
+        const auto bytes = Utf8ToCp1251(c.Text);
+        ASSERT_TRUE(bytes.has_value()) << c.Name;
+        EXPECT_EQ(Cp1251ToUtf8(*bytes), c.Text) << c.Name;
+    }
+    EXPECT_EQ(Utf8ToCp1251("Ёё№"), "\xA8\xB8\xB9");
+}
+
+TEST(CodePage, FixedTextHelperConvertsOrThrows) {
+    EXPECT_EQ(Cp1251("Анализ завершён"), "\xC0\xED\xE0\xEB\xE8\xE7 \xE7\xE0\xE2\xE5\xF0\xF8\xB8\xED");
+    EXPECT_THROW(Cp1251("日本"), std::logic_error);
+    EXPECT_THROW(Cp1251("\xD0"), std::logic_error);
+}
+
+} // namespace
+} // namespace veltron

@@ -1,0 +1,176 @@
+// The dictionary's look-up indexes against a plain scan in list order, on random dictionaries with
+// random edits in between. Stems and endings come from a tiny alphabet, so that many objects share
+// forms, split between stem and ending in different ways.
+#include "model.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace veltron {
+namespace {
+
+std::ptrdiff_t ScanFor(const std::vector<TItem>& items, std::size_t stemSlot, const std::string& word,
+                       std::size_t caseIndex) {
+    if (caseIndex >= kCaseCount) {
+        return -1;
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i][stemSlot] + items[i][stemSlot + 1 + caseIndex] == word) {
+            return static_cast<std::ptrdiff_t>(i);
+        }
+    }
+    return -1;
+}
+
+class TRandomDictionary {
+public:
+    explicit TRandomDictionary(unsigned seed) : random_(seed) {}
+
+    std::string Text(std::size_t maxLength) {
+        static const std::string kAlphabet = "ab\xE0"; // two Latin letters and Cyrillic а
+        std::string text(Pick(maxLength + 1), ' ');
+        for (char& c : text) {
+            c = kAlphabet[Pick(kAlphabet.size())];
+        }
+        return text;
+    }
+
+    TItem Item() {
+        TItem item{};
+        const bool hasPrefix = Pick(3) != 0;
+        for (std::size_t slot = 0; slot < kItemSlots; ++slot) {
+            if (slot < kMainStemSlot && !hasPrefix) {
+                continue;
+            }
+            item[slot] = Text(2);
+        }
+        return item;
+    }
+
+    std::size_t Pick(std::size_t bound) { return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random_); }
+
+private:
+    std::mt19937 random_;
+};
+
+struct TIndexCheck {
+    unsigned Seed;
+    int Rounds;
+    std::size_t StartSize;
+};
+
+void PrintTo(const TIndexCheck& check, std::ostream* out) {
+    *out << "seed " << check.Seed << ", " << check.Rounds << " rounds from " << check.StartSize << " objects";
+}
+
+class ItemIndex : public testing::TestWithParam<TIndexCheck> {};
+
+void ExpectSameAsScan(const TItemList& list, const std::vector<TItem>& mirror, TRandomDictionary& random) {
+    ASSERT_EQ(list.Items(), mirror);
+    for (int probe = 0; probe < 40; ++probe) {
+        const std::string word = random.Text(4);
+        const std::size_t caseIndex = random.Pick(kCaseCount + 1); // now and then outside the six
+        EXPECT_EQ(list.FindPrefix(word, caseIndex), ScanFor(mirror, kPrefixStemSlot, word, caseIndex))
+            << "prefix \"" << word << "\" case " << caseIndex;
+        EXPECT_EQ(list.FindMainWord(word, caseIndex), ScanFor(mirror, kMainStemSlot, word, caseIndex))
+            << "main \"" << word << "\" case " << caseIndex;
+    }
+}
+
+TEST_P(ItemIndex, FindsWhatAScanInListOrderFinds) {
+    const TIndexCheck check = GetParam();
+    TRandomDictionary random(check.Seed);
+    std::vector<TItem> mirror;
+    for (std::size_t i = 0; i < check.StartSize; ++i) {
+        mirror.push_back(random.Item());
+    }
+    TItemList list;
+    list.Assign(mirror);
+
+    for (int round = 0; round < check.Rounds && !HasFailure(); ++round) {
+        ExpectSameAsScan(list, mirror, random);
+        switch (random.Pick(10)) {
+        case 0:
+        case 1:
+        case 2: { // a run of additions, enough to make the tables grow
+            const std::size_t count = 1 + random.Pick(60);
+            for (std::size_t i = 0; i < count; ++i) {
+                mirror.push_back(random.Item());
+                list.Add(mirror.back());
+            }
+            break;
+        }
+        case 3:
+        case 4:
+            if (!mirror.empty()) {
+                const std::size_t at = random.Pick(mirror.size());
+                mirror[at] = random.Item();
+                list.Replace(at, mirror[at]);
+            }
+            break;
+        case 5:
+        case 6:
+            if (!mirror.empty()) {
+                const std::size_t at = random.Pick(mirror.size());
+                mirror.erase(mirror.begin() + static_cast<std::ptrdiff_t>(at));
+                list.Remove(at);
+            }
+            break;
+        case 7: {
+            mirror.clear();
+            const std::size_t count = random.Pick(200);
+            for (std::size_t i = 0; i < count; ++i) {
+                mirror.push_back(random.Item());
+            }
+            list.Assign(mirror);
+            break;
+        }
+        case 8:
+            mirror.clear();
+            list.Clear();
+            break;
+        default: { // a copy takes over, with indexes of its own
+            TItemList copy(list);
+            list = std::move(copy);
+            break;
+        }
+        }
+    }
+    ExpectSameAsScan(list, mirror, random);
+}
+
+INSTANTIATE_TEST_SUITE_P(RandomDictionaries, ItemIndex,
+                         testing::Values(TIndexCheck{1, 300, 0}, TIndexCheck{2, 300, 50}, TIndexCheck{3, 200, 500},
+                                         TIndexCheck{4, 200, 3000}, TIndexCheck{5, 400, 10}),
+                         [](const testing::TestParamInfo<TIndexCheck>& info) {
+                             return "Seed" + std::to_string(info.param.Seed);
+                         });
+
+// Building on many equal forms and then adding many distinct ones makes the tables shrink after
+// the build and grow again; the earliest object must stay the one found through both.
+TEST(ItemIndexGrowth, EarliestObjectSurvivesShrinkAndGrowth) {
+    TItemList list;
+    std::vector<TItem> mirror(1000, TItem{});
+    mirror[0][kMainStemSlot] = "x";
+    list.Assign(mirror);
+    ASSERT_EQ(list.FindMainWord("", 0), 1);
+    ASSERT_EQ(list.FindPrefix("", 0), 0);
+    for (int i = 0; i < 5000; ++i) {
+        TItem item{};
+        item[kMainStemSlot] = std::to_string(i % 2500);
+        list.Add(item);
+        mirror.push_back(item);
+    }
+    EXPECT_EQ(list.FindMainWord("", 0), 1);
+    EXPECT_EQ(list.FindMainWord("x", 0), 0);
+    EXPECT_EQ(list.FindPrefix("", 0), 0);
+    for (int i = 0; i < 2500; i += 97) {
+        EXPECT_EQ(list.FindMainWord(std::to_string(i), 0), ScanFor(mirror, kMainStemSlot, std::to_string(i), 0));
+    }
+}
+
+} // namespace
+} // namespace veltron
