@@ -1,0 +1,64 @@
+// Whole-file reading and the safe replacement of a file: a save writes a temporary file beside the
+// target and renames it over the target only once every byte is written, flushed and closed.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+namespace veltron {
+
+// Where a save's bytes go. Each step reports its failure as an error code (empty when it worked).
+class TOutputSink {
+public:
+    TOutputSink() = default;
+    TOutputSink(const TOutputSink&) = delete;
+    TOutputSink& operator=(const TOutputSink&) = delete;
+    TOutputSink(TOutputSink&&) = delete;
+    TOutputSink& operator=(TOutputSink&&) = delete;
+    virtual ~TOutputSink() = default;
+
+    virtual std::error_code Write(std::string_view bytes) = 0;
+    // Makes every byte written so far durable.
+    virtual std::error_code Flush() = 0;
+    // Releases the sink; called exactly once, after a failed Write or Flush too.
+    virtual std::error_code Close() = 0;
+};
+
+// Lets a test put a sink of its own in front of the temporary file's sink.
+using TSinkWrapper = std::function<std::unique_ptr<TOutputSink>(std::unique_ptr<TOutputSink> fileSink)>;
+
+struct TReplaceOptions {
+    // fsync the temporary file before the rename, so that a power loss right after a save leaves
+    // either the old file or the complete new one.
+    bool Sync = true;
+    TSinkWrapper WrapSink;
+};
+
+// The bytes of a whole file, read in one go into a buffer that is not filled beforehand.
+class TFileImage {
+public:
+    TFileImage() = default;
+    TFileImage(std::unique_ptr<char[]> data, std::size_t size) noexcept : data_(std::move(data)), size_(size) {}
+
+    [[nodiscard]] std::string_view Bytes() const noexcept { return {data_.get(), size_}; }
+
+private:
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+};
+
+// The whole content of the regular file at path. Throws TStorageError: "Cannot open file <path>"
+// when it cannot be opened or is no regular file, "Stream read error" when reading fails.
+TFileImage ReadWholeFile(const std::string& path);
+
+// Replaces the file at target with bytes, or leaves it exactly as it was. Throws TStorageError:
+// "Cannot create file <target>" when the temporary file cannot be made or the target cannot be
+// replaced, "Stream write error" when a write, flush or close fails; no temporary file is left.
+void ReplaceFile(const std::string& target, std::string_view bytes, const TReplaceOptions& options = {});
+
+} // namespace veltron

@@ -1,0 +1,180 @@
+#include "template_file.h"
+
+#include "file_io.h"
+#include "storage_error.h"
+#include "storage_internal.h"
+
+#include <cstring>
+#include <utility>
+
+namespace veltron {
+namespace {
+
+constexpr std::string_view kKind = "файлом шаблонов";
+constexpr std::string_view kUnchanged = " Глаголы и шаблоны не изменены.";
+constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+
+// Calls line(text) for every verb line: a line runs up to the next 0D or 0A; after it one 0D and
+// then one 0A are skipped, so 0D 0A, a lone 0D and a lone 0A each end one line.
+template <typename LineFn> void ForEachVerbLine(std::string_view text, LineFn line) {
+    std::size_t position = 0;
+    while (position < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", position);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        line(text.substr(position, end - position));
+        position = end;
+        if (position < text.size() && text[position] == kCarriageReturn) {
+            ++position;
+        }
+        if (position < text.size() && text[position] == kLineFeed) {
+            ++position;
+        }
+    }
+}
+
+std::vector<std::string> SplitVerbLines(std::string_view text) {
+    std::size_t count = 0;
+    ForEachVerbLine(text, [&count](std::string_view) { ++count; });
+    std::vector<std::string> verbs;
+    verbs.reserve(count);
+    ForEachVerbLine(text, [&verbs](std::string_view line) { verbs.emplace_back(line); });
+    return verbs;
+}
+
+[[noreturn]] void ThrowDamaged(const std::string& fileName, const std::string& detail) {
+    throw TStorageError(DamagedFileMessage(fileName, kKind, detail + std::string(kUnchanged)));
+}
+
+[[noreturn]] void ThrowUnsaveable(const std::string& detail) {
+    throw TStorageError("Нельзя сохранить шаблоны: " + detail + " Файл не записан.");
+}
+
+// Texts that the format cannot hold would come back changed, or shift everything after them.
+void CheckWritable(const std::vector<std::string>& verbs, const std::vector<TTemplate>& templates) {
+    if (templates.size() > kMaxTemplates) {
+        ThrowUnsaveable("их " + std::to_string(templates.size()) + ", а файл шаблонов вмещает не больше " +
+                        std::to_string(kMaxTemplates) + " шаблонов.");
+    }
+    for (std::size_t i = 0; i < templates.size(); ++i) {
+        const TTemplate& tmpl = templates[i];
+        if (tmpl.Elements.size() > kMaxElements) {
+            ThrowUnsaveable("в шаблоне " + std::to_string(i + 1) + " по порядку элементов " +
+                            std::to_string(tmpl.Elements.size()) + ", а файл шаблонов вмещает не больше " +
+                            std::to_string(kMaxElements) + " элементов в одном шаблоне.");
+        }
+        if (tmpl.AuxList.size() > kMaxElements) {
+            ThrowUnsaveable("в шаблоне " + std::to_string(i + 1) + " по порядку больше " +
+                            std::to_string(kMaxElements) + " вспомогательных записей.");
+        }
+        for (const TElement& element : tmpl.Elements) {
+            if (element.Param.find('\0') != std::string::npos) {
+                ThrowUnsaveable("параметр элемента шаблона " + std::to_string(i + 1) +
+                                " по порядку содержит нулевой байт.");
+            }
+        }
+        if (tmpl.AuxText.find('\0') != std::string::npos) {
+            ThrowUnsaveable("вспомогательный текст шаблона " + std::to_string(i + 1) +
+                            " по порядку содержит нулевой байт.");
+        }
+    }
+    for (std::size_t i = 0; i < verbs.size(); ++i) {
+        if (verbs[i].find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
+            ThrowUnsaveable("глагол " + std::to_string(i + 1) +
+                            " по порядку содержит перевод строки или нулевой байт.");
+        }
+    }
+}
+
+} // namespace
+
+void WriteTemplate(std::string& out, const TTemplate& tmpl) {
+    out.push_back(static_cast<char>(tmpl.Elements.size()));
+    for (const TElement& element : tmpl.Elements) {
+        out.push_back(static_cast<char>(element.Code));
+        WriteText(out, element.Param);
+    }
+    WriteText(out, tmpl.AuxText);
+    out.push_back(static_cast<char>(tmpl.AuxList.size()));
+}
+
+void ReadTemplate(TTemplate& tmpl, TByteReader& in) {
+    const std::uint8_t count = in.ReadByte();
+    tmpl.Elements.reserve(count);
+    for (std::uint8_t i = 0; i < count; ++i) {
+        TElement element;
+        element.Code = in.ReadByte();
+        element.Param = ReadTextView(in);
+        tmpl.Elements.push_back(std::move(element));
+    }
+    tmpl.AuxText = ReadTextView(in);
+    // The auxiliary count: no entries follow it, whatever its value.
+    in.ReadByte();
+}
+
+std::string SerializeTemplateFile(const std::vector<std::string>& verbs, const std::vector<TTemplate>& templates) {
+    CheckWritable(verbs, templates);
+    std::string out;
+    for (const std::string& verb : verbs) {
+        out += verb;
+        out += "\r\n";
+    }
+    out.push_back('\0');
+    out.push_back(static_cast<char>(templates.size()));
+    for (const TTemplate& tmpl : templates) {
+        WriteTemplate(out, tmpl);
+    }
+    return out;
+}
+
+TTemplateFileContent ParseTemplateFile(std::string_view bytes, const std::string& fileName) {
+    TTemplateFileContent content;
+    const std::size_t verbEnd = bytes.find('\0');
+    if (verbEnd == std::string_view::npos) {
+        ThrowDamaged(fileName, "в нём нет нулевого байта, которым кончается список глаголов.");
+    }
+    content.Verbs = SplitVerbLines(bytes.substr(0, verbEnd));
+
+    TByteReader in(bytes);
+    in.Advance(verbEnd + 1);
+    if (in.AtEnd()) {
+        ThrowDamaged(fileName, "он кончается сразу после списка глаголов, без числа шаблонов.");
+    }
+    const std::uint8_t count = in.ReadByte();
+    content.Templates.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        try {
+            ReadTemplate(content.Templates.emplace_back(), in);
+        } catch (const TTruncatedFile&) {
+            ThrowDamaged(fileName, "он кончается посреди шаблона " + std::to_string(i + 1) + " из " +
+                                       std::to_string(count) + ".");
+        }
+    }
+    return content;
+}
+
+std::string ForceExtension(const std::string& path, std::string_view ext) {
+    const std::size_t dot = path.rfind('.');
+    const std::size_t separator = path.find_last_of("/\\:");
+    const bool replace = dot != std::string::npos && (separator == std::string::npos || dot > separator);
+    std::string result = replace ? path.substr(0, dot) : path;
+    result += ext;
+    return result;
+}
+
+void SaveTemplateFile(const TCommand& command, const std::string& path) {
+    const std::string bytes = SerializeTemplateFile(command.Verbs, command.Templates);
+    ReplaceFile(ForceExtension(path, ".tem"), bytes);
+}
+
+void LoadTemplateFile(TCommand& command, const std::string& path) {
+    const TFileImage image = ReadWholeFile(path);
+    TTemplateFileContent content = ParseTemplateFile(image.Bytes(), path);
+    FreeTemplates(command);
+    command.Verbs = std::move(content.Verbs);
+    command.Templates = std::move(content.Templates);
+}
+
+} // namespace veltron

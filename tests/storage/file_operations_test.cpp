@@ -1,0 +1,293 @@
+// The four file operations on real files, and saves whose writing fails part of the way.
+#include "codepage.h"
+#include "dictionary_file.h"
+#include "file_io.h"
+#include "storage_error.h"
+#include "storage_test_support.h"
+#include "template_file.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace veltron {
+namespace {
+
+using test::Hex;
+using test::ReadBytes;
+using test::WriteBytes;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+std::string FirstLine(const std::string& message) {
+    return message.substr(0, message.find('\n'));
+}
+
+template <typename Operation> std::string ErrorOf(Operation operation) {
+    try {
+        operation();
+    } catch (const TStorageError& error) {
+        return error.what();
+    }
+    return "(no error)";
+}
+
+TCommand SomeCommand() {
+    TCommand command;
+    command.Verbs = {Cp1251("взять"), Cp1251("открыть")};
+    TTemplate tmpl;
+    tmpl.Elements = {{kObjectElement, Cp1251("ВП")}};
+    command.Templates = {tmpl, tmpl, tmpl};
+    return command;
+}
+
+TItem SomeItem(const char* stem) {
+    TItem item;
+    item[kMainStemSlot] = Cp1251(stem);
+    item[8] = Cp1251("а");
+    return item;
+}
+
+TItemList SomeItems(std::size_t count) {
+    TItemList list;
+    for (std::size_t i = 0; i < count; ++i) {
+        list.Add(SomeItem("книг"));
+    }
+    return list;
+}
+
+class FileOperations : public testing::Test {
+protected:
+    test::TScratchFolder folder;
+};
+
+TEST_F(FileOperations, TemplateFileSavedWithForcedExtensionLoadsBack) {
+    const TCommand saved = SomeCommand();
+    SaveTemplateFile(saved, folder.File("list.txt"));
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"list.tem"});
+
+    TCommand loaded;
+    loaded.Verbs = {"old"};
+    LoadTemplateFile(loaded, folder.File("list.tem"));
+    EXPECT_EQ(loaded.Verbs, saved.Verbs);
+    EXPECT_EQ(loaded.Templates, saved.Templates);
+
+    SaveTemplateFile(loaded, folder.File("again"));
+    EXPECT_EQ(ReadBytes(folder.File("again.tem")), ReadBytes(folder.File("list.tem")));
+}
+
+TEST_F(FileOperations, TemplateLoadReplacesVerbsAndEveryTemplate) {
+    WriteBytes(folder.File("two.txt"), Hex("E0 0D 0A 00 02 00 00 00 01 01 E1 00 00 00"));
+    TCommand command = SomeCommand();
+    LoadTemplateFile(command, folder.File("two.txt")); // any extension is read
+    EXPECT_EQ(command.Verbs, std::vector<std::string>{Hex("E0")});
+    ASSERT_EQ(command.Templates.size(), 2U);
+    EXPECT_TRUE(command.Templates[0].Elements.empty());
+    EXPECT_EQ(command.Templates[1].Elements, (std::vector<TElement>{{kConstantElement, Hex("E1")}}));
+}
+
+TEST_F(FileOperations, DictionarySavedWithForcedExtensionLoadsBack) {
+    const TItemList saved = SomeItems(3);
+    SaveDictionaryFile(saved, folder.File("objects.txt"));
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"objects.dic"});
+
+    TItemList loaded = SomeItems(5);
+    LoadDictionaryFile(loaded, folder.File("objects.dic"));
+    EXPECT_EQ(loaded.Items(), saved.Items());
+
+    SaveDictionaryFile(loaded, folder.File("again.dic"));
+    EXPECT_EQ(ReadBytes(folder.File("again.dic")), ReadBytes(folder.File("objects.dic")));
+}
+
+TEST_F(FileOperations, EmptyAndOneByteDictionaryFilesEmptyTheList) {
+    for (const std::string& bytes : {std::string(), Hex("41")}) {
+        WriteBytes(folder.File("tiny.dic"), bytes);
+        TItemList items = SomeItems(5);
+        LoadDictionaryFile(items, folder.File("tiny.dic"));
+        EXPECT_TRUE(items.empty());
+    }
+}
+
+TEST_F(FileOperations, MissingFileCannotBeOpenedAndNothingChanges) {
+    const std::string path = folder.File("missing.tem");
+    TCommand command = SomeCommand();
+    const std::string templateError = ErrorOf([&] { LoadTemplateFile(command, path); });
+    EXPECT_EQ(FirstLine(templateError), "Cannot open file " + path);
+    EXPECT_THAT(templateError, HasSubstr("\nNo such file or directory"));
+    EXPECT_EQ(command.Verbs, SomeCommand().Verbs);
+    EXPECT_EQ(command.Templates, SomeCommand().Templates);
+
+    TItemList items = SomeItems(2);
+    EXPECT_EQ(FirstLine(ErrorOf([&] { LoadDictionaryFile(items, path); })), "Cannot open file " + path);
+    EXPECT_EQ(items.size(), 2U);
+}
+
+TEST_F(FileOperations, FolderOrPipeCannotBeOpened) {
+    TCommand command;
+    EXPECT_EQ(FirstLine(ErrorOf([&] { LoadTemplateFile(command, folder.Path().string()); })),
+              "Cannot open file " + folder.Path().string());
+    // Opening a named pipe must neither wait for a writer nor read forever.
+    const std::string pipe = folder.File("pipe.dic");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    TItemList items;
+    EXPECT_EQ(FirstLine(ErrorOf([&] { LoadDictionaryFile(items, pipe); })), "Cannot open file " + pipe);
+}
+
+TEST_F(FileOperations, FileInAMissingFolderCannotBeCreated) {
+    const std::string path = folder.File("no-such-folder/list.txt");
+    const std::string forced = folder.File("no-such-folder/list.tem");
+    EXPECT_EQ(FirstLine(ErrorOf([&] { SaveTemplateFile(SomeCommand(), path); })), "Cannot create file " + forced);
+    EXPECT_EQ(FirstLine(ErrorOf([&] { SaveDictionaryFile(SomeItems(1), folder.File("no-such-folder/o.txt")); })),
+              "Cannot create file " + folder.File("no-such-folder/o.dic"));
+    EXPECT_TRUE(folder.Names().empty());
+}
+
+TEST_F(FileOperations, FolderInTheWayCannotBeCreated) {
+    std::filesystem::create_directory(folder.Path() / "taken.tem");
+    EXPECT_EQ(FirstLine(ErrorOf([&] { SaveTemplateFile(SomeCommand(), folder.File("taken")); })),
+              "Cannot create file " + folder.File("taken.tem"));
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"taken.tem"});
+}
+
+TEST_F(FileOperations, DamagedTemplateFileChangesNothing) {
+    const TCommand original = SomeCommand();
+    const std::string valid = SerializeTemplateFile({"a", "b"}, {TTemplate{}, TTemplate{}});
+    WriteBytes(folder.File("cut.tem"), valid.substr(0, valid.size() - 1));
+    TCommand command = original;
+    const std::string error = ErrorOf([&] { LoadTemplateFile(command, folder.File("cut.tem")); });
+    EXPECT_THAT(error, HasSubstr("Файл \"" + folder.File("cut.tem") + "\" повреждён"));
+    EXPECT_THAT(error, HasSubstr("шаблона 2 из 2"));
+    EXPECT_EQ(command.Verbs, original.Verbs);
+    EXPECT_EQ(command.Templates, original.Templates);
+}
+
+TEST_F(FileOperations, DamagedDictionaryFileChangesNothing) {
+    WriteBytes(folder.File("cut.dic"), SerializeDictionaryFile(SomeItems(3)).substr(0, 30));
+    TItemList items = SomeItems(5);
+    const std::string error = ErrorOf([&] { LoadDictionaryFile(items, folder.File("cut.dic")); });
+    EXPECT_THAT(error, HasSubstr("Файл \"" + folder.File("cut.dic") + "\" повреждён"));
+    EXPECT_THAT(error, HasSubstr("объекта №1"));
+    EXPECT_EQ(items.Items(), SomeItems(5).Items());
+}
+
+TEST_F(FileOperations, RefusedSaveTouchesNoFile) {
+    WriteBytes(folder.File("full.tem"), "old");
+    TCommand command;
+    command.Templates.resize(kMaxTemplates + 1);
+    EXPECT_THAT(ErrorOf([&] { SaveTemplateFile(command, folder.File("full.tem")); }), HasSubstr("255"));
+    EXPECT_EQ(ReadBytes(folder.File("full.tem")), "old");
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"full.tem"});
+}
+
+TEST_F(FileOperations, SaveKeepsThePermissionsOfTheFileItReplaces) {
+    const std::string path = folder.File("shared.dic");
+    WriteBytes(path, "old");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    SaveDictionaryFile(SomeItems(1), path);
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640U);
+    EXPECT_EQ(ReadBytes(path), SerializeDictionaryFile(SomeItems(1)));
+}
+
+TEST_F(FileOperations, SaveThroughASymbolicLinkReplacesTheFileItPointsTo) {
+    std::filesystem::create_directory(folder.Path() / "real");
+    WriteBytes(folder.File("real/list.tem"), "old");
+    std::filesystem::create_symlink("real/list.tem", folder.Path() / "link.tem");
+    SaveTemplateFile(SomeCommand(), folder.File("link.tem"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.Path() / "link.tem"));
+    EXPECT_EQ(ReadBytes(folder.File("real/list.tem")),
+              SerializeTemplateFile(SomeCommand().Verbs, SomeCommand().Templates));
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"link.tem", "real"}));
+}
+
+// Passes the first bytes on to the real file and then fails, like a disk that fills up; or fails
+// at the flush or the close.
+class TFailingSink final : public TOutputSink {
+public:
+    enum class TFailAt { Write, Flush, Close };
+
+    TFailingSink(std::unique_ptr<TOutputSink> inner, TFailAt failAt, std::size_t bytesBeforeFailure)
+        : inner_(std::move(inner)), failAt_(failAt), budget_(bytesBeforeFailure) {}
+
+    std::error_code Write(std::string_view bytes) override {
+        if (failAt_ != TFailAt::Write || bytes.size() <= budget_) {
+            return inner_->Write(bytes);
+        }
+        if (const std::error_code error = inner_->Write(bytes.substr(0, budget_))) {
+            return error;
+        }
+        return std::make_error_code(std::errc::no_space_on_device);
+    }
+    std::error_code Flush() override {
+        const std::error_code error = inner_->Flush();
+        return failAt_ == TFailAt::Flush ? std::make_error_code(std::errc::io_error) : error;
+    }
+    std::error_code Close() override {
+        const std::error_code error = inner_->Close();
+        return failAt_ == TFailAt::Close ? std::make_error_code(std::errc::no_space_on_device) : error;
+    }
+
+private:
+    std::unique_ptr<TOutputSink> inner_;
+    TFailAt failAt_;
+    std::size_t budget_;
+};
+
+struct TFailureCase {
+    const char* Name;
+    TFailingSink::TFailAt FailAt;
+    std::size_t BytesBeforeFailure;
+    const char* Reason;
+};
+
+class FailedSave : public testing::TestWithParam<TFailureCase> {
+protected:
+    test::TScratchFolder folder;
+};
+
+TEST_P(FailedSave, LeavesTheOldFileExactlyAsItWasAndNoTemporaryFile) {
+    const TFailureCase& c = GetParam();
+    const std::string path = folder.File("list.tem");
+    const std::string oldBytes = SerializeTemplateFile({"old"}, {});
+    WriteBytes(path, oldBytes);
+    TReplaceOptions options;
+    options.WrapSink = [&c](std::unique_ptr<TOutputSink> fileSink) -> std::unique_ptr<TOutputSink> {
+        return std::make_unique<TFailingSink>(std::move(fileSink), c.FailAt, c.BytesBeforeFailure);
+    };
+    const std::string newBytes = SerializeTemplateFile(SomeCommand().Verbs, SomeCommand().Templates);
+
+    const std::string error = ErrorOf([&] { ReplaceFile(path, newBytes, options); });
+    EXPECT_EQ(error, std::string("Stream write error\n") + c.Reason);
+    EXPECT_EQ(ReadBytes(path), oldBytes);
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"list.tem"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedSave,
+    testing::Values(TFailureCase{"NothingWritten", TFailingSink::TFailAt::Write, 0, "No space left on device"},
+                    TFailureCase{"PartWritten", TFailingSink::TFailAt::Write, 10, "No space left on device"},
+                    TFailureCase{"AllButTheLastByte", TFailingSink::TFailAt::Write, 38, "No space left on device"},
+                    TFailureCase{"FlushFails", TFailingSink::TFailAt::Flush, 0, "Input/output error"},
+                    TFailureCase{"CloseFails", TFailingSink::TFailAt::Close, 0, "No space left on device"}),
+    [](const testing::TestParamInfo<TFailureCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(FileOperations, FailedFirstSaveLeavesNoFileAtAll) {
+    TReplaceOptions options;
+    options.WrapSink = [](std::unique_ptr<TOutputSink> fileSink) -> std::unique_ptr<TOutputSink> {
+        return std::make_unique<TFailingSink>(std::move(fileSink), TFailingSink::TFailAt::Write, 3);
+    };
+    EXPECT_THAT(ErrorOf([&] { ReplaceFile(folder.File("new.dic"), "0123456789", options); }),
+                StartsWith("Stream write error"));
+    EXPECT_TRUE(folder.Names().empty());
+}
+
+TEST_F(FileOperations, SuccessfulReplaceLeavesOnlyTheNewFile) {
+    WriteBytes(folder.File("list.dic"), "old");
+    ReplaceFile(folder.File("list.dic"), std::string("new\0bytes", 9), {.Sync = false, .WrapSink = {}});
+    EXPECT_EQ(ReadBytes(folder.File("list.dic")), std::string("new\0bytes", 9));
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"list.dic"});
+}
+
+} // namespace
+} // namespace veltron
