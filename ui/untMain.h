@@ -1,12 +1,22 @@
-// Stub: the main window with the template editor (replaced by its real implementation).
+// The main window: the template editor, the phrase box with the check command, and the report pane.
 #pragma once
 
 #include "model.h"
 #include "prompts.h"
 
 #include <QWidget>
-
+#include <memory>
 #include <string>
+
+class QFileDialog;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
 
 namespace veltron {
 
@@ -15,19 +25,101 @@ class TfrmTemplateElement;
 
 class TfrmMain final : public QWidget {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TfrmMain)
 public:
     explicit TfrmMain(IPrompts& prompts, QWidget* parent = nullptr);
+    ~TfrmMain() override;
 
-    TModel& Model() noexcept { return model_; }
+    TModel& Model() noexcept { return *model_; }
+    // Both are created after this window, so start-up hands them over once they exist.
     void SetTemplateElementDialog(TfrmTemplateElement* dialog) noexcept { frmTemplateElement_ = dialog; }
     void SetDictionaryWindow(TfrmDictionary* window) noexcept { frmDictionary_ = window; }
+
+    // Appends one Windows-1251 line at the end of the report pane; an empty text appends an empty line.
     void Report(const std::string& line);
 
+    // The view operations of the template editor.
+    void UpdateTemplatesList();
+    void UpdateTemplatesItem(int index);
+    void UpdateTemplateList(int index);
+    void RefreshTemplatesButtons();
+    void RefreshTemplateButtons();
+
+    // The selected rows, -1 for none.
+    [[nodiscard]] int SelectedTemplate() const;
+    [[nodiscard]] int SelectedElement() const;
+
+    QGroupBox* GroupBox1 = nullptr;
+    QListWidget* lstTemplates = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* btnDelTemp = nullptr;
+    QPushButton* btnTempUp = nullptr;
+    QPushButton* btnTempDown = nullptr;
+    QGroupBox* grbTemplate = nullptr;
+    QTableWidget* lsvTemplate = nullptr;
+    QPushButton* btnAddTemp = nullptr;
+    QPushButton* btnDelTempEl = nullptr;
+    QPushButton* btnTempElUp = nullptr;
+    QPushButton* btnTempElDown = nullptr;
+    QPushButton* btnSaveTemp = nullptr;
+    QPushButton* Button12 = nullptr;
+    QFrame* Bevel1 = nullptr;
+    QLabel* lbePhraseLabel = nullptr;
+    QLineEdit* lbePhrase = nullptr;
+    QPushButton* Button5 = nullptr;
+    QPushButton* Button10 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QPlainTextEdit* rchReport = nullptr;
+    QFileDialog* dlgSave = nullptr;
+    QFileDialog* dlgOpen = nullptr;
+
+public slots:
+    void Button5Click();
+    void Button10Click();
+    void Button1Click();
+    void btnDelTempClick();
+    void btnTempUpClick();
+    void btnTempDownClick();
+    void lstTemplatesClick();
+    void btnAddTempClick();
+    void btnDelTempElClick();
+    void btnTempElUpClick();
+    void btnTempElDownClick();
+    void lsvTemplateClick();
+    void lsvTemplateDblClick();
+    void btnSaveTempClick();
+    void Button12Click();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Marks the selections and row changes that the program makes itself, which are not the user's.
+    class TProgramSelection;
+
+    void FormCreate();
+    void CreateTemplatesGroup();
+    void CreateTemplateGroup();
+    void CreatePhraseControls();
+    void CreateFileDialogs();
+    void SetTabOrder();
+
+    void SelectTemplateRow(int row);
+    void SelectElementRow(int row);
+    void AppendElementRow(const TElement& element);
+    void MoveTemplate(int offset);
+    void MoveElement(int offset);
+    [[nodiscard]] bool HasSomethingToSave() const;
+
     IPrompts& prompts_;
-    TModel model_;
+    std::unique_ptr<TModel> model_;
     TfrmTemplateElement* frmTemplateElement_ = nullptr;
     TfrmDictionary* frmDictionary_ = nullptr;
+    int programSelection_ = 0;
+    int reportLines_ = 0;
+    bool centred_ = false;
 };
 
 } // namespace veltron

@@ -1,9 +1,194 @@
 #include "untTemplateElement.h"
 
+#include "codepage.h"
+#include "text_widgets.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+
 namespace veltron {
+namespace {
+
+constexpr int kObjectEntry = 0;
+constexpr int kConstantEntry = 1;
+
+// The parameter box. In list mode a choose-only list of the six case codes; in text mode a plain
+// one-line field: no entries (so nothing can complete, wheel or arrow the text into a case code),
+// no drop-down part and no popup.
+class TParameterBox final : public QComboBox {
+public:
+    explicit TParameterBox(QWidget* parent) : QComboBox(parent) {}
+
+    void SetListMode(int caseIndex) {
+        setStyleSheet({});
+        setEditable(false);
+        if (count() == 0) {
+            for (const std::string& code : CaseCodes()) {
+                addItem(ToQString(code));
+            }
+        }
+        setCurrentIndex(caseIndex);
+    }
+
+    void SetTextMode(const QString& text) {
+        clear();
+        if (!isEditable()) {
+            setEditable(true);
+            setInsertPolicy(QComboBox::NoInsert);
+            setCompleter(nullptr);
+            RestrictToOneLineCp1251(*lineEdit());
+            setStyleSheet(QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }"
+                                         "QComboBox::down-arrow { image: none; }"));
+        }
+        setEditText(text);
+    }
+
+    void showPopup() override {
+        if (!isEditable()) {
+            QComboBox::showPopup();
+        }
+    }
+};
+
+} // namespace
 
 TfrmTemplateElement::TfrmTemplateElement(IPrompts& prompts, QWidget* parent) : QDialog(parent), prompts_(prompts) {
     setObjectName(QStringLiteral("frmTemplateElement"));
+    setWindowTitle(QStringLiteral("Элемент шаблона"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFont(StandardFont());
+    setFixedSize(257, 113);
+    CreateControls();
+}
+
+TfrmTemplateElement::~TfrmTemplateElement() = default;
+
+void TfrmTemplateElement::CreateControls() {
+    Label1 = new QLabel(QStringLiteral("Код:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->adjustSize();
+    Label1->move(8, 8);
+
+    cmbCode = new QComboBox(this);
+    cmbCode->setObjectName(QStringLiteral("cmbCode"));
+    cmbCode->addItem(QStringLiteral("00 - предмет"));
+    cmbCode->addItem(QStringLiteral("01 - константа"));
+    cmbCode->setGeometry(8, 24, 145, 21);
+    cmbCode->setCurrentIndex(kObjectEntry);
+    // activated is emitted for the user's choice only, never for setCurrentIndex by a caller.
+    connect(cmbCode, &QComboBox::activated, this, &TfrmTemplateElement::cmbCodeChange);
+
+    Label2 = new QLabel(QStringLiteral("Параметр"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->adjustSize();
+    Label2->move(8, 56);
+
+    auto* parameter = new TParameterBox(this);
+    cmbParameter = parameter;
+    cmbParameter->setObjectName(QStringLiteral("cmbParameter"));
+    cmbParameter->setGeometry(8, 72, 145, 21);
+    parameter->SetListMode(0);
+
+    Button1 = new QPushButton(QStringLiteral("Принять"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(176, 16, 75, 25);
+    Button1->setDefault(true);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+
+    Button2 = new QPushButton(QStringLiteral("Закрыть"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry(176, 48, 75, 25);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject); // Esc rejects as well
+
+    setTabOrder(cmbCode, cmbParameter);
+    setTabOrder(cmbParameter, Button1);
+    setTabOrder(Button1, Button2);
+}
+
+void TfrmTemplateElement::SetListMode(int caseIndex) {
+    static_cast<TParameterBox*>(cmbParameter)->SetListMode(caseIndex);
+}
+
+void TfrmTemplateElement::SetTextMode(const QString& text) {
+    static_cast<TParameterBox*>(cmbParameter)->SetTextMode(text);
+}
+
+void TfrmTemplateElement::PresetElement(const TElement& element) {
+    const int code = element.Code < cmbCode->count() ? element.Code : -1;
+    cmbCode->setCurrentIndex(code);
+    if (code != kObjectEntry) {
+        SetTextMode(ToQString(element.Param));
+        return;
+    }
+    int caseIndex = -1;
+    const auto& codes = CaseCodes();
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        if (EqualsIgnoreCase(codes[i], element.Param)) {
+            caseIndex = static_cast<int>(i);
+            break;
+        }
+    }
+    SetListMode(caseIndex);
+}
+
+void TfrmTemplateElement::ChooseConstantWhenNoCode() {
+    if (cmbCode->currentIndex() < 0) {
+        cmbCode->setCurrentIndex(kConstantEntry);
+    }
+}
+
+int TfrmTemplateElement::CodeIndex() const {
+    return cmbCode->currentIndex();
+}
+
+std::string TfrmTemplateElement::ParameterText() const {
+    return ToCp1251(cmbParameter->currentText());
+}
+
+bool TfrmTemplateElement::IsTextMode() const {
+    return cmbParameter->isEditable();
+}
+
+void TfrmTemplateElement::cmbCodeChange() {
+    if (cmbCode->currentIndex() == kObjectEntry) {
+        SetListMode(0);
+    } else {
+        SetTextMode({});
+    }
+}
+
+bool TfrmTemplateElement::FormCloseQuery(int result) {
+    if (result == QDialog::Accepted && cmbCode->currentIndex() == kConstantEntry &&
+        cmbParameter->currentText().isEmpty()) {
+        prompts_.ShowError(this, QStringLiteral("Параметр-константа не должен быть пуст!"));
+        activateWindow(); // back from the message box, whatever the window manager does
+        cmbParameter->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void TfrmTemplateElement::done(int result) {
+    if (FormCloseQuery(result)) {
+        QDialog::done(result);
+    }
+}
+
+void TfrmTemplateElement::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+        cmbCode->setFocus();
+    }
+    QDialog::showEvent(event);
 }
 
 } // namespace veltron

@@ -1,0 +1,231 @@
+// The template editor's two file buttons, and the whole road of a vocabulary: built in the editor,
+// saved, loaded into a fresh window and checked.
+#include "editor_state.h"
+#include "main_fixture.h"
+#include "template_file.h"
+#include "untDictionary.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <memory>
+
+using namespace veltron;
+using namespace veltron::testing;
+
+namespace {
+
+QByteArray Bytes(const std::string& cp1251) {
+    return QByteArray(cp1251.data(), static_cast<qsizetype>(cp1251.size()));
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class TestTemplateFiles final : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TMainFixture> f_;
+    QTemporaryDir dir_;
+
+    QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
+
+    void Load(TMainFixture& f, const QString& path) {
+        f.prompts.ExpectFile(path);
+        QTest::mouseClick(f.main.Button12, Qt::LeftButton);
+    }
+
+private slots:
+    void init() {
+        QVERIFY(dir_.isValid());
+        f_ = std::make_unique<TMainFixture>();
+        f_->main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f_->main));
+    }
+
+    void cleanup() {
+        QVERIFY2(f_->prompts.Failures().isEmpty(), qPrintable(f_->prompts.Failures().join(QLatin1Char('\n'))));
+        QVERIFY2(f_->prompts.Done(), "a queued prompt was never shown");
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        f_.reset();
+    }
+
+    void fileDialogs() {
+        for (QFileDialog* dialog : {f_->main.dlgSave, f_->main.dlgOpen}) {
+            QCOMPARE(dialog->nameFilters(), QStringList{U("Шаблоны (*.tem)")});
+            QCOMPARE(dialog->defaultSuffix(), QStringLiteral("tem"));
+            QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+            QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile); // the open dialog does not insist either
+        }
+        QCOMPARE(f_->main.dlgSave->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(f_->main.dlgOpen->acceptMode(), QFileDialog::AcceptOpen);
+    }
+
+    // With neither a template nor a verb form, saving shows no dialog at all (the scripted prompts would
+    // report one), even when the button is reached.
+    void saveWithNothingToSave() {
+        f_->main.btnSaveTemp->setEnabled(true);
+        QTest::mouseClick(f_->main.btnSaveTemp, Qt::LeftButton);
+        QVERIFY(f_->prompts.Shown().empty());
+    }
+
+    void saveCancelled() {
+        f_->AddTemplate({{0, "ВП"}});
+        f_->prompts.ExpectFile(std::nullopt);
+        QTest::mouseClick(f_->main.btnSaveTemp, Qt::LeftButton);
+        QCOMPARE(f_->prompts.Shown().back().Text, QStringLiteral("dlgSave"));
+        QVERIFY(QDir(dir_.path()).isEmpty());
+    }
+
+    void saveForcesTheExtension() {
+        f_->AddTemplate({{0, "ВП"}});
+        f_->prompts.ExpectFile(Path("list.txt"));
+        QTest::mouseClick(f_->main.btnSaveTemp, Qt::LeftButton);
+        QVERIFY(QFile::exists(Path("list.tem")));
+        QVERIFY(!QFile::exists(Path("list.txt")));
+    }
+
+    void saveErrorIsShown() {
+        f_->AddTemplate({{0, "ВП"}});
+        const TEditorState before = Capture(f_->main);
+        f_->prompts.ExpectFile(Path("missing/dir/list.tem"));
+        f_->prompts.ExpectError();
+        QTest::mouseClick(f_->main.btnSaveTemp, Qt::LeftButton);
+        QVERIFY(f_->prompts.Shown().back().Text.startsWith(QStringLiteral("Cannot create file")));
+        QCOMPARE(Capture(f_->main), before);
+    }
+
+    void loadCancelled() {
+        f_->AddTemplate({{0, "ВП"}});
+        const TEditorState before = Capture(f_->main);
+        f_->prompts.ExpectFile(std::nullopt);
+        QTest::mouseClick(f_->main.Button12, Qt::LeftButton);
+        QCOMPARE(f_->prompts.Shown().back().Text, QStringLiteral("dlgOpen"));
+        QCOMPARE(Capture(f_->main), before);
+    }
+
+    // A load replaces verb forms and templates, selects the first template and refills the dictionary
+    // window's verb list.
+    void loadReplacesEverything() {
+        TModel source;
+        source.Command.Verbs = {W("взять"), W("возьми")};
+        source.Command.Templates = {TTemplate{{{0, W("ВП")}}, {}, {}},
+                                    TTemplate{{{0, W("ВП")}, {1, W("со")}, {0, W("РП")}}, {}, {}}};
+        SaveTemplateFile(source.Command, QFile::encodeName(Path("take.tem")).toStdString());
+        f_->AddTemplate({{0, "ДП"}});
+        f_->AddTemplate({{0, "ТП"}});
+        f_->AddTemplate({{0, "ПП"}});
+        Load(*f_, Path("take.tem"));
+        QCOMPARE(f_->model.Command.Verbs, source.Command.Verbs);
+        QCOMPARE(f_->model.Command.Templates, source.Command.Templates);
+        TEditorState expected{{U(" ВП"), U(" ВП \"со\" РП")}, 0, true, {U("00 ВП")}, 0, "d-n", "d--", true};
+        QCOMPARE(Capture(f_->main), expected);
+        QCOMPARE(f_->windows->frmDictionary->lstVerbs->count(), 2);
+        QCOMPARE(f_->windows->frmDictionary->lstVerbs->item(1)->text(), U("возьми"));
+    }
+
+    // Verb forms without templates: the group is hidden, the template buttons are off, saving is on.
+    void loadVerbsWithoutTemplates() {
+        f_->AddTemplate({{0, "ВП"}});
+        WriteAll(Path("verbs.tem"), Bytes(W("взять\r\n")) + QByteArray("\0\0", 2));
+        Load(*f_, Path("verbs.tem"));
+        QCOMPARE(Capture(f_->main), (TEditorState{{}, -1, false, {}, -1, "---", "---", true}));
+        QCOMPARE(f_->model.Command.Verbs, std::vector<std::string>{W("взять")});
+        QCOMPARE(f_->windows->frmDictionary->lstVerbs->count(), 1);
+    }
+
+    // Nothing at all in the file: the save button stays as it was (a load never disables it).
+    void loadOfNothingKeepsSaveAsItWas() {
+        WriteAll(Path("empty.tem"), QByteArray("\0\0", 2));
+        Load(*f_, Path("empty.tem"));
+        QVERIFY(!f_->main.btnSaveTemp->isEnabled());
+        f_->AddTemplate({{0, "ВП"}});
+        Load(*f_, Path("empty.tem"));
+        QVERIFY(f_->main.btnSaveTemp->isEnabled());
+        QVERIFY(!f_->main.grbTemplate->isVisibleTo(&f_->main));
+    }
+
+    // A file that cannot be opened, or one that ends too early: an error box, and nothing changes,
+    // neither in the model nor on screen nor in the dictionary window.
+    void failedLoadChangesNothing_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << QStringLiteral("missing.tem") << QByteArray() << QStringLiteral("Cannot open file");
+        QTest::newRow("truncated") << QStringLiteral("short.tem") << QByteArray("\0\x02\x01\x00", 4) << QString();
+        QTest::newRow("no end of the verb section") << QStringLiteral("verbs.tem") << Bytes(W("взять")) << QString();
+    }
+
+    void failedLoadChangesNothing() {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        const QString path = dir_.filePath(file);
+        if (!bytes.isEmpty()) {
+            WriteAll(path, bytes);
+        }
+        f_->model.Command.Verbs = {W("открыть")};
+        f_->AddTemplate({{0, "ВП"}, {1, "на"}});
+        f_->windows->frmDictionary->UpdateVerbsList();
+        const TEditorState before = Capture(f_->main);
+        const auto templates = f_->model.Command.Templates;
+        f_->prompts.ExpectFile(path);
+        f_->prompts.ExpectError();
+        QTest::mouseClick(f_->main.Button12, Qt::LeftButton);
+        QVERIFY(f_->prompts.Shown().back().Text.startsWith(message));
+        QVERIFY(!f_->prompts.Shown().back().Text.isEmpty());
+        QCOMPARE(Capture(f_->main), before);
+        QCOMPARE(f_->model.Command.Templates, templates);
+        QCOMPARE(f_->model.Command.Verbs, std::vector<std::string>{W("открыть")});
+        QCOMPARE(f_->windows->frmDictionary->lstVerbs->count(), 1);
+    }
+
+    // The worked example, built with the editor's own commands, saved, loaded into a fresh window and
+    // checked there: the report is the example's.
+    void endToEnd() {
+        f_->AddTemplate({{0, "ВП"}, {1, "ключом"}});
+        f_->AddTemplate({{0, "ВП"}});
+        SetExampleVerbs(f_->model); // the dictionary window's business; here set directly
+        f_->prompts.ExpectFile(Path("example.tem"));
+        QTest::mouseClick(f_->main.btnSaveTemp, Qt::LeftButton);
+        const QByteArray expectedFile = Bytes(W("открыть\r\nотопри\r\n")) + QByteArray("\0\x02\x02\0", 4) +
+                                        Bytes(W("ВП")) + QByteArray("\0\x01", 2) + Bytes(W("ключом")) +
+                                        QByteArray("\0\0\0\x01\0", 5) + Bytes(W("ВП")) + QByteArray("\0\0\0", 3);
+        QCOMPARE(ReadAll(Path("example.tem")), expectedFile);
+
+        TMainFixture fresh;
+        fresh.main.show();
+        fresh.main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&fresh.main));
+        Load(fresh, Path("example.tem"));
+        SetExampleDictionary(fresh.model); // objects live in the dictionary file
+        fresh.main.lbePhrase->setFocus();
+        TypeText(fresh.main.lbePhrase, U(kExamplePhrase));
+        QTest::keyClick(fresh.main.lbePhrase, Qt::Key_Return);
+        QStringList lines;
+        for (QTextBlock b = fresh.main.rchReport->document()->begin(); b.isValid(); b = b.next()) {
+            lines << b.text();
+        }
+        QCOMPARE(lines.size(), 37);
+        QCOMPARE(lines.mid(0, 35), ExampleReport());
+        QCOMPARE(fresh.model.Command.Parameters, (std::vector<std::size_t>{1, 1}));
+        QVERIFY(fresh.prompts.Done());
+        QVERIFY(fresh.prompts.Failures().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestTemplateFiles)
+#include "tst_template_files.moc"

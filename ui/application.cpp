@@ -1,0 +1,38 @@
+#include "application.h"
+
+#include "prompts.h"
+
+#include <QWidget>
+#include <exception>
+
+namespace veltron {
+
+TApplication::TApplication(int& argc, char** argv, IPrompts& prompts) : QApplication(argc, argv), prompts_(prompts) {}
+
+TApplication::~TApplication() = default;
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        ShowUnhandled(QString::fromUtf8(error.what()));
+    } catch (...) {
+        ShowUnhandled(QStringLiteral("Неизвестная ошибка"));
+    }
+    return false;
+}
+
+void TApplication::ShowUnhandled(const QString& message) {
+    // Over the window the user was working in, so that the box does not hide behind it.
+    QWidget* parent = QApplication::activeModalWidget();
+    if (parent == nullptr) {
+        parent = QApplication::activeWindow();
+    }
+    try {
+        prompts_.ShowError(parent, message);
+    } catch (...) {
+        // Showing the box failed as well (no memory, say): the event is dropped and the program goes on.
+    }
+}
+
+} // namespace veltron
