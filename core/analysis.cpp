@@ -2,6 +2,7 @@
 
 #include "codepage.h"
 
+#include <algorithm>
 #include <string>
 
 namespace veltron {
@@ -82,12 +83,7 @@ void TrimOneSpaceEachEnd(std::string& text) {
 }
 
 bool IsVerbForm(const std::vector<std::string>& verbs, std::string_view verb) {
-    for (const std::string& form : verbs) {
-        if (EqualsIgnoreCase(form, verb)) {
-            return true;
-        }
-    }
-    return false;
+    return std::ranges::any_of(verbs, [verb](const std::string& form) { return EqualsIgnoreCase(form, verb); });
 }
 
 // The case index of a case code, compared without regard to letter case; kCaseCount when unknown.

@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <new>
 #include <stdexcept>
 #include <utility>
 
 namespace veltron {
 namespace {
 
-constexpr std::size_t kFormKinds = 2; // prefix forms and main forms
-constexpr std::size_t kStemSlots[kFormKinds] = {kPrefixStemSlot, kMainStemSlot};
+constexpr std::array<std::size_t, 2> kStemSlots = {kPrefixStemSlot, kMainStemSlot}; // prefix and main forms
 
 // Stem and ending of one word form, without joining them.
 struct TFormParts {
@@ -258,9 +258,9 @@ private:
 class TItemList::TFormIndex {
 public:
     TFormIndex() {
-        for (std::size_t kind = 0; kind < kFormKinds; ++kind) {
+        for (const std::size_t stemSlot : kStemSlots) {
             for (std::size_t c = 0; c < kCaseCount; ++c) {
-                tables_.emplace_back(kStemSlots[kind], c);
+                tables_.emplace_back(stemSlot, c);
             }
         }
     }
@@ -320,8 +320,8 @@ TItemList::~TItemList() = default;
 TItemList::TItemList(const TItemList& other) : items_(other.items_) {}
 TItemList& TItemList::operator=(const TItemList& other) {
     if (this != &other) {
-        items_ = other.items_;
-        index_.reset();
+        TItemList copy(other); // a failed copy leaves this list as it was
+        *this = std::move(copy);
     }
     return *this;
 }
@@ -330,9 +330,18 @@ TItemList& TItemList::operator=(TItemList&& other) noexcept = default;
 
 void TItemList::Add(TItem item) {
     items_.push_back(std::move(item));
-    if (index_ && items_.size() <= kMaxIndexedItems) {
+    if (!index_) {
+        return;
+    }
+    if (items_.size() > kMaxIndexedItems) {
+        index_.reset();
+        return;
+    }
+    try {
         index_->Appended(items_);
-    } else {
+    } catch (const std::bad_alloc&) {
+        // The object is in the list; without room to grow a table, the indexes are built anew
+        // by the next look-up.
         index_.reset();
     }
 }

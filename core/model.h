@@ -61,7 +61,8 @@ const std::vector<std::string>& CaseCodes();
 // The dictionary. An object's number is its position, from 0. The list keeps lazily built look-up
 // indexes of the word forms, so that finding a form does not scan a large dictionary; every change
 // goes through the members below, which keep the indexes right (the first object in list order
-// with a form is always the one found).
+// with a form is always the one found). Since look-ups build indexes on demand, a list is used by
+// one thread at a time, even through const members.
 class TItemList {
 public:
     TItemList();
@@ -77,6 +78,7 @@ public:
     [[nodiscard]] const std::vector<TItem>& Items() const noexcept { return items_; }
 
     void Add(TItem item);
+    // Replace and Remove throw std::out_of_range, changing nothing, for an index beyond the list.
     void Replace(std::size_t index, TItem item);
     void Remove(std::size_t index);
     void Clear() noexcept;                 // FreeRecordList

@@ -146,6 +146,27 @@ void BM_FirstCheckAfterLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstCheckAfterLoad)->Arg(1'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
+// Look-ups of one word in each of the twelve kinds of form, so that every index is built: the
+// memory that a dictionary's indexes can take at most.
+void BM_LookUpEveryForm(benchmark::State& state) {
+    const auto objects = static_cast<std::size_t>(state.range(0));
+    TItemList items;
+    items.Assign(Example(objects).Items);
+    const std::string word = Cp1251("сундуком");
+    for (std::size_t k = 0; k < kCaseCount; ++k) { // builds all twelve indexes
+        benchmark::DoNotOptimize(items.FindPrefix(word, k));
+        benchmark::DoNotOptimize(items.FindMainWord(word, k));
+    }
+    for (auto _ : state) {
+        for (std::size_t k = 0; k < kCaseCount; ++k) {
+            benchmark::DoNotOptimize(items.FindPrefix(word, k));
+            benchmark::DoNotOptimize(items.FindMainWord(word, k));
+        }
+    }
+    state.counters["index_MB"] = static_cast<double>(items.IndexMemoryBytes()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_LookUpEveryForm)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+
 // What a plain scan in list order costs, for comparison: one look-up of the last object.
 void BM_ScanForLastObject(benchmark::State& state) {
     const auto objects = static_cast<std::size_t>(state.range(0));
