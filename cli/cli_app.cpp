@@ -1,0 +1,166 @@
+#include "cli_app.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <exception>
+#include <ostream>
+
+namespace veltron::cli {
+namespace {
+
+constexpr const char* kOverview =
+    "Checks command phrases against a Вельтрон vocabulary and converts vocabulary files to and from JSON.\n"
+    "Text on the standard streams and in JSON is UTF-8; the files hold Windows-1251, as the window writes them.";
+
+constexpr const char* kExitStatuses = "Exit status: 0 on success; for check, 0 when every phrase was recognised\n"
+                                      "and 1 when at least one was not; 2 on a usage error, a file that cannot be\n"
+                                      "read or written, or a phrase or JSON text that Windows-1251 cannot hold.";
+
+constexpr const char* kCheckFooter =
+    "Each PHRASE is checked as the window's check button does; without PHRASE arguments, each line of\n"
+    "standard input is a phrase (a carriage return before the line end is dropped). The files are read\n"
+    "under the names given, as the window's load buttons do. Phrases are checked in order against one\n"
+    "model, so a phrase whose verb is not found keeps the parameters of the phrase before it.\n"
+    "\n"
+    "Text output: each report starts with a header line ### \"PHRASE\", then the report lines exactly as\n"
+    "the report pane shows them; an empty line separates one report from the next.\n"
+    "\n"
+    "--json: one JSON object per phrase, one line each:\n"
+    "  {\"phrase\": \"...\", \"outcome\": \"...\", \"parameters\": [1, 1], \"report\": [\"[Форматирование фразы...]\", "
+    "...]}\n"
+    "outcome is one of no-verbs, no-verb-in-phrase, unknown-verb, unknown-word, invalid-combination,\n"
+    "no-templates, recognised, not-recognised; parameters are the numbers of the confirmed objects.\n"
+    "\n"
+    "Exit status: 0 when every phrase was recognised, 1 when at least one was not, 2 on a usage error,\n"
+    "a file that cannot be read, or a phrase with characters outside Windows-1251 (named on standard\n"
+    "error and not analysed; the other phrases are still checked).";
+
+constexpr const char* kExportFooter =
+    "  veltron-cli export --templates FILE\n"
+    "  veltron-cli export --dictionary FILE\n"
+    "\n"
+    "Reads the file under the name given, as the window's load buttons do, and writes it on standard\n"
+    "output as indented JSON (UTF-8):\n"
+    "  templates:  {\"verbs\": [\"взять\", ...], \"templates\": [{\"elements\": [{\"code\": 0, \"param\": \"ВП\"}, "
+    "...],\n"
+    "               \"auxText\": \"\"}, ...]}\n"
+    "  dictionary: {\"objects\": [{\"prefix\": [stem, 6 endings], \"main\": [stem, 6 endings]}, ...]}\n"
+    "Endings stand in case order: ИП, РП, ДП, ВП, ТП, ПП. Code 0 is an object element (param: a case\n"
+    "code), code 1 a constant element (param: the word). import turns the JSON back into the same file.\n"
+    "\n"
+    "Exit status: 0 on success, 2 on a usage error or a file that cannot be read.";
+
+constexpr const char* kImportFooter =
+    "  veltron-cli import --templates JSON -o FILE\n"
+    "  veltron-cli import --dictionary JSON -o FILE\n"
+    "\n"
+    "Reads JSON in the form that export writes (JSON \"-\" reads standard input) and writes the file as\n"
+    "the window's save buttons do: the extension of FILE is replaced by .tem or .dic. \"auxText\" may be\n"
+    "left out (empty), and so may \"prefix\" (an object without a qualifying word).\n"
+    "\n"
+    "Anything that does not fit the file format is refused, with the place named, and then no file is\n"
+    "written: unknown keys, wrong types, arrays of the wrong length, codes outside 0-255, texts with\n"
+    "characters outside Windows-1251 or with U+0000, verb forms with a line break, more than 255\n"
+    "templates or more than 255 elements in a template.\n"
+    "\n"
+    "Exit status: 0 on success, 2 otherwise.";
+
+struct TKindOptions {
+    std::string Path;
+    CLI::Option* Templates = nullptr;
+    CLI::Option* Dictionary = nullptr;
+};
+
+// --templates or --dictionary, exactly one.
+void AddKindOptions(CLI::App& command, TKindOptions& kind, const std::string& typeName,
+                    const std::string& templatesHelp, const std::string& dictionaryHelp) {
+    kind.Templates = command.add_option("--templates", kind.Path, templatesHelp)->type_name(typeName);
+    kind.Dictionary = command.add_option("--dictionary", kind.Path, dictionaryHelp)->type_name(typeName);
+    kind.Templates->excludes(kind.Dictionary);
+    // Runs once the arguments are parsed, so that help still comes first.
+    command.callback([&kind] {
+        if (kind.Templates->count() == 0 && kind.Dictionary->count() == 0) {
+            throw CLI::RequiredError("--templates or --dictionary");
+        }
+    });
+}
+
+TFileKind KindGiven(const TKindOptions& kind) {
+    return kind.Templates->count() > 0 ? TFileKind::Templates : TFileKind::Dictionary;
+}
+
+int Parse(CLI::App& app, std::vector<std::string> args, const TStreams& streams) {
+    std::reverse(args.begin(), args.end()); // CLI11 takes a vector with the last argument first
+    try {
+        app.parse(args);
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error, streams.Out, streams.Err) == 0 ? kExitOk : kExitFailure;
+    }
+    return -1;
+}
+
+int Run(std::vector<std::string> args, const TStreams& streams) {
+    CLI::App app(kOverview, "veltron-cli");
+    app.footer(kExitStatuses);
+    app.set_version_flag("--version", std::string("veltron-cli ") + VELTRON_VERSION);
+    app.require_subcommand(1);
+
+    TCheckOptions checkOptions;
+    std::string dictionaryPath;
+    CLI::App* check = app.add_subcommand("check", "Check phrases and print the analysis reports");
+    check->add_option("--templates", checkOptions.TemplatesPath, "template file (verb forms and templates)")
+        ->required()
+        ->type_name("FILE");
+    check->add_option("--dictionary", dictionaryPath, "dictionary file (objects); none: an empty dictionary")
+        ->type_name("FILE");
+    check->add_flag("--json", checkOptions.Json, "one JSON object per phrase instead of the text report");
+    check->add_option("PHRASE", checkOptions.Phrases, "phrases to check; none: the lines of standard input")
+        ->type_name("");
+    check->footer(kCheckFooter);
+
+    TKindOptions exportKind;
+    CLI::App* exportCommand = app.add_subcommand("export", "Write a template or dictionary file as JSON");
+    AddKindOptions(*exportCommand, exportKind, "FILE", "template file to export", "dictionary file to export");
+    exportCommand->footer(kExportFooter);
+
+    TKindOptions importKind;
+    TImportOptions importOptions;
+    CLI::App* importCommand = app.add_subcommand("import", "Write a template or dictionary file from JSON");
+    AddKindOptions(*importCommand, importKind, "JSON", "JSON of a template file", "JSON of a dictionary file");
+    importCommand->add_option("-o,--output", importOptions.OutputPath, "file to write (extension forced)")
+        ->required()
+        ->type_name("FILE");
+    importCommand->footer(kImportFooter);
+
+    if (const int status = Parse(app, std::move(args), streams); status >= 0) {
+        return status;
+    }
+    if (check->parsed()) {
+        if (check->count("--dictionary") > 0) {
+            checkOptions.DictionaryPath = dictionaryPath;
+        }
+        return RunCheck(checkOptions, streams);
+    }
+    if (exportCommand->parsed()) {
+        TExportOptions exportOptions;
+        exportOptions.Kind = KindGiven(exportKind);
+        exportOptions.Path = exportKind.Path;
+        return RunExport(exportOptions, streams);
+    }
+    importOptions.Kind = KindGiven(importKind);
+    importOptions.JsonPath = importKind.Path;
+    return RunImport(importOptions, streams);
+}
+
+} // namespace
+
+int RunCli(std::vector<std::string> args, const TStreams& streams) {
+    try {
+        return Run(std::move(args), streams);
+    } catch (const std::exception& error) {
+        streams.Err << "veltron-cli: " << error.what() << '\n';
+        return kExitFailure;
+    }
+}
+
+} // namespace veltron::cli

@@ -1,0 +1,53 @@
+// The three commands of veltron-cli, on given streams, so that they run the same from the command
+// line and in a test. Each returns the program's exit status and reports its failures, one line
+// each, on the error stream.
+#pragma once
+
+#include "analysis.h"
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veltron::cli {
+
+inline constexpr int kExitOk = 0;            // done; for check: every phrase was recognised
+inline constexpr int kExitNotRecognised = 1; // check: at least one phrase was not recognised
+inline constexpr int kExitFailure = 2;       // a usage error, a file that cannot be used, a bad phrase
+
+struct TStreams {
+    std::istream& In;
+    std::ostream& Out;
+    std::ostream& Err;
+};
+
+enum class TFileKind { Templates, Dictionary };
+
+struct TCheckOptions {
+    std::string TemplatesPath;
+    std::optional<std::string> DictionaryPath;
+    bool Json = false;
+    std::vector<std::string> Phrases; // UTF-8; none: one phrase per line of the input stream
+};
+
+struct TExportOptions {
+    TFileKind Kind = TFileKind::Templates;
+    std::string Path;
+};
+
+struct TImportOptions {
+    TFileKind Kind = TFileKind::Templates;
+    std::string JsonPath; // "-" reads the input stream
+    std::string OutputPath;
+};
+
+int RunCheck(const TCheckOptions& options, const TStreams& streams);
+int RunExport(const TExportOptions& options, const TStreams& streams);
+int RunImport(const TImportOptions& options, const TStreams& streams);
+
+// "no-verbs", "recognised", ...: the outcome as the JSON report of check names it.
+std::string_view OutcomeName(TOutcome outcome);
+
+} // namespace veltron::cli
