@@ -1,0 +1,252 @@
+// check: the analysis of phrases given as arguments or as lines of standard input.
+#include "cli_test_support.h"
+#include "json_model.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace veltron::cli::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+class CheckTest : public TScratchTest {
+protected:
+    void SetUp() override {
+        TScratchTest::SetUp();
+        templates_ = Write("sample.tem", SampleTemplateBytes());
+        dictionary_ = Write("sample.dic", SampleDictionaryBytes());
+    }
+
+    [[nodiscard]] TRun Check(const std::vector<std::string>& phrases, bool json, const std::string& input = {}) const {
+        std::vector<std::string> args{"check", "--templates", templates_, "--dictionary", dictionary_};
+        if (json) {
+            args.emplace_back("--json");
+        }
+        args.insert(args.end(), phrases.begin(), phrases.end());
+        return RunArgs(args, input);
+    }
+
+    // The JSON records printed, one per line.
+    static std::vector<TJson> Records(const TRun& run) {
+        std::vector<TJson> records;
+        for (const auto& line : Lines(run.Out)) {
+            records.push_back(TJson::parse(line));
+        }
+        return records;
+    }
+
+    std::string templates_;
+    std::string dictionary_;
+};
+
+struct TPhraseCase {
+    std::string Phrase;
+    std::string Outcome;
+    std::vector<std::size_t> Parameters;
+};
+
+void PrintTo(const TPhraseCase& phrase, std::ostream* os) {
+    *os << '"' << phrase.Phrase << '"';
+}
+
+class CheckOutcome : public CheckTest, public ::testing::WithParamInterface<TPhraseCase> {};
+
+TEST_P(CheckOutcome, NamesTheOutcomeAndTheParameters) {
+    const TPhraseCase& phrase = GetParam();
+    const TRun run = Check({phrase.Phrase}, true);
+    EXPECT_EQ(run.Status, phrase.Outcome == "recognised" ? kExitOk : kExitNotRecognised);
+    EXPECT_THAT(run.Err, IsEmpty());
+    const auto records = Records(run);
+    ASSERT_EQ(records.size(), 1U);
+    EXPECT_EQ(records[0]["phrase"], phrase.Phrase);
+    EXPECT_EQ(records[0]["outcome"], phrase.Outcome);
+    EXPECT_EQ(records[0]["parameters"].get<std::vector<std::size_t>>(), phrase.Parameters);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample, CheckOutcome,
+                         ::testing::Values(TPhraseCase{"Открыть  старый сундук ", "recognised", {1, 1}},
+                                           TPhraseCase{"отопри старый сундук ключом", "recognised", {1}},
+                                           TPhraseCase{"взять книгу со стола", "recognised", {2, 2, 2, 3}},
+                                           TPhraseCase{"", "no-verb-in-phrase", {}},
+                                           TPhraseCase{"   ", "no-verb-in-phrase", {}},
+                                           TPhraseCase{"съесть книгу", "unknown-verb", {}},
+                                           TPhraseCase{"взять меч", "unknown-word", {}},
+                                           TPhraseCase{"взять старый ключ", "invalid-combination", {}},
+                                           TPhraseCase{"взять книгу стол", "not-recognised", {2, 2, 2}}));
+
+TEST_F(CheckTest, NamesTheOutcomesOfVocabulariesWithoutVerbsOrTemplates) {
+    const std::string noVerbs = Write("no-verbs.tem", std::string("\0\0", 2));
+    const std::string noTemplates = Write("no-templates.tem", Cp1251("взять\r\n") + std::string("\0\0", 2));
+    const TRun withoutVerbs = RunArgs({"check", "--json", "--templates", noVerbs, "взять"});
+    const TRun withoutTemplates = RunArgs({"check", "--json", "--templates", noTemplates, "взять"});
+    EXPECT_EQ(withoutVerbs.Status, kExitNotRecognised);
+    EXPECT_EQ(withoutTemplates.Status, kExitNotRecognised);
+    EXPECT_EQ(Records(withoutVerbs).at(0)["outcome"], "no-verbs");
+    EXPECT_EQ(Records(withoutVerbs).at(0)["report"], TJson::parse(R"(["ОШИБКА: Нет глаголов в словаре!"])"));
+    EXPECT_EQ(Records(withoutTemplates).at(0)["outcome"], "no-templates");
+}
+
+TEST_F(CheckTest, WithoutDictionaryEveryObjectWordIsUnknown) {
+    const TRun run = RunArgs({"check", "--json", "--templates", templates_, "взять книгу"});
+    EXPECT_EQ(run.Status, kExitNotRecognised);
+    EXPECT_EQ(Records(run).at(0)["outcome"], "unknown-word");
+}
+
+// The report of the worked example, line by line, as the report pane shows it.
+const std::vector<std::string> kChestReport{
+    "[Форматирование фразы...]",
+    "Форматированная фраза: \"открыть старый сундук\"",
+    "[Распознавание глагола...]",
+    "Глагол: \"открыть\"",
+    "[Поиск глагола среди синонимов...]",
+    "[Чтение шаблона...]",
+    "Найден элемент шаблона №0: существительное (ВП)",
+    "[Чтение фразы...]",
+    "Получено слово из фразы: \"старый\"",
+    "[Поиск префикса в словаре...]",
+    "Префикс найден у объекта №1",
+    "[Чтение фразы...]",
+    "Получено слово из фразы: \"сундук\"",
+    "[Поиск основного слова в словаре...]",
+    "Объект подтверждён; добавлен в список параметров: №1",
+    "Найден элемент шаблона №1: константа (\"ключом\")",
+    "[Чтение фразы...]",
+    "Получено слово из фразы: \"\"",
+    "Константа не подходит!",
+    "[Поиск следуюшего шаблона...]",
+    "--------------------------------------------------",
+    "[Чтение шаблона...]",
+    "Найден элемент шаблона №0: существительное (ВП)",
+    "[Чтение фразы...]",
+    "Получено слово из фразы: \"старый\"",
+    "[Поиск префикса в словаре...]",
+    "Префикс найден у объекта №1",
+    "[Чтение фразы...]",
+    "Получено слово из фразы: \"сундук\"",
+    "[Поиск основного слова в словаре...]",
+    "Объект подтверждён; добавлен в список параметров: №1",
+    "Анализ завершён",
+    "",
+    "==================================================",
+    "Программа \"Вельтрон\"",
+};
+
+TEST_F(CheckTest, PrintsTheReportAsThePaneShowsIt) {
+    const TRun run = Check({"Открыть  старый сундук "}, false);
+    EXPECT_EQ(run.Status, kExitOk);
+    const auto lines = Lines(run.Out);
+    ASSERT_EQ(lines.size(), 1 + kChestReport.size() + 2); // the header, the report, two credit lines
+    EXPECT_EQ(lines[0], "### \"Открыть  старый сундук \"");
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end() - 2), kChestReport);
+
+    // The JSON report holds the very same lines.
+    const auto records = Records(Check({"Открыть  старый сундук "}, true));
+    EXPECT_EQ(records.at(0)["report"].get<std::vector<std::string>>(),
+              std::vector<std::string>(lines.begin() + 1, lines.end()));
+}
+
+TEST_F(CheckTest, SeparatesTheReportsOfSeveralPhrases) {
+    const TRun run = Check({"съесть", "", "взять книгу со стола"}, false);
+    EXPECT_EQ(run.Status, kExitNotRecognised);
+    const auto lines = Lines(run.Out);
+    const std::vector<std::string> expectedStart{
+        "### \"съесть\"",
+        "[Форматирование фразы...]",
+        "Форматированная фраза: \"съесть\"",
+        "[Распознавание глагола...]",
+        "Глагол: \"съесть\"",
+        "[Поиск глагола среди синонимов...]",
+        "Глагол не найден в списке синонимов!",
+        "",
+        "### \"\"",
+        "[Форматирование фразы...]",
+        "ОШИБКА: В фразе должен быть глагол!",
+        "",
+        "### \"взять книгу со стола\"",
+        "[Форматирование фразы...]",
+    };
+    ASSERT_GT(lines.size(), expectedStart.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + expectedStart.size()), expectedStart);
+    EXPECT_EQ(lines[lines.size() - 4], "==================================================");
+}
+
+// As in the window, a check that does not get past the verb leaves the parameters of the one before.
+TEST_F(CheckTest, PhrasesRunInOrderAgainstOneModel) {
+    const auto records = Records(Check({"взять книгу со стола", "съесть", "взять меч"}, true));
+    ASSERT_EQ(records.size(), 3U);
+    EXPECT_EQ(records[1]["outcome"], "unknown-verb");
+    EXPECT_EQ(records[1]["parameters"], TJson::parse("[2, 2, 2, 3]"));
+    EXPECT_EQ(records[2]["parameters"], TJson::array());
+}
+
+TEST_F(CheckTest, ReadsPhrasesFromStandardInputWithoutTheirLineEnds) {
+    const TRun run =
+        Check({}, true, "взять книгу со стола\r\n\r\nотопри старый сундук ключом\nОткрыть  старый сундук \r");
+    EXPECT_EQ(run.Status, kExitNotRecognised);
+    const auto records = Records(run);
+    ASSERT_EQ(records.size(), 4U);
+    EXPECT_EQ(records[0]["phrase"], "взять книгу со стола");
+    EXPECT_EQ(records[0]["outcome"], "recognised");
+    EXPECT_EQ(records[1]["phrase"], "");
+    EXPECT_EQ(records[1]["outcome"], "no-verb-in-phrase");
+    EXPECT_EQ(records[2]["outcome"], "recognised");
+    EXPECT_EQ(records[3]["phrase"], "Открыть  старый сундук ");
+    EXPECT_EQ(records[3]["parameters"], TJson::parse("[1, 1]"));
+}
+
+TEST_F(CheckTest, StandardInputMayStartWithAByteOrderMark) {
+    const TRun run = Check({}, true, "\xEF\xBB\xBFвзять книгу со стола\n");
+    EXPECT_EQ(run.Status, kExitOk);
+    EXPECT_EQ(Records(run).at(0)["phrase"], "взять книгу со стола");
+}
+
+TEST_F(CheckTest, EmptyStandardInputChecksNothing) {
+    const TRun run = Check({}, false, "");
+    EXPECT_EQ(run.Status, kExitOk);
+    EXPECT_THAT(run.Out, IsEmpty());
+}
+
+// A phrase that the code page cannot hold is named and skipped; the others are still checked.
+TEST_F(CheckTest, PhraseOutsideTheCodePageIsNamedAndNotAnalysed) {
+    const TRun run = Check({"взять книгу со стола", "взять 中", "отопри старый сундук ключом"}, true);
+    EXPECT_EQ(run.Status, kExitFailure);
+    EXPECT_EQ(run.Err, "veltron-cli: phrase 2 (\"взять 中\"): the character U+4E2D \"中\" is outside the "
+                       "Windows-1251 code page; not analysed\n");
+    const auto records = Records(run);
+    ASSERT_EQ(records.size(), 2U);
+    EXPECT_EQ(records[0]["phrase"], "взять книгу со стола");
+    EXPECT_EQ(records[1]["phrase"], "отопри старый сундук ключом");
+    EXPECT_EQ(records[1]["parameters"], TJson::parse("[1]"));
+}
+
+TEST_F(CheckTest, InputLinesOutsideTheCodePageAreNamedByNumber) {
+    const TRun run = Check({}, false, "взять книгу со стола\nвзять \xFF\xFE\nвзять 😀\n");
+    EXPECT_EQ(run.Status, kExitFailure);
+    EXPECT_EQ(run.Err, "veltron-cli: line 2 (\"взять \\xFF\\xFE\"): not valid UTF-8 (byte 12); not analysed\n"
+                       "veltron-cli: line 3 (\"взять 😀\"): the character U+1F600 \"😀\" is outside the "
+                       "Windows-1251 code page; not analysed\n");
+    EXPECT_EQ(Lines(run.Out).at(0), "### \"взять книгу со стола\"");
+    EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '#'), 3); // one header only
+}
+
+TEST_F(CheckTest, FilesThatCannotBeReadEndTheCheckBeforeAnyPhrase) {
+    const std::string damaged = Write("damaged.tem", SampleTemplateBytes().substr(0, 40));
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"check", "--templates", PathOf("missing.tem"), "взять книгу"},
+             {"check", "--templates", templates_, "--dictionary", PathOf("missing.dic"), "взять книгу"},
+             {"check", "--templates", damaged, "взять книгу"},
+             {"check", "--templates", templates_, "--dictionary", Write("short.dic", std::string("abc\0", 4)), "x"}}) {
+        const TRun run = RunArgs(args);
+        EXPECT_EQ(run.Status, kExitFailure) << args[2];
+        EXPECT_THAT(run.Out, IsEmpty()) << args[2];
+        EXPECT_THAT(run.Err, ::testing::StartsWith("veltron-cli: ")) << args[2];
+    }
+    EXPECT_THAT(RunArgs({"check", "--templates", PathOf("missing.tem")}).Err,
+                ::testing::StartsWith("veltron-cli: Cannot open file " + PathOf("missing.tem")));
+}
+
+} // namespace
+} // namespace veltron::cli::test

@@ -1,0 +1,111 @@
+// A few runs of the real veltron-cli program, to prove the wiring of arguments, streams and exit
+// status; everything else is tested in-process.
+#include "cli_test_support.h"
+
+#include <array>
+#include <cstdio>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+namespace veltron::cli::test {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+const std::string kProgram = VELTRON_CLI_EXECUTABLE;
+const std::filesystem::path kExamples = VELTRON_EXAMPLES_DIR;
+
+std::string Quote(const std::string& arg) {
+    std::string quoted = "'";
+    for (const char c : arg) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+class ExecutableTest : public TScratchTest {
+protected:
+    // Runs the program through the shell with the arguments and the input given.
+    TRun Run(const std::vector<std::string>& args, const std::string& input = {}) const {
+        const std::string inputPath = Write("stdin.txt", input);
+        std::string command = Quote(kProgram);
+        for (const auto& arg : args) {
+            command += ' ';
+            command += Quote(arg);
+        }
+        command += " <";
+        command += Quote(inputPath);
+        command += " 2>";
+        command += Quote(PathOf("stderr.txt"));
+        TRun run;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (pipe == nullptr) {
+            ADD_FAILURE() << "cannot run " << command;
+            return run;
+        }
+        std::array<char, 4096> buffer{};
+        for (std::size_t count; (count = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) {
+            run.Out.append(buffer.data(), count);
+        }
+        const int status = ::pclose(pipe);
+        run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.Err = ReadBytes(PathOf("stderr.txt"));
+        return run;
+    }
+
+    static std::string Example(const std::string& name) { return (kExamples / name).string(); }
+};
+
+TEST_F(ExecutableTest, PrintsHelp) {
+    const TRun run = Run({"--help"});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_THAT(run.Out, StartsWith("Checks command phrases against a Вельтрон vocabulary"));
+    EXPECT_EQ(Run({"check", "--help"}).Status, 0);
+}
+
+TEST_F(ExecutableTest, ChecksPhraseArguments) {
+    const TRun run = Run({"check", "--templates", Example("veltron.tem"), "--dictionary", Example("veltron.dic"),
+                          "взять книгу со стола"});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_THAT(run.Out, StartsWith("### \"взять книгу со стола\"\n[Форматирование фразы...]\n"));
+    EXPECT_THAT(run.Out, HasSubstr("\nАнализ завершён\n"));
+}
+
+TEST_F(ExecutableTest, ChecksLinesOfStandardInput) {
+    const TRun run =
+        Run({"check", "--json", "--templates", Example("veltron.tem"), "--dictionary", Example("veltron.dic")},
+            "возьми синий мяч\r\nвзять меч\r\n");
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    const auto lines = Lines(run.Out);
+    ASSERT_EQ(lines.size(), 2U);
+    EXPECT_THAT(lines[0], StartsWith(R"({"phrase":"возьми синий мяч","outcome":"recognised","parameters":[2,2],)"));
+    EXPECT_THAT(lines[1], StartsWith(R"({"phrase":"взять меч","outcome":"unknown-word","parameters":[],)"));
+}
+
+TEST_F(ExecutableTest, ExportThenImportGivesTheSameFile) {
+    const TRun exported = Run({"export", "--templates", Example("veltron.tem")});
+    ASSERT_EQ(exported.Status, 0) << exported.Err;
+    const TRun imported = Run({"import", "--templates", "-", "-o", PathOf("copy.json")}, exported.Out);
+    ASSERT_EQ(imported.Status, 0) << imported.Err;
+    EXPECT_EQ(ReadBytes(PathOf("copy.tem")), ReadBytes(Example("veltron.tem")));
+}
+
+TEST_F(ExecutableTest, FailuresExitWithTwo) {
+    const TRun usage = Run({"check", "взять"});
+    EXPECT_EQ(usage.Status, 2);
+    EXPECT_THAT(usage.Err, HasSubstr("--templates is required"));
+
+    const TRun phrase = Run({"check", "--templates", Example("veltron.tem"), "взять 中"});
+    EXPECT_EQ(phrase.Status, 2);
+    EXPECT_THAT(phrase.Err, HasSubstr("phrase 1 (\"взять 中\")"));
+
+    const TRun refused = Run({"import", "--dictionary", "-", "-o", PathOf("x")}, R"({"objects": [{}]})");
+    EXPECT_EQ(refused.Status, 2);
+    EXPECT_EQ(refused.Err, "veltron-cli: standard input: objects[0]: missing key \"main\"; nothing was written\n");
+    EXPECT_FALSE(std::filesystem::exists(PathOf("x.dic")));
+}
+
+} // namespace
+} // namespace veltron::cli::test
