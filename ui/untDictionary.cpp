@@ -1,12 +1,391 @@
 #include "untDictionary.h"
 
-namespace veltron {
+#include "codepage.h"
+#include "dictionary_file.h"
+#include "item_list_model.h"
+#include "list_box.h"
+#include "row_height_delegate.h"
+#include "storage_error.h"
+#include "text_widgets.h"
+#include "untItem.h"
 
-TfrmDictionary::TfrmDictionary(TModel& model, IPrompts& prompts, QWidget* parent)
-    : QDialog(parent), model_(model), prompts_(prompts) {
-    setObjectName(QStringLiteral("frmDictionary"));
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QStyle>
+#include <QToolButton>
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <utility>
+
+namespace veltron {
+namespace {
+
+constexpr int kRowHeight = 13;
+
+Qt::WindowFlags FixedDialogFlags() {
+    return Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint;
 }
 
-void TfrmDictionary::UpdateVerbsList() {}
+QPushButton* MakeButton(const QString& objectName, const QString& text, QWidget* parent, QRect geometry) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(objectName);
+    button->setGeometry(geometry);
+    // The window has no default button: Enter in a list does not run a command.
+    button->setAutoDefault(false);
+    return button;
+}
+
+void SetUpListBox(QListView& list, QRect geometry) {
+    list.setGeometry(geometry);
+    list.setSelectionMode(QAbstractItemView::SingleSelection);
+    list.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list.setUniformItemSizes(true);
+    list.setItemDelegate(new TRowHeightDelegate(kRowHeight, &list));
+}
+
+QFileDialog* MakeDictionaryFileDialog(const QString& objectName, QFileDialog::AcceptMode mode, QWidget* parent) {
+    auto* dialog = new QFileDialog(parent);
+    dialog->setObjectName(objectName);
+    dialog->setAcceptMode(mode);
+    // The open dialog takes any typed name too; a missing file is then reported by the load.
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(QStringLiteral("Словарь (*.dic)"));
+    dialog->setDefaultSuffix(QStringLiteral("dic"));
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    return dialog;
+}
+
+// Spaces (and only spaces) removed from both ends.
+std::string TrimSpaces(std::string text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        return {};
+    }
+    text.erase(text.find_last_not_of(' ') + 1);
+    text.erase(0, first);
+    return text;
+}
+
+std::string LocalPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+std::optional<std::size_t> SelectedRow(const QAbstractItemView& list) {
+    const QModelIndexList rows = list.selectionModel()->selectedRows();
+    if (rows.isEmpty()) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(rows.constFirst().row());
+}
+
+} // namespace
+
+TfrmDictionary::TfrmDictionary(TModel& model, IPrompts& prompts, QWidget* parent)
+    : QDialog(parent, FixedDialogFlags()), model_(model), prompts_(prompts) {
+    setObjectName(QStringLiteral("frmDictionary"));
+    setWindowTitle(QStringLiteral("Словарь"));
+    setFont(StandardFont());
+    setFixedSize(482, 385);
+    BuildObjectGroup();
+    BuildVerbGroup();
+    BuildFileButtons();
+    SetTabOrder();
+    SetObjectButtonsEnabled(false);
+    SetVerbButtonsEnabled(false);
+}
+
+void TfrmDictionary::BuildObjectGroup() {
+    GroupBox1 = new QGroupBox(QStringLiteral("Предметы"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(8, 8, 465, 177);
+
+    itemsModel_ = new TItemListModel(model_.ItemList, this);
+    auto* items = new TListBox<QListView>(GroupBox1);
+    items->SetDoubleClickHandler([this] { lstItemsDblClick(); });
+    lstItems = items;
+    lstItems->setObjectName(QStringLiteral("lstItems"));
+    SetUpListBox(*lstItems, {8, 16, 361, 153});
+    lstItems->setModel(itemsModel_);
+    connect(lstItems->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!programSelection_) {
+            lstItemsClick();
+        }
+    });
+
+    Button1 = MakeButton(QStringLiteral("Button1"), QStringLiteral("Добавить..."), GroupBox1, {376, 16, 83, 25});
+    btnEditItem =
+        MakeButton(QStringLiteral("btnEditItem"), QStringLiteral("Изменить..."), GroupBox1, {376, 48, 83, 25});
+    btnDelItem = MakeButton(QStringLiteral("btnDelItem"), QStringLiteral("Удалить"), GroupBox1, {376, 80, 83, 25});
+    connect(Button1, &QPushButton::clicked, this, &TfrmDictionary::Button1Click);
+    connect(btnEditItem, &QPushButton::clicked, this, &TfrmDictionary::btnEditItemClick);
+    connect(btnDelItem, &QPushButton::clicked, this, &TfrmDictionary::btnDelItemClick);
+}
+
+void TfrmDictionary::BuildVerbGroup() {
+    GroupBox2 = new QGroupBox(QStringLiteral("Глагол"), this);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    GroupBox2->setGeometry(8, 192, 369, 185);
+
+    auto* verbs = new TListBox<QListWidget>(GroupBox2);
+    verbs->SetDoubleClickHandler([this] { lstVerbsDblClick(); });
+    lstVerbs = verbs;
+    lstVerbs->setObjectName(QStringLiteral("lstVerbs"));
+    SetUpListBox(*lstVerbs, {8, 16, 265, 161});
+
+    Button5 = MakeButton(QStringLiteral("Button5"), QStringLiteral("Добавить"), GroupBox2, {280, 16, 83, 25});
+    btnEditVerb = MakeButton(QStringLiteral("btnEditVerb"), QStringLiteral("Изменить"), GroupBox2, {280, 48, 83, 25});
+    btnDelVerb = MakeButton(QStringLiteral("btnDelVerb"), QStringLiteral("Удалить"), GroupBox2, {280, 80, 83, 25});
+
+    SpeedButton1 = new QToolButton(GroupBox2);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setGeometry(336, 152, 23, 22);
+    SpeedButton1->setAutoRaise(true);
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    SpeedButton1->setIconSize({16, 16});
+    // A themed icon has its own look when disabled.
+    SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+
+    connect(Button5, &QPushButton::clicked, this, &TfrmDictionary::Button5Click);
+    connect(btnEditVerb, &QPushButton::clicked, this, &TfrmDictionary::btnEditVerbClick);
+    connect(btnDelVerb, &QPushButton::clicked, this, &TfrmDictionary::btnDelVerbClick);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TfrmDictionary::SpeedButton1Click);
+}
+
+void TfrmDictionary::BuildFileButtons() {
+    btnSave = MakeButton(QStringLiteral("btnSave"), QStringLiteral("Сохранить..."), this, {384, 280, 89, 25});
+    btnSave->setToolTip(QStringLiteral("Сохраняет список предметов"));
+    btnLoad = MakeButton(QStringLiteral("btnLoad"), QStringLiteral("Загрузить..."), this, {384, 312, 89, 25});
+    btnLoad->setToolTip(QStringLiteral("Загружает список предметов"));
+    Button7 = MakeButton(QStringLiteral("Button7"), QStringLiteral("Закрыть"), this, {384, 352, 89, 25});
+    connect(btnSave, &QPushButton::clicked, this, &TfrmDictionary::btnSaveClick);
+    connect(btnLoad, &QPushButton::clicked, this, &TfrmDictionary::btnLoadClick);
+    connect(Button7, &QPushButton::clicked, this, &QDialog::reject); // Esc does the same
+
+    dlgSave = MakeDictionaryFileDialog(QStringLiteral("dlgSave"), QFileDialog::AcceptSave, this);
+    dlgLoad = MakeDictionaryFileDialog(QStringLiteral("dlgLoad"), QFileDialog::AcceptOpen, this);
+}
+
+void TfrmDictionary::SetTabOrder() {
+    const std::array<QWidget*, 11> order = {Button1,  btnEditItem, lstItems, btnDelItem, Button5, btnEditVerb,
+                                            lstVerbs, btnDelVerb,  Button7,  btnSave,    btnLoad};
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
+}
+
+std::optional<std::size_t> TfrmDictionary::SelectedItemRow() const {
+    return SelectedRow(*lstItems);
+}
+
+std::optional<std::size_t> TfrmDictionary::SelectedVerbRow() const {
+    return SelectedRow(*lstVerbs);
+}
+
+void TfrmDictionary::SelectItemRow(std::size_t row) {
+    const QScopedValueRollback guard(programSelection_, true);
+    const QModelIndex index = itemsModel_->index(static_cast<int>(row));
+    lstItems->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    lstItems->scrollTo(index);
+}
+
+void TfrmDictionary::SelectVerbRow(std::size_t row) {
+    const QModelIndex index = lstVerbs->model()->index(static_cast<int>(row), 0);
+    lstVerbs->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    lstVerbs->scrollTo(index);
+}
+
+void TfrmDictionary::SetObjectButtonsEnabled(bool enabled) {
+    btnEditItem->setEnabled(enabled);
+    btnDelItem->setEnabled(enabled);
+    btnSave->setEnabled(enabled);
+}
+
+void TfrmDictionary::SetVerbButtonsEnabled(bool enabled) {
+    btnEditVerb->setEnabled(enabled);
+    btnDelVerb->setEnabled(enabled);
+}
+
+bool TfrmDictionary::ShowItemDialog() {
+    return frmItem_ != nullptr && prompts_.ShowModal(*frmItem_);
+}
+
+void TfrmDictionary::Button1Click() {
+    // The dialog starts from whatever CurrentItem holds: the last values edited, accepted or not.
+    if (!ShowItemDialog()) {
+        return;
+    }
+    {
+        const QScopedValueRollback guard(programSelection_, true);
+        itemsModel_->Add(model_.CurrentItem);
+    }
+    SelectItemRow(model_.ItemList.size() - 1);
+    SetObjectButtonsEnabled(true);
+}
+
+void TfrmDictionary::lstItemsClick() {
+    if (SelectedItemRow()) {
+        btnEditItem->setEnabled(true);
+        btnDelItem->setEnabled(true);
+    }
+}
+
+void TfrmDictionary::EditItem(std::size_t row) {
+    model_.CurrentItem = model_.ItemList[row];
+    if (!ShowItemDialog()) {
+        return; // CurrentItem keeps the discarded edits, for the next add
+    }
+    const QScopedValueRollback guard(programSelection_, true);
+    itemsModel_->Replace(row, model_.CurrentItem);
+}
+
+void TfrmDictionary::btnEditItemClick() {
+    if (const auto row = SelectedItemRow()) {
+        EditItem(*row);
+    }
+}
+
+void TfrmDictionary::lstItemsDblClick() {
+    btnEditItemClick();
+}
+
+void TfrmDictionary::btnDelItemClick() {
+    const auto row = SelectedItemRow();
+    if (!row || !prompts_.Confirm(this, QStringLiteral("Вы действительно хотите удалить эту запись?"))) {
+        return;
+    }
+    {
+        const QScopedValueRollback guard(programSelection_, true);
+        itemsModel_->Remove(*row);
+    }
+    if (model_.ItemList.empty()) {
+        SetObjectButtonsEnabled(false);
+        return;
+    }
+    SelectItemRow(std::min(*row, model_.ItemList.size() - 1));
+}
+
+void TfrmDictionary::btnSaveClick() {
+    if (model_.ItemList.empty()) {
+        return;
+    }
+    const auto path = prompts_.ChooseFile(*dlgSave);
+    if (!path) {
+        return;
+    }
+    try {
+        SaveDictionaryFile(model_.ItemList, LocalPath(*path));
+    } catch (const TStorageError& error) {
+        prompts_.ShowError(this, QString::fromUtf8(error.what()));
+    }
+}
+
+void TfrmDictionary::btnLoadClick() {
+    const auto path = prompts_.ChooseFile(*dlgLoad);
+    if (!path) {
+        return;
+    }
+    // Read aside first: a file that cannot be read leaves the objects, the list, its selection
+    // and the buttons exactly as they were.
+    TItemList loaded;
+    try {
+        LoadDictionaryFile(loaded, LocalPath(*path));
+    } catch (const TStorageError& error) {
+        prompts_.ShowError(this, QString::fromUtf8(error.what()));
+        return;
+    }
+    const bool anyObject = !loaded.empty();
+    lstItems->setUpdatesEnabled(false);
+    {
+        const QScopedValueRollback guard(programSelection_, true);
+        itemsModel_->ReplaceAll(std::move(loaded));
+    }
+    if (anyObject) {
+        SelectItemRow(model_.ItemList.size() - 1);
+        SetObjectButtonsEnabled(true);
+    }
+    lstItems->setUpdatesEnabled(true);
+}
+
+std::optional<std::string> TfrmDictionary::AskVerb(const std::string& initial) {
+    const auto answer = prompts_.AskText(
+        this, {QStringLiteral("Форма глагола"), QStringLiteral("Форма глагола (команды)"), ToQString(initial), 255});
+    if (!answer) {
+        return std::nullopt;
+    }
+    std::string verb = TrimSpaces(ToCp1251(*answer));
+    if (verb.empty()) {
+        prompts_.ShowError(this, QStringLiteral("Неверный формат"));
+        return std::nullopt;
+    }
+    return verb;
+}
+
+void TfrmDictionary::Button5Click() {
+    auto verb = AskVerb({});
+    if (!verb) {
+        return;
+    }
+    LowerCaseInPlace(*verb);
+    model_.Command.Verbs.push_back(*verb);
+    lstVerbs->addItem(ToQString(*verb));
+    SelectVerbRow(model_.Command.Verbs.size() - 1);
+    SetVerbButtonsEnabled(true);
+}
+
+void TfrmDictionary::EditVerb(std::size_t row) {
+    auto verb = AskVerb(model_.Command.Verbs[row]);
+    if (!verb) {
+        return;
+    }
+    // Kept exactly as typed: an edit does not lower-case.
+    lstVerbs->item(static_cast<int>(row))->setText(ToQString(*verb));
+    model_.Command.Verbs[row] = std::move(*verb);
+}
+
+void TfrmDictionary::btnEditVerbClick() {
+    if (const auto row = SelectedVerbRow()) {
+        EditVerb(*row);
+    }
+}
+
+void TfrmDictionary::lstVerbsDblClick() {
+    btnEditVerbClick();
+}
+
+void TfrmDictionary::btnDelVerbClick() {
+    const auto row = SelectedVerbRow();
+    if (!row || !prompts_.Confirm(this, QStringLiteral("Вы действительно хотите удалить эту форму?"))) {
+        return;
+    }
+    auto& verbs = model_.Command.Verbs;
+    verbs.erase(verbs.begin() + static_cast<std::ptrdiff_t>(*row));
+    const std::unique_ptr<QListWidgetItem> removed(lstVerbs->takeItem(static_cast<int>(*row)));
+    if (verbs.empty()) {
+        SetVerbButtonsEnabled(false);
+        return;
+    }
+    SelectVerbRow(std::min(*row, verbs.size() - 1));
+}
+
+void TfrmDictionary::SpeedButton1Click() {
+    prompts_.ShowInformation(this, QStringLiteral("Формы глагола сохраняются вместе с шаблонами, тогда как словарные "
+                                                  "данные предметов сохраняются отдельно"));
+}
+
+void TfrmDictionary::UpdateVerbsList() {
+    lstVerbs->clear();
+    for (const std::string& verb : model_.Command.Verbs) {
+        lstVerbs->addItem(ToQString(verb));
+    }
+    lstVerbs->setCurrentRow(-1, QItemSelectionModel::Clear);
+}
 
 } // namespace veltron

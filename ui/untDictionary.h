@@ -1,30 +1,103 @@
-// Stub: the dictionary window (replaced by its real implementation).
+// The dictionary window: the objects of ItemList and the verb forms of Command.Verbs, each in a
+// list that mirrors its model list row for row, with the commands that change them.
 #pragma once
 
 #include "model.h"
 #include "prompts.h"
 
 #include <QDialog>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+class QFileDialog;
+class QGroupBox;
+class QListView;
+class QListWidget;
+class QPushButton;
+class QToolButton;
 
 namespace veltron {
 
 class TfrmItem;
+class TItemListModel;
 
 class TfrmDictionary final : public QDialog {
     Q_OBJECT
 public:
     TfrmDictionary(TModel& model, IPrompts& prompts, QWidget* parent = nullptr);
+    Q_DISABLE_COPY_MOVE(TfrmDictionary)
+    ~TfrmDictionary() override = default;
 
     // The item dialog is created after this window, so it is handed over once it exists.
     void SetItemDialog(TfrmItem* dialog) noexcept { frmItem_ = dialog; }
 
-    // Refills lstVerbs from Command.Verbs after a template file load.
+    // After a template file load: lstVerbs refilled from Command.Verbs, no row selected, the verb
+    // buttons as they were.
     void UpdateVerbsList();
 
+    // The model behind lstItems.
+    [[nodiscard]] TItemListModel& ItemsModel() noexcept { return *itemsModel_; }
+
+    QGroupBox* GroupBox1 = nullptr; // "Предметы"
+    QListView* lstItems = nullptr;  // one row per object of ItemList
+    QPushButton* Button1 = nullptr; // "Добавить..."
+    QPushButton* btnEditItem = nullptr;
+    QPushButton* btnDelItem = nullptr;
+    QGroupBox* GroupBox2 = nullptr;  // "Глагол"
+    QListWidget* lstVerbs = nullptr; // one row per verb form of Command.Verbs
+    QPushButton* Button5 = nullptr;  // "Добавить"
+    QPushButton* btnEditVerb = nullptr;
+    QPushButton* btnDelVerb = nullptr;
+    QToolButton* SpeedButton1 = nullptr; // the information button
+    QPushButton* btnSave = nullptr;
+    QPushButton* btnLoad = nullptr;
+    QPushButton* Button7 = nullptr; // "Закрыть", also Esc
+    QFileDialog* dlgSave = nullptr;
+    QFileDialog* dlgLoad = nullptr;
+
+public slots:
+    void Button1Click();
+    // Runs only when the user changes the selection of lstItems (mouse or keyboard).
+    void lstItemsClick();
+    void btnEditItemClick();
+    void lstItemsDblClick();
+    void btnDelItemClick();
+    void btnSaveClick();
+    void btnLoadClick();
+    void Button5Click();
+    void btnEditVerbClick();
+    void lstVerbsDblClick();
+    void btnDelVerbClick();
+    void SpeedButton1Click();
+
 private:
+    void BuildObjectGroup();
+    void BuildVerbGroup();
+    void BuildFileButtons();
+    void SetTabOrder();
+
+    [[nodiscard]] std::optional<std::size_t> SelectedItemRow() const;
+    [[nodiscard]] std::optional<std::size_t> SelectedVerbRow() const;
+    // Selections made here never count as the user's (lstItemsClick does not run).
+    void SelectItemRow(std::size_t row);
+    void SelectVerbRow(std::size_t row);
+
+    // The button-state rules: the only places that enable or disable these buttons.
+    void SetObjectButtonsEnabled(bool enabled); // btnEditItem, btnDelItem, btnSave
+    void SetVerbButtonsEnabled(bool enabled);   // btnEditVerb, btnDelVerb
+
+    bool ShowItemDialog();
+    void EditItem(std::size_t row);
+    // The verb prompt, trimmed of spaces; empty when cancelled or refused ("Неверный формат").
+    std::optional<std::string> AskVerb(const std::string& initial);
+    void EditVerb(std::size_t row);
+
     TModel& model_;
-    TfrmItem* frmItem_ = nullptr;
     IPrompts& prompts_;
+    TfrmItem* frmItem_ = nullptr;
+    TItemListModel* itemsModel_ = nullptr;
+    bool programSelection_ = false;
 };
 
 } // namespace veltron

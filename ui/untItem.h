@@ -1,21 +1,84 @@
-// Stub: the item dialog (replaced by its real implementation).
+// The item dialog: edits one dictionary object, live, in the buffer CurrentItem.
 #pragma once
 
 #include "model.h"
 #include "prompts.h"
 
 #include <QDialog>
+#include <array>
+#include <cstddef>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
 
 namespace veltron {
 
 class TfrmItem final : public QDialog {
     Q_OBJECT
 public:
+    static constexpr int kPrefixTab = 0;
+    static constexpr int kMainWordTab = 1;
+    static constexpr std::size_t kEditCount = 7; // the stem and the six case endings of one word
+
     TfrmItem(TItem& currentItem, IPrompts& prompts, QWidget* parent = nullptr);
+    Q_DISABLE_COPY_MOVE(TfrmItem)
+    ~TfrmItem() override = default;
+
+    // Every attempt to close comes here; an accept that the closing check refuses keeps the dialog
+    // open (under exec() the loop goes on; the result is not set to accepted).
+    void done(int result) override;
+
+    // The edits in slot order: edit k shows slot tab * 7 + k of CurrentItem.
+    [[nodiscard]] const std::array<QLineEdit*, kEditCount>& Edits() const noexcept { return edits_; }
+
+    // A tab strip over one set of seven edits: its two pages are empty, the edits lie on the
+    // control itself and are rebound to the other word's slots when the tab changes.
+    QTabWidget* tbcWord = nullptr;
+    QLineEdit* lbeBase = nullptr;
+    QLineEdit* lbeIp = nullptr;
+    QLineEdit* lbeRp = nullptr;
+    QLineEdit* lbeDp = nullptr;
+    QLineEdit* lbeVp = nullptr;
+    QLineEdit* lbeTp = nullptr;
+    QLineEdit* lbePp = nullptr;
+    QLabel* sttWord = nullptr;
+    QPushButton* Button1 = nullptr; // "Принять"
+    QPushButton* Button2 = nullptr; // "Закрыть", also Esc
+    QCheckBox* chbVp = nullptr;
+
+public slots:
+    // Loads the seven edits from the slots of the selected tab (lower-casing them, and storing
+    // each back) and refreshes the preview.
+    void tbcWordChange();
+    void lbeBaseChange() { StoreEdit(0); }
+    void lbeIpChange() { StoreEdit(1); }
+    void lbeRpChange() { StoreEdit(2); }
+    void lbeDpChange() { StoreEdit(3); }
+    void lbeVpChange() { StoreEdit(4); }
+    void lbeTpChange() { StoreEdit(5); }
+    void lbePpChange() { StoreEdit(6); }
+    void chbVpClick() { UpdateItemPreview(); }
+    void FormShow();
+    // Whether the dialog may close with the given result; refuses an accept without a main word
+    // (slots 7 and 8 both empty), after showing the reason.
+    bool FormCloseQuery(int result);
+    void UpdateItemPreview();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void BuildControls();
+    QLineEdit* AddLabelledEdit(const QString& objectName, const QString& label, int left, int top);
+    void StoreEdit(std::size_t k);
+    [[nodiscard]] std::size_t SlotOf(std::size_t k) const;
+
     TItem& currentItem_;
     IPrompts& prompts_;
+    std::array<QLineEdit*, kEditCount> edits_{};
 };
 
 } // namespace veltron

@@ -1,0 +1,723 @@
+// The dictionary window: its two lists mirror ItemList and Command.Verbs row for row; the object
+// and verb commands, the file commands and the fixed rules for its buttons.
+#include "dictionary_file.h"
+#include "item_list_model.h"
+#include "storage_error.h"
+#include "template_file.h"
+#include "untDictionary.h"
+#include "untItem.h"
+#include "window_test_support.h"
+
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+using namespace veltron;
+using namespace veltron::testing;
+
+Q_DECLARE_METATYPE(veltron::TItem)
+
+namespace {
+
+TItem Item(std::initializer_list<std::pair<std::size_t, const char*>> texts) {
+    TItem item{};
+    for (const auto& [slot, utf8] : texts) {
+        item[slot] = B(utf8);
+    }
+    return item;
+}
+
+TItem Book() {
+    return Item({{0, "красн"}, {1, "ая"}, {4, "ую"}, {7, "книг"}, {8, "а"}, {11, "у"}});
+}
+TItem Table() {
+    return Item({{7, "стол"}, {9, "а"}});
+}
+TItem Numbered(std::size_t number) {
+    TItem item = Table();
+    item[7] += std::to_string(number);
+    return item;
+}
+
+// Puts the values into the item dialog through its own edits, tab by tab.
+void FillItemDialog(QDialog& dialog, const TItem& values) {
+    auto& item = dynamic_cast<TfrmItem&>(dialog);
+    for (int tab : {TfrmItem::kPrefixTab, TfrmItem::kMainWordTab}) {
+        item.tbcWord->setCurrentIndex(tab);
+        for (std::size_t k = 0; k < TfrmItem::kEditCount; ++k) {
+            item.Edits()[k]->setText(Q(values[static_cast<std::size_t>(tab) * TfrmItem::kEditCount + k]));
+        }
+    }
+}
+
+} // namespace
+
+class TDictionaryWindowTest final : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TModel> model_;
+    TScriptedPrompts prompts_;
+    std::unique_ptr<TfrmDictionary> window_;
+    std::unique_ptr<TfrmItem> item_;
+    std::unique_ptr<QTemporaryDir> dir_;
+
+    QString PathOf(const QString& name) const { return dir_->filePath(name); }
+
+    QString WriteDictionary(const QString& name, std::size_t count) {
+        const QString path = PathOf(name);
+        if (count == 0) {
+            QFile file(path);
+            file.open(QIODevice::WriteOnly); // a dictionary file of 0 bytes
+            return path;
+        }
+        TItemList items;
+        for (std::size_t i = 0; i < count; ++i) {
+            items.Add(Numbered(i));
+        }
+        SaveDictionaryFile(items, QFile::encodeName(path).toStdString());
+        return path;
+    }
+
+    // The five buttons that the rules switch: "+" enabled, "-" disabled, in the order btnEditItem,
+    // btnDelItem, btnSave, btnEditVerb, btnDelVerb.
+    QString ButtonStates() const {
+        QString states;
+        for (const QPushButton* button :
+             {window_->btnEditItem, window_->btnDelItem, window_->btnSave, window_->btnEditVerb, window_->btnDelVerb}) {
+            states += button->isEnabled() ? QLatin1Char('+') : QLatin1Char('-');
+        }
+        return states;
+    }
+
+    // Both lists show their model lists row for row.
+    void VerifyMirrors() const {
+        QStringList objects;
+        for (const TItem& item : model_->ItemList.Items()) {
+            objects << Q(ItemRowText(item));
+        }
+        QCOMPARE(Rows(*window_->lstItems), objects);
+        QStringList verbs;
+        for (const std::string& verb : model_->Command.Verbs) {
+            verbs << Q(verb);
+        }
+        QCOMPARE(Rows(*window_->lstVerbs), verbs);
+    }
+
+    void AddObject(const TItem& values) {
+        prompts_.ExpectModal(true, [values](QDialog& dialog) { FillItemDialog(dialog, values); });
+        window_->Button1Click();
+    }
+
+    void AddVerb(const QString& text) {
+        prompts_.ExpectText(text);
+        window_->Button5Click();
+    }
+
+    void LoadVerbsFromTemplateFile(const std::vector<std::string>& verbs) {
+        TCommand written;
+        written.Verbs = verbs;
+        const std::string path = QFile::encodeName(PathOf(QStringLiteral("verbs.tem"))).toStdString();
+        SaveTemplateFile(written, path);
+        LoadTemplateFile(model_->Command, path);
+        window_->UpdateVerbsList();
+    }
+
+    // A click of the user's on a row.
+    void ClickRow(QAbstractItemView& list, int row) {
+        const QRect rect = list.visualRect(list.model()->index(row, 0));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    void Run(const QString& command) {
+        if (command == QLatin1String("addItem")) {
+            AddObject(Book());
+        } else if (command == QLatin1String("cancelAdd")) {
+            prompts_.ExpectModal(false);
+            window_->Button1Click();
+        } else if (command == QLatin1String("editItem")) {
+            prompts_.ExpectModal(true, [](QDialog& dialog) { FillItemDialog(dialog, Table()); });
+            window_->btnEditItemClick();
+        } else if (command == QLatin1String("delItem")) {
+            prompts_.ExpectConfirm(true);
+            window_->btnDelItemClick();
+        } else if (command == QLatin1String("delItemNo")) {
+            prompts_.ExpectConfirm(false);
+            window_->btnDelItemClick();
+        } else if (command == QLatin1String("delItemUnselected")) {
+            window_->btnDelItemClick(); // no row selected: no question, nothing happens
+        } else if (command == QLatin1String("editVerbUnselected")) {
+            window_->btnEditVerbClick();
+        } else if (command == QLatin1String("delVerbUnselected")) {
+            window_->btnDelVerbClick();
+        } else if (command == QLatin1String("clickItem0")) {
+            ClickRow(*window_->lstItems, 0);
+        } else if (command.startsWith(QLatin1String("load"))) {
+            const auto count = command.mid(4).toULongLong();
+            prompts_.ExpectFile(WriteDictionary(QStringLiteral("objects.dic"), count));
+            window_->btnLoadClick();
+        } else if (command == QLatin1String("loadMissing")) {
+            prompts_.ExpectFile(PathOf(QStringLiteral("missing.dic")));
+            prompts_.ExpectError();
+            window_->btnLoadClick();
+        } else if (command == QLatin1String("save")) {
+            prompts_.ExpectFile(PathOf(QStringLiteral("saved.dic")));
+            window_->btnSaveClick();
+        } else if (command == QLatin1String("addVerb")) {
+            AddVerb(QStringLiteral("взять"));
+        } else if (command == QLatin1String("addBlankVerb")) {
+            prompts_.ExpectText(QStringLiteral("  "));
+            prompts_.ExpectError();
+            window_->Button5Click();
+        } else if (command == QLatin1String("editVerb")) {
+            prompts_.ExpectText(QStringLiteral("брать"));
+            window_->btnEditVerbClick();
+        } else if (command == QLatin1String("delVerb")) {
+            prompts_.ExpectConfirm(true);
+            window_->btnDelVerbClick();
+        } else if (command.startsWith(QLatin1String("templateLoad"))) {
+            LoadVerbsFromTemplateFile(std::vector<std::string>(command.mid(12).toULongLong(), B("идти")));
+        } else if (command == QLatin1String("info")) {
+            prompts_.ExpectInformation();
+            window_->SpeedButton1Click();
+        } else {
+            QFAIL(qPrintable(QStringLiteral("unknown command ") + command));
+        }
+    }
+
+private slots:
+    void init() {
+        model_ = std::make_unique<TModel>();
+        prompts_.Reset();
+        window_ = std::make_unique<TfrmDictionary>(*model_, prompts_);
+        item_ = std::make_unique<TfrmItem>(model_->CurrentItem, prompts_);
+        window_->SetItemDialog(item_.get());
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+    }
+
+    void cleanup() {
+        const QString problems = LeftOver(prompts_);
+        item_.reset();
+        window_.reset();
+        model_.reset();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    }
+
+    void startsAsGiven() {
+        QCOMPARE(window_->windowTitle(), QStringLiteral("Словарь"));
+        QCOMPARE(window_->size(), QSize(482, 385));
+        QCOMPARE(window_->GroupBox1->title(), QStringLiteral("Предметы"));
+        QCOMPARE(window_->GroupBox2->title(), QStringLiteral("Глагол"));
+        const std::pair<QPushButton*, QString> captions[] = {
+            {window_->Button1, QStringLiteral("Добавить...")},  {window_->btnEditItem, QStringLiteral("Изменить...")},
+            {window_->btnDelItem, QStringLiteral("Удалить")},   {window_->Button5, QStringLiteral("Добавить")},
+            {window_->btnEditVerb, QStringLiteral("Изменить")}, {window_->btnDelVerb, QStringLiteral("Удалить")},
+            {window_->btnSave, QStringLiteral("Сохранить...")}, {window_->btnLoad, QStringLiteral("Загрузить...")},
+            {window_->Button7, QStringLiteral("Закрыть")}};
+        for (const auto& [button, caption] : captions) {
+            QCOMPARE(button->text(), caption);
+            QCOMPARE(window_->findChild<QPushButton*>(button->objectName()), button);
+        }
+        QCOMPARE(window_->btnSave->toolTip(), QStringLiteral("Сохраняет список предметов"));
+        QCOMPARE(window_->btnLoad->toolTip(), QStringLiteral("Загружает список предметов"));
+        QCOMPARE(window_->SpeedButton1->text(), QString());
+        QCOMPARE(window_->SpeedButton1->focusPolicy(), Qt::NoFocus);
+        QVERIFY(!window_->SpeedButton1->icon().isNull());
+        QCOMPARE(ButtonStates(), QStringLiteral("-----"));
+        QCOMPARE(window_->lstItems->model()->rowCount(), 0);
+        QCOMPARE(window_->lstVerbs->count(), 0);
+        for (const QAbstractItemView* list :
+             {static_cast<QAbstractItemView*>(window_->lstItems), static_cast<QAbstractItemView*>(window_->lstVerbs)}) {
+            QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+            QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
+        }
+    }
+
+    void fileDialogsAreConfigured() {
+        for (QFileDialog* dialog : {window_->dlgSave, window_->dlgLoad}) {
+            QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("Словарь (*.dic)")});
+            QCOMPARE(dialog->defaultSuffix(), QStringLiteral("dic"));
+            QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile); // a typed name need not exist
+            QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+        }
+        QCOMPARE(window_->dlgSave->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(window_->dlgLoad->acceptMode(), QFileDialog::AcceptOpen);
+
+        AddObject(Book());
+        prompts_.ExpectFile(std::nullopt);
+        window_->btnSaveClick();
+        prompts_.ExpectFile(std::nullopt);
+        window_->btnLoadClick();
+        QCOMPARE(prompts_.Shown()[1].Text, QStringLiteral("dlgSave"));
+        QCOMPARE(prompts_.Shown()[2].Text, QStringLiteral("dlgLoad"));
+        QCOMPARE(model_->ItemList.size(), std::size_t{1});
+    }
+
+    // The five switched buttons after each command of a sequence.
+    void buttonStates_data() {
+        QTest::addColumn<QStringList>("commands");
+        QTest::addColumn<QStringList>("states");
+        const auto row = [](const char* name, QStringList commands, QStringList states) {
+            QTest::newRow(name) << commands << states;
+        };
+        row("add an object, delete it", {"addItem", "delItem"}, {"+++--", "-----"});
+        row("deletion not confirmed", {"addItem", "delItemNo"}, {"+++--", "+++--"});
+        row("cancelled add", {"cancelAdd", "addItem", "cancelAdd"}, {"-----", "+++--", "+++--"});
+        row("edit and save", {"addItem", "editItem", "save"}, {"+++--", "+++--", "+++--"});
+        row("two adds, two deletions", {"addItem", "addItem", "delItem", "delItem"},
+            {"+++--", "+++--", "+++--", "-----"});
+        row("load objects", {"load3", "delItem", "clickItem0"}, {"+++--", "+++--", "+++--"});
+        row("load into an empty window reads nothing", {"load0"}, {"-----"});
+        row("load of nothing leaves the buttons", {"load2", "load0", "delItemUnselected"}, {"+++--", "+++--", "+++--"});
+        row("failed load, empty window", {"loadMissing"}, {"-----"});
+        row("failed load after an add", {"addItem", "loadMissing"}, {"+++--", "+++--"});
+        row("add a verb, delete it", {"addVerb", "delVerb"}, {"---++", "-----"});
+        row("two verbs", {"addVerb", "addVerb", "editVerb", "delVerb", "delVerb"},
+            {"---++", "---++", "---++", "---++", "-----"});
+        row("blank verb refused", {"addBlankVerb", "addVerb", "addBlankVerb"}, {"-----", "---++", "---++"});
+        row("template load leaves disabled verb buttons", {"templateLoad2", "editVerbUnselected", "delVerbUnselected"},
+            {"-----", "-----", "-----"});
+        row("template load leaves enabled verb buttons", {"addVerb", "templateLoad0", "templateLoad3"},
+            {"---++", "---++", "---++"});
+        row("information", {"info", "addItem", "addVerb", "info"}, {"-----", "+++--", "+++++", "+++++"});
+    }
+    void buttonStates() {
+        QFETCH(QStringList, commands);
+        QFETCH(QStringList, states);
+        QCOMPARE(commands.size(), states.size());
+        for (qsizetype i = 0; i < commands.size(); ++i) {
+            Run(commands[i]);
+            QVERIFY2(prompts_.Failures().isEmpty(), qPrintable(prompts_.Failures().join(QLatin1Char('\n'))));
+            QCOMPARE(ButtonStates(), states[i]);
+            for (const QWidget* always : std::initializer_list<const QWidget*>{
+                     window_->Button1, window_->Button5, window_->SpeedButton1, window_->btnLoad, window_->Button7}) {
+                QVERIFY(always->isEnabled());
+            }
+            VerifyMirrors();
+        }
+    }
+
+    void rowText_data() {
+        QTest::addColumn<TItem>("item");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("prefix and main word") << Book() << QStringLiteral("красная книга");
+        QTest::newRow("no prefix") << Item({{7, "стол"}, {9, "а"}}) << QStringLiteral(" стол");
+        QTest::newRow("only endings count in the nominative") << Item({{1, "ый"}, {8, "а"}}) << QStringLiteral("ый а");
+        QTest::newRow("empty") << TItem{} << QStringLiteral(" ");
+    }
+    void rowText() {
+        QFETCH(TItem, item);
+        QFETCH(QString, row);
+        TItemList items;
+        items.Add(item);
+        const QString path = PathOf(QStringLiteral("one.dic"));
+        SaveDictionaryFile(items, QFile::encodeName(path).toStdString());
+        prompts_.ExpectFile(path);
+        window_->btnLoadClick();
+        QCOMPARE(Rows(*window_->lstItems), QStringList{row});
+        QCOMPARE(SelectedRow(*window_->lstItems), 0);
+    }
+
+    // Deleting a row selects the one that followed it, or the new last row.
+    void deletionReselects_data() {
+        QTest::addColumn<bool>("verbs");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<int>("selected");
+        for (const bool verbs : {false, true}) {
+            const char* list = verbs ? "verbs" : "objects";
+            QTest::addRow("%s: middle of three", list) << verbs << 3 << 1 << 1;
+            QTest::addRow("%s: first of three", list) << verbs << 3 << 0 << 0;
+            QTest::addRow("%s: last of three", list) << verbs << 3 << 2 << 1;
+            QTest::addRow("%s: only row", list) << verbs << 1 << 0 << -1;
+        }
+    }
+    void deletionReselects() {
+        QFETCH(bool, verbs);
+        QFETCH(int, count);
+        QFETCH(int, deleted);
+        QFETCH(int, selected);
+        QAbstractItemView& list = verbs ? static_cast<QAbstractItemView&>(*window_->lstVerbs)
+                                        : static_cast<QAbstractItemView&>(*window_->lstItems);
+        QStringList remaining;
+        for (int i = 0; i < count; ++i) {
+            if (verbs) {
+                AddVerb(QStringLiteral("глагол%1").arg(i));
+            } else {
+                AddObject(Numbered(static_cast<std::size_t>(i)));
+            }
+            if (i != deleted) {
+                remaining << Rows(list).constLast();
+            }
+        }
+        ClickRow(list, deleted);
+        QCOMPARE(SelectedRow(list), deleted);
+        prompts_.ExpectConfirm(true);
+        verbs ? window_->btnDelVerbClick() : window_->btnDelItemClick();
+        QCOMPARE(prompts_.Shown().back().Text, verbs ? QStringLiteral("Вы действительно хотите удалить эту форму?")
+                                                     : QStringLiteral("Вы действительно хотите удалить эту запись?"));
+        QCOMPARE(Rows(list), remaining);
+        VerifyMirrors();
+        QCOMPARE(SelectedRow(list), selected);
+        QCOMPARE(ButtonStates(), selected < 0 ? QStringLiteral("-----")
+                                 : verbs      ? QStringLiteral("---++")
+                                              : QStringLiteral("+++--"));
+    }
+
+    void deletionWithoutSelectionOrConfirmationChangesNothing() {
+        AddObject(Book());
+        AddVerb(QStringLiteral("взять"));
+        prompts_.ExpectConfirm(false);
+        window_->btnDelItemClick();
+        prompts_.ExpectConfirm(false);
+        window_->btnDelVerbClick();
+        QCOMPARE(model_->ItemList.size(), std::size_t{1});
+        QCOMPARE(model_->Command.Verbs.size(), std::size_t{1});
+        QCOMPARE(SelectedRow(*window_->lstItems), 0);
+        QCOMPARE(SelectedRow(*window_->lstVerbs), 0);
+
+        window_->lstItems->clearSelection();
+        window_->lstVerbs->clearSelection();
+        window_->btnDelItemClick(); // no question is asked
+        window_->btnDelVerbClick();
+        window_->btnEditItemClick();
+        window_->btnEditVerbClick();
+        window_->lstItemsDblClick();
+        window_->lstVerbsDblClick();
+        QCOMPARE(model_->ItemList.size(), std::size_t{1});
+        QCOMPARE(model_->Command.Verbs.size(), std::size_t{1});
+    }
+
+    void editingAnObject() {
+        AddObject(Book());
+        AddObject(Table());
+        ClickRow(*window_->lstItems, 0);
+        prompts_.ExpectModal(true, [this](QDialog&) {
+            QCOMPARE(Slots(model_->CurrentItem), Slots(Book())); // the selected object was copied in
+            item_->tbcWord->setCurrentIndex(TfrmItem::kPrefixTab);
+            item_->lbeIp->setText(QStringLiteral("ую"));
+        });
+        window_->btnEditItemClick();
+        TItem edited = Book();
+        edited[1] = B("ую");
+        QCOMPARE(Slots(model_->ItemList[0]), Slots(edited));
+        QCOMPARE(Slots(model_->ItemList[1]), Slots(Table()));
+        QCOMPARE(Rows(*window_->lstItems), (QStringList{QStringLiteral("красную книга"), QStringLiteral(" стол")}));
+        QCOMPARE(SelectedRow(*window_->lstItems), 0);
+
+        // A double click on a row edits that row.
+        const QRect second = window_->lstItems->visualRect(window_->lstItems->model()->index(1, 0));
+        prompts_.ExpectModal(true, [](QDialog& dialog) {
+            auto& item = dynamic_cast<TfrmItem&>(dialog);
+            item.tbcWord->setCurrentIndex(TfrmItem::kMainWordTab);
+            item.lbeBase->setText(QStringLiteral("стул"));
+        });
+        QTest::mouseDClick(window_->lstItems->viewport(), Qt::LeftButton, {}, second.center());
+        QCOMPARE(model_->ItemList[1][7], B("стул"));
+        QCOMPARE(Rows(*window_->lstItems).constLast(), QStringLiteral(" стул"));
+        QCOMPARE(SelectedRow(*window_->lstItems), 1);
+    }
+
+    // A cancelled edit leaves the object alone; the next add starts from the cancelled values.
+    void addAfterCancelledEditStartsFromTheCancelledValues() {
+        AddObject(Book());
+        TItem cancelled = Book();
+        cancelled[7] = B("тетрад");
+        cancelled[8] = B("ь");
+        prompts_.ExpectModal(false, [cancelled](QDialog& dialog) { FillItemDialog(dialog, cancelled); });
+        window_->btnEditItemClick();
+        QCOMPARE(Slots(model_->ItemList[0]), Slots(Book()));
+        QCOMPARE(Rows(*window_->lstItems), QStringList{QStringLiteral("красная книга")});
+
+        prompts_.ExpectModal(true, [](QDialog& dialog) {
+            QCOMPARE(dynamic_cast<TfrmItem&>(dialog).lbeBase->text(), QStringLiteral("тетрад"));
+        });
+        window_->Button1Click();
+        QCOMPARE(model_->ItemList.size(), std::size_t{2});
+        QCOMPARE(Slots(model_->ItemList[1]), Slots(cancelled));
+        QCOMPARE(SelectedRow(*window_->lstItems), 1);
+    }
+
+    void twoAcceptedAddsGiveTwoIdenticalRows() {
+        AddObject(Book());
+        prompts_.ExpectModal(true); // accepted without a change
+        window_->Button1Click();
+        QCOMPARE(model_->ItemList.size(), std::size_t{2});
+        QCOMPARE(Slots(model_->ItemList[0]), Slots(model_->ItemList[1]));
+        QCOMPARE(Rows(*window_->lstItems),
+                 (QStringList{QStringLiteral("красная книга"), QStringLiteral("красная книга")}));
+        QCOMPARE(SelectedRow(*window_->lstItems), 1);
+
+        // Each object is a copy of its own: editing the buffer afterwards changes neither.
+        model_->CurrentItem[7] = B("другое");
+        QCOMPARE(model_->ItemList[0][7], B("книг"));
+    }
+
+    void addingAVerb_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // empty: refused
+        QTest::newRow("spaces around") << QStringLiteral("  Взять ") << QStringLiteral("взять");
+        QTest::newRow("capitals") << QStringLiteral("ОТКРЫТЬ") << QStringLiteral("открыть");
+        QTest::newRow("Ё and the other pairs") << QStringLiteral("ЁЖ ЇІЎ") << QStringLiteral("ёж їіў");
+        QTest::newRow("inner spaces stay") << QStringLiteral(" взять  вещь ") << QStringLiteral("взять  вещь");
+        QTest::newRow("a tab is no space") << QStringLiteral("\tВзять ") << QStringLiteral("\tвзять");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("spaces only") << QStringLiteral("    ") << QString();
+    }
+    void addingAVerb() {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        AddVerb(QStringLiteral("первый"));
+        prompts_.ExpectText(typed);
+        if (stored.isEmpty()) {
+            prompts_.ExpectError();
+        }
+        window_->Button5Click();
+        const TScriptedPrompts::TShown& prompt = prompts_.Shown()[1];
+        QCOMPARE(prompt.Title, QStringLiteral("Форма глагола"));
+        QCOMPARE(prompt.Text, QStringLiteral("Форма глагола (команды)"));
+        QCOMPARE(prompt.Initial, QString());
+        if (stored.isEmpty()) {
+            QCOMPARE(prompts_.Shown().back().Text, QStringLiteral("Неверный формат"));
+            QCOMPARE(model_->Command.Verbs, std::vector<std::string>{B("первый")});
+            QCOMPARE(SelectedRow(*window_->lstVerbs), 0);
+        } else {
+            QCOMPARE(model_->Command.Verbs, (std::vector<std::string>{B("первый"), ToCp1251(stored)}));
+            QCOMPARE(SelectedRow(*window_->lstVerbs), 1);
+        }
+        VerifyMirrors();
+    }
+
+    void editingAVerb_data() {
+        QTest::addColumn<std::optional<QString>>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("kept as typed, trimmed") << std::optional(QStringLiteral(" Брать")) << QStringLiteral("Брать");
+        QTest::newRow("spaces only") << std::optional(QStringLiteral("   ")) << QStringLiteral("взять");
+        QTest::newRow("cancelled") << std::optional<QString>() << QStringLiteral("взять");
+    }
+    void editingAVerb() {
+        QFETCH(std::optional<QString>, typed);
+        QFETCH(QString, stored);
+        AddVerb(QStringLiteral("идти"));
+        AddVerb(QStringLiteral("взять"));
+        AddVerb(QStringLiteral("нести"));
+        ClickRow(*window_->lstVerbs, 1);
+        prompts_.ExpectText(typed);
+        if (typed && typed->trimmed().isEmpty()) {
+            prompts_.ExpectError();
+        }
+        window_->btnEditVerbClick();
+        QCOMPARE(prompts_.Shown()[3].Initial, QStringLiteral("взять"));
+        QCOMPARE(prompts_.Shown()[3].Title, QStringLiteral("Форма глагола"));
+        QCOMPARE(model_->Command.Verbs, (std::vector<std::string>{B("идти"), ToCp1251(stored), B("нести")}));
+        QCOMPARE(SelectedRow(*window_->lstVerbs), 1);
+        VerifyMirrors();
+    }
+
+    // After a template file load the verb list shows the loaded forms, none selected; the verb
+    // buttons stay as they were, so only a double click edits a form.
+    void templateFileLoadRefillsTheVerbList() {
+        AddVerb(QStringLiteral("взять"));
+        LoadVerbsFromTemplateFile({B("Открыть"), B("отопри")});
+        QCOMPARE(Rows(*window_->lstVerbs), (QStringList{QStringLiteral("Открыть"), QStringLiteral("отопри")}));
+        QCOMPARE(SelectedRow(*window_->lstVerbs), -1);
+        QCOMPARE(ButtonStates(), QStringLiteral("---++"));
+        window_->btnEditVerbClick(); // no row selected: nothing happens
+        window_->btnDelVerbClick();
+        QCOMPARE(model_->Command.Verbs.size(), std::size_t{2});
+
+        init(); // a fresh window: the verb buttons were never enabled
+        LoadVerbsFromTemplateFile({B("Открыть"), B("отопри")});
+        QCOMPARE(ButtonStates(), QStringLiteral("-----"));
+        const QRect first = window_->lstVerbs->visualRect(window_->lstVerbs->model()->index(0, 0));
+        prompts_.ExpectText(QStringLiteral("открой"));
+        QTest::mouseDClick(window_->lstVerbs->viewport(), Qt::LeftButton, {}, first.center());
+        QCOMPARE(prompts_.Shown().back().Initial, QStringLiteral("Открыть"));
+        QCOMPARE(model_->Command.Verbs, (std::vector<std::string>{B("открой"), B("отопри")}));
+        QCOMPARE(ButtonStates(), QStringLiteral("-----"));
+        VerifyMirrors();
+    }
+
+    void informationButton() {
+        prompts_.ExpectInformation();
+        QTest::mouseClick(window_->SpeedButton1, Qt::LeftButton);
+        QCOMPARE(prompts_.Shown().size(), std::size_t{1});
+        QCOMPARE(prompts_.Shown()[0].Text, QStringLiteral("Формы глагола сохраняются вместе с шаблонами, тогда как "
+                                                          "словарные данные предметов сохраняются отдельно"));
+    }
+
+    void savingWritesEveryObjectUnderTheDicName_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("other extension") << QStringLiteral("words.txt") << QStringLiteral("words.dic");
+        QTest::newRow("no extension") << QStringLiteral("words") << QStringLiteral("words.dic");
+        QTest::newRow("dic") << QStringLiteral("words.dic") << QStringLiteral("words.dic");
+    }
+    void savingWritesEveryObjectUnderTheDicName() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        AddObject(Book());
+        AddObject(Table());
+        ClickRow(*window_->lstItems, 0);
+        prompts_.ExpectFile(PathOf(chosen));
+        window_->btnSaveClick();
+        QFile file(PathOf(written));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().toStdString(), SerializeDictionaryFile(model_->ItemList));
+        QCOMPARE(SelectedRow(*window_->lstItems), 0);
+        QCOMPARE(ButtonStates(), QStringLiteral("+++--"));
+    }
+
+    void savingAnEmptyDictionaryDoesNothing() {
+        window_->btnSaveClick(); // no dialog is asked for
+        AddObject(Book());
+        prompts_.ExpectConfirm(true);
+        window_->btnDelItemClick();
+        window_->btnSaveClick();
+        QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList());
+    }
+
+    void failedSaveShowsTheErrorAndChangesNothing() {
+        AddObject(Book());
+        const QString path = PathOf(QStringLiteral("no such folder/words.dic"));
+        prompts_.ExpectFile(path);
+        prompts_.ExpectError();
+        window_->btnSaveClick();
+        QVERIFY2(prompts_.Shown().back().Text.startsWith(QStringLiteral("Cannot create file ")),
+                 qPrintable(prompts_.Shown().back().Text));
+        QVERIFY(prompts_.Shown().back().Text.contains(path));
+        QCOMPARE(model_->ItemList.size(), std::size_t{1});
+        QCOMPARE(SelectedRow(*window_->lstItems), 0);
+        QCOMPARE(ButtonStates(), QStringLiteral("+++--"));
+    }
+
+    void loadingReplacesEveryObjectAndSelectsTheLast() {
+        AddObject(Book());
+        prompts_.ExpectFile(WriteDictionary(QStringLiteral("three.dic"), 3));
+        window_->btnLoadClick();
+        QCOMPARE(model_->ItemList.size(), std::size_t{3});
+        QCOMPARE(Slots(model_->ItemList[2]), Slots(Numbered(2)));
+        QCOMPARE(Rows(*window_->lstItems),
+                 (QStringList{QStringLiteral(" стол0"), QStringLiteral(" стол1"), QStringLiteral(" стол2")}));
+        QCOMPARE(SelectedRow(*window_->lstItems), 2);
+        QCOMPARE(window_->lstItems->currentIndex().row(), 2);
+
+        // Loading an empty file empties the list; the buttons stay, and saving then does nothing.
+        prompts_.ExpectFile(WriteDictionary(QStringLiteral("empty.dic"), 0));
+        window_->btnLoadClick();
+        QVERIFY(model_->ItemList.empty());
+        QCOMPARE(Rows(*window_->lstItems), QStringList());
+        QCOMPARE(ButtonStates(), QStringLiteral("+++--"));
+        window_->btnSaveClick();
+        window_->btnEditItemClick();
+        window_->btnDelItemClick();
+    }
+
+    // A file that cannot be read leaves the objects, the rows, the selection and the buttons.
+    void failedLoadShowsTheErrorAndChangesNothing_data() {
+        QTest::addColumn<QByteArray>("content"); // empty: the file does not exist
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing file") << QByteArray() << QStringLiteral("Cannot open file ");
+        QTest::newRow("record cut short") << QByteArray("abc\0de\0", 7) << QString();
+    }
+    void failedLoadShowsTheErrorAndChangesNothing() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        AddObject(Book());
+        AddObject(Table());
+        AddObject(Numbered(7));
+        ClickRow(*window_->lstItems, 1);
+        const QString path = PathOf(QStringLiteral("bad.dic"));
+        if (!content.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        const QStringList rowsBefore = Rows(*window_->lstItems);
+        prompts_.ExpectFile(path);
+        prompts_.ExpectError();
+        window_->btnLoadClick();
+        QVERIFY(!prompts_.Shown().back().Text.isEmpty());
+        QVERIFY2(prompts_.Shown().back().Text.startsWith(message), qPrintable(prompts_.Shown().back().Text));
+        QCOMPARE(Rows(*window_->lstItems), rowsBefore);
+        QCOMPARE(model_->ItemList.size(), std::size_t{3});
+        QCOMPARE(SelectedRow(*window_->lstItems), 1);
+        QCOMPARE(ButtonStates(), QStringLiteral("+++--"));
+    }
+
+    void userSelectsRowsWithMouseAndKeyboard() {
+        prompts_.ExpectFile(WriteDictionary(QStringLiteral("five.dic"), 5));
+        window_->btnLoadClick();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        ClickRow(*window_->lstItems, 1);
+        QCOMPARE(SelectedRow(*window_->lstItems), 1);
+        QTest::keyClick(window_->lstItems, Qt::Key_Down);
+        QCOMPARE(SelectedRow(*window_->lstItems), 2);
+        QTest::keyClick(window_->lstItems, Qt::Key_Home);
+        QCOMPARE(SelectedRow(*window_->lstItems), 0);
+        QCOMPARE(ButtonStates(), QStringLiteral("+++--"));
+        // Esc closes the window, as "Закрыть" does.
+        QTest::keyClick(window_->lstItems, Qt::Key_Escape);
+        QVERIFY(!window_->isVisible());
+    }
+
+    void rowsHaveTheListBoxHeight() {
+        AddObject(Book());
+        AddVerb(QStringLiteral("взять"));
+        QCOMPARE(window_->lstItems->visualRect(window_->lstItems->model()->index(0, 0)).height(), 13);
+        QCOMPARE(window_->lstVerbs->visualItemRect(window_->lstVerbs->item(0)).height(), 13);
+    }
+
+    // The real verb prompt: title, label, the given text selected, at most 255 characters, and a
+    // pasted line break makes no second line.
+    void realVerbPrompt() {
+        TQtPrompts real;
+        TfrmDictionary window(*model_, real);
+        const TModalWatchdog watchdog;
+        model_->Command.Verbs = {B("взять")};
+        window.UpdateVerbsList();
+        ClickRow(*window.lstVerbs, 0);
+        QString title;
+        QString label;
+        QString selected;
+        int maxLength = 0;
+        QTimer::singleShot(0, &window, [&] {
+            QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+            QWidget* prompt = QApplication::activeModalWidget();
+            auto* edit = prompt->findChild<QLineEdit*>();
+            title = prompt->windowTitle();
+            label = prompt->findChild<QLabel*>()->text();
+            selected = edit->selectedText();
+            maxLength = edit->maxLength();
+            QTRY_COMPARE(QApplication::focusWidget(), edit); // once the prompt is active
+            QGuiApplication::clipboard()->setText(QStringLiteral("  Брать\nвзять\r\n"));
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        window.btnEditVerbClick();
+        QCOMPARE(title, QStringLiteral("Форма глагола"));
+        QCOMPARE(label, QStringLiteral("Форма глагола (команды)"));
+        QCOMPARE(selected, QStringLiteral("взять"));
+        QCOMPARE(maxLength, 255);
+        QCOMPARE(model_->Command.Verbs, std::vector<std::string>{B("Братьвзять")});
+    }
+};
+
+QTEST_MAIN(TDictionaryWindowTest)
+#include "dictionary_window_test.moc"

@@ -1,0 +1,389 @@
+// The item dialog: live editing of CurrentItem through one set of edits rebound per tab, the
+// lower case of its edits, the preview line and the main-word check on accepting.
+#include "untItem.h"
+#include "window_test_support.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+using namespace veltron;
+using namespace veltron::testing;
+
+Q_DECLARE_METATYPE(veltron::TItem)
+
+namespace {
+
+constexpr std::size_t kEdits = TfrmItem::kEditCount;
+
+// Every capital letter of the code page, and the same text in small letters.
+std::string CapitalLetters() {
+    std::string capitals;
+    for (int byte = 0; byte < 256; ++byte) {
+        const char c = static_cast<char>(byte);
+        if (LowerChar(c) != c) {
+            capitals += c;
+        }
+    }
+    return capitals;
+}
+
+TItem Item(std::initializer_list<std::pair<std::size_t, const char*>> texts) {
+    TItem item{};
+    for (const auto& [slot, utf8] : texts) {
+        item[slot] = B(utf8);
+    }
+    return item;
+}
+
+} // namespace
+
+class TItemDialogTest final : public QObject {
+    Q_OBJECT
+
+    TItem currentItem_{};
+    TScriptedPrompts prompts_;
+    std::unique_ptr<TfrmItem> dialog_;
+
+    void Show() {
+        dialog_->show();
+        QCoreApplication::processEvents();
+    }
+    QString Preview() const { return dialog_->sttWord->text(); }
+
+private slots:
+    void init() {
+        currentItem_ = {};
+        prompts_.Reset();
+        dialog_ = std::make_unique<TfrmItem>(currentItem_, prompts_);
+    }
+
+    void cleanup() {
+        if (dialog_->isVisible()) {
+            dialog_->reject();
+        }
+        const QString problems = LeftOver(prompts_);
+        dialog_.reset();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    }
+
+    void startsAsGiven() {
+        QCOMPARE(dialog_->windowTitle(), QStringLiteral("Предмет"));
+        QCOMPARE(dialog_->size(), QSize(457, 233));
+        QCOMPARE(dialog_->tbcWord->count(), 2);
+        QCOMPARE(dialog_->tbcWord->tabText(0), QStringLiteral("Префикс"));
+        QCOMPARE(dialog_->tbcWord->tabText(1), QStringLiteral("Основное слово"));
+        QCOMPARE(dialog_->tbcWord->currentIndex(), TfrmItem::kMainWordTab);
+        QVERIFY(dialog_->chbVp->isChecked());
+        QCOMPARE(dialog_->chbVp->text(), QStringLiteral("Отображать форму с винительным падежом"));
+        QCOMPARE(dialog_->Button1->text(), QStringLiteral("Принять"));
+        QCOMPARE(dialog_->Button2->text(), QStringLiteral("Закрыть"));
+        const QStringList labels{QStringLiteral("Основа"),
+                                 QStringLiteral("Именительный падеж"),
+                                 QStringLiteral("Родительный падеж"),
+                                 QStringLiteral("Дательный падеж"),
+                                 QStringLiteral("Винительный падеж"),
+                                 QStringLiteral("Творительный падеж"),
+                                 QStringLiteral("Предложный падеж")};
+        for (std::size_t k = 0; k < kEdits; ++k) {
+            QLineEdit* edit = dialog_->Edits()[k];
+            auto* label = dialog_->findChild<QLabel*>(edit->objectName() + QStringLiteral("Label"));
+            QVERIFY2(label != nullptr, qPrintable(edit->objectName()));
+            QCOMPARE(label->text(), labels[static_cast<qsizetype>(k)]);
+            QCOMPARE(label->buddy(), edit);
+        }
+        Show();
+        QCOMPARE(dialog_->focusWidget(), dialog_->lbeBase);
+    }
+
+    void storesEveryChangeIntoTheSlotOfTheTab_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("edit");
+        for (int tab = 0; tab < 2; ++tab) {
+            for (int k = 0; k < static_cast<int>(kEdits); ++k) {
+                QTest::addRow("tab %d, edit %d", tab, k) << tab << k;
+            }
+        }
+    }
+    void storesEveryChangeIntoTheSlotOfTheTab() {
+        QFETCH(int, tab);
+        QFETCH(int, edit);
+        Show();
+        dialog_->tbcWord->setCurrentIndex(tab);
+        TypeText(dialog_->Edits()[static_cast<std::size_t>(edit)], QStringLiteral("Стол"));
+        TItem expected{};
+        expected[static_cast<std::size_t>(tab * 7 + edit)] = B("стол");
+        QCOMPARE(Slots(currentItem_), Slots(expected));
+        dialog_->Edits()[static_cast<std::size_t>(edit)]->backspace();
+        expected[static_cast<std::size_t>(tab * 7 + edit)] = B("сто");
+        QCOMPARE(Slots(currentItem_), Slots(expected));
+    }
+
+    // Every capital letter of the code page becomes its small letter, however it enters an edit.
+    void lowerCasesEveryLetter_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("typed") << QStringLiteral("typed");
+        QTest::newRow("pasted") << QStringLiteral("pasted");
+        QTest::newRow("loaded") << QStringLiteral("loaded");
+    }
+    void lowerCasesEveryLetter() {
+        QFETCH(QString, way);
+        const std::string capitals = CapitalLetters();
+        QCOMPARE(capitals.size(), std::size_t{26 + 33 + 14}); // A-Z, А-Я with Ё, the other pairs
+        QLineEdit* edit = dialog_->lbeRp;
+        if (way == QStringLiteral("loaded")) {
+            currentItem_[9] = capitals;
+            Show();
+        } else {
+            Show();
+            if (way == QStringLiteral("typed")) {
+                TypeText(edit, Q(capitals));
+            } else {
+                QGuiApplication::clipboard()->setText(Q(capitals));
+                edit->paste();
+            }
+        }
+        QCOMPARE(edit->text(), Q(LowerCase(capitals)));
+        QCOMPARE(currentItem_[9], LowerCase(capitals));
+    }
+
+    void keepsALongSlotInFullAndDropsPastedLineBreaks() {
+        const std::string longStem(40000, 'a');
+        currentItem_[7] = longStem;
+        Show();
+        QCOMPARE(currentItem_[7], longStem);
+        QCOMPARE(dialog_->lbeBase->text().size(), qsizetype{40000});
+
+        dialog_->lbeIp->setFocus();
+        QGuiApplication::clipboard()->setText(QStringLiteral("Сто\nл\r\n"));
+        dialog_->lbeIp->paste();
+        QCOMPARE(dialog_->lbeIp->text(), QStringLiteral("стол"));
+        QCOMPARE(currentItem_[8], B("стол"));
+    }
+
+    void preview_data() {
+        QTest::addColumn<TItem>("item");
+        QTest::addColumn<bool>("accusative");
+        QTest::addColumn<QString>("expected");
+        const TItem book = Item({{0, "красн"}, {1, "ая"}, {4, "ую"}, {7, "книг"}, {8, "а"}, {11, "у"}});
+        QTest::newRow("prefix and main word, both forms")
+            << book << true << QStringLiteral("[ИП] красная книга  [ВП] красную книгу");
+        QTest::newRow("prefix and main word, nominative") << book << false << QStringLiteral("[ИП] красная книга");
+        QTest::newRow("no prefix, endings empty")
+            << Item({{7, "стол"}}) << true << QStringLiteral("[ИП]  стол  [ВП]  стол");
+        QTest::newRow("all empty, nominative") << TItem{} << false << QStringLiteral("[ИП]  ");
+        QTest::newRow("all empty, both forms") << TItem{} << true << QStringLiteral("[ИП]    [ВП]  ");
+        QTest::newRow("spaces are kept") << Item({{0, " x"}, {7, "стол "}, {11, " "}}) << true
+                                         << QStringLiteral("[ИП]  x стол   [ВП]  x стол  ");
+        QTest::newRow("only the nominative and accusative slots count")
+            << Item({{2, "ого"}, {3, "ому"}, {5, "ым"}, {6, "ом"}, {9, "а"}, {10, "у"}, {12, "ом"}, {13, "е"}}) << true
+            << QStringLiteral("[ИП]    [ВП]  ");
+    }
+    void preview() {
+        QFETCH(TItem, item);
+        QFETCH(bool, accusative);
+        QFETCH(QString, expected);
+        currentItem_ = item;
+        dialog_->chbVp->setChecked(accusative);
+        Show();
+        QCOMPARE(Preview(), expected);
+        dialog_->tbcWord->setCurrentIndex(TfrmItem::kPrefixTab);
+        QCOMPARE(Preview(), expected);
+    }
+
+    void previewFollowsTheCheckBoxAndTheTypingButNotTheTab() {
+        Show();
+        TypeText(dialog_->lbeBase, QStringLiteral("стол"));
+        QCOMPARE(Preview(), QStringLiteral("[ИП]  стол  [ВП]  стол"));
+        QTest::mouseClick(dialog_->chbVp, Qt::LeftButton);
+        QVERIFY(!dialog_->chbVp->isChecked());
+        QCOMPARE(Preview(), QStringLiteral("[ИП]  стол"));
+        QTest::mouseClick(dialog_->chbVp, Qt::LeftButton);
+        QCOMPARE(Preview(), QStringLiteral("[ИП]  стол  [ВП]  стол"));
+
+        // The genitive is stored on either tab but is no part of the preview.
+        TypeText(dialog_->lbeRp, QStringLiteral("а"));
+        dialog_->tbcWord->setCurrentIndex(TfrmItem::kPrefixTab);
+        TypeText(dialog_->lbeRp, QStringLiteral("ого"));
+        QCOMPARE(Preview(), QStringLiteral("[ИП]  стол  [ВП]  стол"));
+        QCOMPARE(currentItem_[2], B("ого"));
+        QCOMPARE(currentItem_[9], B("а"));
+        TypeText(dialog_->lbeBase, QStringLiteral("стар"));
+        QCOMPARE(Preview(), QStringLiteral("[ИП] стар стол  [ВП] стар стол"));
+    }
+
+    // An object read from a file may hold capitals: only the shown word is lower-cased (and
+    // stored back); the other word keeps its capitals until its tab is shown.
+    void lowerCasesOnlyTheShownWord() {
+        TItem item{};
+        for (std::size_t slot = 0; slot < kItemSlots; ++slot) {
+            item[slot] = B("Аб") + std::to_string(slot);
+        }
+        currentItem_ = item;
+        Show();
+        for (std::size_t slot = 0; slot < kItemSlots; ++slot) {
+            QCOMPARE(currentItem_[slot], slot < 7 ? item[slot] : LowerCase(item[slot]));
+        }
+        QCOMPARE(dialog_->lbeBase->text(), QStringLiteral("аб7"));
+        dialog_->tbcWord->setCurrentIndex(TfrmItem::kPrefixTab);
+        for (std::size_t slot = 0; slot < kItemSlots; ++slot) {
+            QCOMPARE(currentItem_[slot], LowerCase(item[slot]));
+        }
+        QCOMPARE(dialog_->lbeBase->text(), QStringLiteral("аб0"));
+        QCOMPARE(dialog_->lbePp->text(), QStringLiteral("аб6"));
+    }
+
+    void switchingTabsShowsEachWordAndChangesNoSlot() {
+        currentItem_ = Item({{0, "стар"}, {1, "ый"}, {4, "ый"}, {7, "сундук"}, {9, "а"}, {13, "е"}});
+        const TItem before = currentItem_;
+        Show();
+        dialog_->tbcWord->setCurrentIndex(TfrmItem::kPrefixTab);
+        QCOMPARE(dialog_->lbeBase->text(), QStringLiteral("стар"));
+        QCOMPARE(dialog_->lbeIp->text(), QStringLiteral("ый"));
+        QCOMPARE(dialog_->lbeRp->text(), QString());
+        dialog_->tbcWord->setCurrentIndex(TfrmItem::kMainWordTab);
+        QCOMPARE(dialog_->lbeBase->text(), QStringLiteral("сундук"));
+        QCOMPARE(dialog_->lbeIp->text(), QString());
+        QCOMPARE(dialog_->lbeRp->text(), QStringLiteral("а"));
+        QCOMPARE(dialog_->lbePp->text(), QStringLiteral("е"));
+        QCOMPARE(Slots(currentItem_), Slots(before));
+    }
+
+    // Accepting needs a main word: slot 7 or slot 8 not empty. A refusal shows the reason, keeps
+    // the dialog open on the main word's tab with the focus in the stem, and keeps every text.
+    void mainWordCheck_data() {
+        QTest::addColumn<TItem>("item");
+        QTest::addColumn<bool>("accepted");
+        TItem allButMain{};
+        for (std::size_t slot = 0; slot < kItemSlots; ++slot) {
+            allButMain[slot] = B("о");
+        }
+        allButMain[7].clear();
+        allButMain[8].clear();
+        QTest::newRow("only the nominative ending") << Item({{8, "а"}}) << true;
+        QTest::newRow("only the stem") << Item({{7, "стол"}}) << true;
+        QTest::newRow("stem and ending") << Item({{7, "книг"}, {8, "а"}}) << true;
+        QTest::newRow("nothing") << TItem{} << false;
+        QTest::newRow("everything but stem and nominative ending") << allButMain << false;
+    }
+    void mainWordCheck() {
+        QFETCH(TItem, item);
+        QFETCH(bool, accepted);
+        currentItem_ = item;
+        dialog_->tbcWord->setCurrentIndex(TfrmItem::kPrefixTab);
+        Show();
+        dialog_->lbeIp->setFocus();
+        if (!accepted) {
+            prompts_.ExpectError();
+        }
+        dialog_->setResult(-1);
+        dialog_->accept();
+        QCOMPARE(dialog_->isVisible(), !accepted);
+        QCOMPARE(dialog_->result() == QDialog::Accepted, accepted);
+        QCOMPARE(Slots(currentItem_), Slots(item));
+        if (accepted) {
+            QCOMPARE(dialog_->tbcWord->currentIndex(), TfrmItem::kPrefixTab);
+            QVERIFY(prompts_.Shown().empty());
+            return;
+        }
+        QCOMPARE(prompts_.Shown().size(), std::size_t{1});
+        QCOMPARE(prompts_.Shown()[0].Text, QStringLiteral("Должно быть основное слово!"));
+        QCOMPARE(prompts_.Shown()[0].Title, QStringLiteral("Ошибка"));
+        QCOMPARE(dialog_->tbcWord->currentIndex(), TfrmItem::kMainWordTab);
+        QCOMPARE(dialog_->lbeRp->text(), Q(item[9]));
+        QCOMPARE(dialog_->focusWidget(), dialog_->lbeBase);
+    }
+
+    void closingAsCancelledChecksNothingAndKeepsTheTyping() {
+        Show();
+        TypeText(dialog_->lbeVp, QStringLiteral("у"));
+        dialog_->reject();
+        QVERIFY(!dialog_->isVisible());
+        QCOMPARE(dialog_->result(), int{QDialog::Rejected});
+        QCOMPARE(currentItem_[11], B("у"));
+
+        Show();
+        QTest::keyClick(dialog_.get(), Qt::Key_Escape);
+        QVERIFY(!dialog_->isVisible());
+        Show();
+        dialog_->close(); // the close box
+        QVERIFY(!dialog_->isVisible());
+        QVERIFY(prompts_.Shown().empty());
+        QCOMPARE(currentItem_[11], B("у"));
+    }
+
+    void keepsTabAndCheckBoxBetweenShowings() {
+        Show();
+        dialog_->tbcWord->setCurrentIndex(TfrmItem::kPrefixTab);
+        dialog_->chbVp->setChecked(false);
+        TypeText(dialog_->lbeBase, QStringLiteral("стар"));
+        dialog_->reject();
+        Show();
+        QCOMPARE(dialog_->tbcWord->currentIndex(), TfrmItem::kPrefixTab);
+        QVERIFY(!dialog_->chbVp->isChecked());
+        QCOMPARE(dialog_->lbeBase->text(), QStringLiteral("стар"));
+        QCOMPARE(Preview(), QStringLiteral("[ИП] стар "));
+        QCOMPARE(dialog_->focusWidget(), dialog_->lbeBase);
+    }
+
+    // The scripted steps: a refused accept, then the main word typed and accepted.
+    void refusedAcceptThenAcceptedThroughTheSeam() {
+        prompts_.ExpectModalSteps(
+            {{{}, true}, {[this](QDialog&) { TypeText(dialog_->lbeBase, QStringLiteral("Ключ")); }, true}});
+        prompts_.ExpectError();
+        QVERIFY(prompts_.ShowModal(*dialog_));
+        QVERIFY(!dialog_->isVisible());
+        QCOMPARE(currentItem_[7], B("ключ"));
+    }
+
+    // The real modal dialog, driven with the keyboard alone, through the program's own prompts.
+    void realModalDialogWithTheKeyboard() {
+        TQtPrompts real;
+        TfrmItem dialog(currentItem_, real);
+        const TModalWatchdog watchdog;
+        bool messageSeen = false;
+        bool refusedKeptOpen = false;
+        const auto pressAccept = [] {
+            for (int i = 0; i < 7; ++i) { // from the stem edit over the six endings to "Принять"
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        };
+        QTimer::singleShot(0, &dialog, [&] {
+            QCOMPARE(QApplication::activeModalWidget(), &dialog);
+            QTRY_COMPARE(QApplication::focusWidget(), dialog.lbeBase); // once the window is active
+            QTimer::singleShot(0, &dialog, [&] {
+                QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr);
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                messageSeen = box->text() == QStringLiteral("Должно быть основное слово!") &&
+                              box->windowTitle() == QStringLiteral("Ошибка") && box->icon() == QMessageBox::Critical;
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+            pressAccept(); // refused: no main word yet
+            refusedKeptOpen = dialog.isVisible() && QApplication::activeModalWidget() == &dialog;
+            QCOMPARE(dialog.focusWidget(), dialog.lbeBase);
+            // The offscreen platform has no window manager to give the dialog back its activation.
+            QTest::qWait(50);
+            dialog.activateWindow();
+            QTRY_COMPARE(QApplication::focusWidget(), dialog.lbeBase);
+            TypeText(QApplication::focusWidget(), QStringLiteral("Сундук"));
+            pressAccept();
+        });
+        QVERIFY(real.ShowModal(dialog));
+        QVERIFY(messageSeen);
+        QVERIFY(refusedKeptOpen);
+        QCOMPARE(currentItem_[7], B("сундук"));
+        QVERIFY(!dialog.isVisible());
+    }
+};
+
+QTEST_MAIN(TItemDialogTest)
+#include "item_dialog_test.moc"

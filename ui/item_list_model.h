@@ -1,0 +1,39 @@
+// The list model through which lstItems shows ItemList: rows are read on demand, and every change
+// of the dictionary goes through this model so the view changes at the same row in the same step.
+#pragma once
+
+#include "model.h"
+
+#include <QAbstractListModel>
+#include <cstddef>
+#include <string>
+
+namespace veltron {
+
+// The text of an object's row: the nominative prefix form, one space, the nominative main form
+// (s0 + s1 + " " + s7 + s8). An object without a prefix gives a row that begins with the space.
+std::string ItemRowText(const TItem& item);
+
+class TItemListModel final : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit TItemListModel(TItemList& items, QObject* parent = nullptr);
+    Q_DISABLE_COPY_MOVE(TItemListModel)
+    ~TItemListModel() override = default;
+
+    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+
+    [[nodiscard]] const TItemList& Items() const noexcept { return items_; }
+
+    void Add(TItem item);
+    void Replace(std::size_t row, TItem item);
+    void Remove(std::size_t row);
+    // Replaces the whole dictionary by a loaded one (one model reset, so the view lays out once).
+    void ReplaceAll(TItemList loaded);
+
+private:
+    TItemList& items_;
+};
+
+} // namespace veltron
