@@ -35,7 +35,7 @@ std::optional<QString> TQtPrompts::AskText(QWidget* parent, const TTextPrompt& p
     edit->setObjectName(QStringLiteral("edtPromptText"));
     edit->setMaxLength(prompt.MaxLength);
     edit->setMinimumWidth(300);
-    RestrictToCp1251(*edit);
+    RestrictToOneLineCp1251(*edit); // a pasted line break must not make a second line
     edit->selectAll();
     layout->addWidget(edit);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);

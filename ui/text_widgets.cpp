@@ -15,9 +15,14 @@ bool Representable(const QString& text) { return IsRepresentableInCp1251(text.to
 
 class TCp1251Validator final : public QValidator {
 public:
-    TCp1251Validator(bool lowerCase, QObject* parent) : QValidator(parent), lowerCase_(lowerCase) {}
+    TCp1251Validator(bool lowerCase, QObject* parent) : TCp1251Validator(lowerCase, false, parent) {}
+    TCp1251Validator(bool lowerCase, bool oneLine, QObject* parent)
+        : QValidator(parent), lowerCase_(lowerCase), oneLine_(oneLine) {}
 
-    State validate(QString& input, int& /*pos*/) const override {
+    State validate(QString& input, int& pos) const override {
+        if (oneLine_) {
+            RemoveLineBreaks(input, pos);
+        }
         if (!Representable(input)) {
             return Invalid;
         }
@@ -28,7 +33,19 @@ public:
     }
 
 private:
+    // A QLineEdit keeps the line breaks of pasted or dropped text; a one-line edit drops them.
+    static void RemoveLineBreaks(QString& input, int& pos) {
+        const auto isBreak = [](QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'); };
+        int removedBeforeCursor = 0;
+        for (int i = 0; i < pos && i < input.size(); ++i) {
+            removedBeforeCursor += isBreak(input.at(i)) ? 1 : 0;
+        }
+        input.removeIf(isBreak);
+        pos -= removedBeforeCursor;
+    }
+
     bool lowerCase_;
+    bool oneLine_;
 };
 
 } // namespace
@@ -46,6 +63,14 @@ std::string ToCp1251(const QString& text) {
 void RestrictToCp1251(QLineEdit& edit) { edit.setValidator(new TCp1251Validator(false, &edit)); }
 
 void RestrictToLowerCp1251(QLineEdit& edit) { edit.setValidator(new TCp1251Validator(true, &edit)); }
+
+void RestrictToOneLineCp1251(QLineEdit& edit) {
+    edit.setValidator(new TCp1251Validator(false, true, &edit));
+}
+
+void RestrictToOneLineLowerCp1251(QLineEdit& edit) {
+    edit.setValidator(new TCp1251Validator(true, true, &edit));
+}
 
 QFont StandardFont() {
     QFont font(QStringLiteral("Verdana"));

@@ -23,6 +23,10 @@ std::string ToCp1251(const QString& text);
 void RestrictToCp1251(QLineEdit& edit);
 // The same, and every letter that enters is lower-cased by the code page's letter pairs.
 void RestrictToLowerCp1251(QLineEdit& edit);
+// As the two above, and the line breaks (CR, LF) of pasted or dropped text are removed, so the edit
+// holds exactly one line (a QLineEdit would otherwise keep them).
+void RestrictToOneLineCp1251(QLineEdit& edit);
+void RestrictToOneLineLowerCp1251(QLineEdit& edit);
 
 // Verdana 8 pt (11 pixels), or the closest sans-serif installed.
 QFont StandardFont();

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace veltron::testing {
 
@@ -25,7 +26,7 @@ public:
         TKind Kind;
         QString Text;  // message text, prompt label, dialog objectName
         QString Title; // error title, prompt title
-        QString Initial; // the prompt's starting text
+        QString Initial{}; // the prompt's starting text
         QDialog* Dialog = nullptr;
     };
 
@@ -40,6 +41,19 @@ public:
     // (the dialog is asked through QDialog::done, so its refusal is honoured).
     void ExpectModal(bool accept, std::function<void(QDialog&)> act = {}) {
         Push(TKind::ShowModal, std::move(act), accept);
+    }
+
+    // One try of the user's to close a dialog: act, then close it as accepted or as cancelled.
+    struct TModalStep {
+        std::function<void(QDialog&)> Act;
+        bool Accept = true;
+    };
+    // For a dialog whose close check may refuse: the steps run in order, each next one only while
+    // the dialog stayed open; the result is the last close's. A dialog still open after the last
+    // step is a failure (and is then closed as cancelled).
+    void ExpectModalSteps(std::vector<TModalStep> steps) {
+        Push(TKind::ShowModal, {}, true, std::nullopt);
+        expected_.back().Steps = std::move(steps);
     }
 
     [[nodiscard]] bool Done() const { return expected_.empty(); }
@@ -71,6 +85,9 @@ public:
         auto step = Take(TKind::ShowModal, {TKind::ShowModal, dialog.objectName(), {}, {}, &dialog});
         dialog.show(); // runs the dialog's own showing steps, as exec() would
         QCoreApplication::processEvents();
+        if (!step.Steps.empty()) {
+            return RunSteps(dialog, step.Steps);
+        }
         if (step.Act) {
             step.Act(dialog);
         }
@@ -89,7 +106,28 @@ private:
         std::function<void(QDialog&)> Act;
         bool Flag = true;
         std::optional<QString> Answer;
+        std::vector<TModalStep> Steps{};
     };
+
+    bool RunSteps(QDialog& dialog, const std::vector<TModalStep>& steps) {
+        for (const TModalStep& step : steps) {
+            if (!dialog.isVisible()) {
+                failures_ << QStringLiteral("dialog closed before a further step: %1").arg(dialog.objectName());
+                return false;
+            }
+            if (step.Act) {
+                step.Act(dialog);
+            }
+            dialog.setResult(-1);
+            dialog.done(step.Accept ? QDialog::Accepted : QDialog::Rejected);
+        }
+        if (dialog.isVisible()) {
+            failures_ << QStringLiteral("dialog still open after its last step: %1").arg(dialog.objectName());
+            dialog.done(QDialog::Rejected);
+            return false;
+        }
+        return dialog.result() == QDialog::Accepted;
+    }
 
     void Push(TKind kind, std::function<void(QDialog&)> act, bool flag = true, std::optional<QString> answer = {}) {
         expected_.push_back({kind, std::move(act), flag, std::move(answer)});
