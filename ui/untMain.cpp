@@ -25,6 +25,7 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -286,11 +287,11 @@ void TfrmMain::CreateFileDialogs() {
 }
 
 void TfrmMain::SetTabOrder() {
-    const QWidget* const order[] = {lstTemplates,  Button1,   btnDelTemp,  btnTempUp,  btnTempDown,  lbePhrase,
-                                    Button5,       rchReport, lsvTemplate, btnAddTemp, btnDelTempEl, btnTempElUp,
-                                    btnTempElDown, Button10,  btnSaveTemp, Button12};
-    for (std::size_t i = 1; i < std::size(order); ++i) {
-        setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
+    const std::array<QWidget*, 16> order = {
+        lstTemplates, Button1,    btnDelTemp,   btnTempUp,   btnTempDown,   lbePhrase, Button5,     rchReport,
+        lsvTemplate,  btnAddTemp, btnDelTempEl, btnTempElUp, btnTempElDown, Button10,  btnSaveTemp, Button12};
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        setTabOrder(order[i - 1], order[i]);
     }
 }
 
@@ -531,12 +532,14 @@ void TfrmMain::lstTemplatesClick() {
 
 void TfrmMain::btnAddTempClick() {
     const int i = SelectedTemplate();
-    if (i < 0 || frmTemplateElement_ == nullptr) {
+    if (i < 0) {
         return;
     }
-    frmTemplateElement_->ChooseConstantWhenNoCode();
     TTemplate& tmpl = model_->Command.Templates[static_cast<std::size_t>(i)];
-    if (!prompts_.ShowModal(*frmTemplateElement_)) {
+    if (frmTemplateElement_ != nullptr) {
+        frmTemplateElement_->ChooseConstantWhenNoCode();
+    }
+    if (frmTemplateElement_ == nullptr || !prompts_.ShowModal(*frmTemplateElement_)) {
         if (tmpl.Elements.empty()) {
             btnDelTempClick();
         }

@@ -17,15 +17,14 @@ namespace {
 constexpr int kObjectEntry = 0;
 constexpr int kConstantEntry = 1;
 
-// The parameter box. In list mode a choose-only list of the six case codes; in text mode a plain
-// one-line field: no entries (so nothing can complete, wheel or arrow the text into a case code),
-// no drop-down part and no popup.
+// The parameter box. In list mode a choose-only list of the six case codes. In text mode a plain
+// one-line field: no entries (so nothing can complete, wheel or arrow the text into a case code), no
+// popup, and the line edit, with its own frame, covers the whole box, so no drop-down part is shown.
 class TParameterBox final : public QComboBox {
 public:
     explicit TParameterBox(QWidget* parent) : QComboBox(parent) {}
 
     void SetListMode(int caseIndex) {
-        setStyleSheet({});
         setEditable(false);
         if (count() == 0) {
             for (const std::string& code : CaseCodes()) {
@@ -42,8 +41,8 @@ public:
             setInsertPolicy(QComboBox::NoInsert);
             setCompleter(nullptr);
             RestrictToOneLineCp1251(*lineEdit());
-            setStyleSheet(QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }"
-                                         "QComboBox::down-arrow { image: none; }"));
+            lineEdit()->setFrame(true);
+            FitLineEdit();
         }
         setEditText(text);
     }
@@ -51,6 +50,27 @@ public:
     void showPopup() override {
         if (!isEditable()) {
             QComboBox::showPopup();
+        }
+    }
+
+protected:
+    // The combo box places its line edit beside the drop-down part on resizes, style and font changes.
+    bool event(QEvent* e) override {
+        const bool handled = QComboBox::event(e);
+        FitLineEdit();
+        return handled;
+    }
+
+    void paintEvent(QPaintEvent* e) override {
+        if (!isEditable()) {
+            QComboBox::paintEvent(e);
+        }
+    }
+
+private:
+    void FitLineEdit() {
+        if (QLineEdit* edit = lineEdit(); edit != nullptr && edit->geometry() != rect()) {
+            edit->setGeometry(rect());
         }
     }
 };

@@ -149,6 +149,9 @@ private slots:
         QList<QWidget*> windows = {&f_->main, &f_->element};
         for (QWidget* window : windows) {
             for (auto* button : window->findChildren<QPushButton*>()) {
+                if (button->window() != window) {
+                    continue; // inside a file dialog
+                }
                 QStyleOptionButton option;
                 option.initFrom(button);
                 const QStyle* style = button->style();
@@ -160,6 +163,9 @@ private slots:
                 QVERIFY2(fm.height() + margins <= button->height(), qPrintable(button->objectName()));
             }
             for (auto* label : window->findChildren<QLabel*>()) {
+                if (label->window() != window) {
+                    continue;
+                }
                 QVERIFY2(label->sizeHint().width() <= label->width() && label->sizeHint().height() <= label->height(),
                          qPrintable(label->objectName()));
             }

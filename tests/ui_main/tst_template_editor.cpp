@@ -251,6 +251,16 @@ private slots:
         QCOMPARE(MirrorFault(f_->main), QString());
     }
 
+    // Choosing a template with the keyboard shows it as a click does.
+    void keyboardSelectionOfTemplates() {
+        Seed({kA, kB})(*f_);
+        f_->main.lstTemplates->setFocus();
+        QTest::keyClick(f_->main.lstTemplates, Qt::Key_Up);
+        QCOMPARE(Capture(f_->main), State({U(" ВП"), kRowB}, 0, {U("00 ВП")}, 0, "d-n", "d--"));
+        QTest::keyClick(f_->main.lstTemplates, Qt::Key_Down);
+        QCOMPARE(Capture(f_->main), State({U(" ВП"), kRowB}, 1, kElementsB, 2, "du-", "du-"));
+    }
+
     // Keyboard moves in the element list re-evaluate the buttons as a click does.
     void keyboardSelectionOfElements() {
         Seed({kB}, -1, 2)(*f_);
