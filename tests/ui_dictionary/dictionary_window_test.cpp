@@ -248,6 +248,12 @@ private slots:
         }
     }
 
+    void tabOrder() {
+        QCOMPARE(TabOrder(window_->Button1),
+                 (QStringList{"Button1", "btnEditItem", "lstItems", "btnDelItem", "Button5", "btnEditVerb", "lstVerbs",
+                              "btnDelVerb", "Button7", "btnSave", "btnLoad"}));
+    }
+
     void fileDialogsAreConfigured() {
         for (QFileDialog* dialog : {window_->dlgSave, window_->dlgLoad}) {
             QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("Словарь (*.dic)")});

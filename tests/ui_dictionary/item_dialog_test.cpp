@@ -101,6 +101,9 @@ private slots:
             QCOMPARE(label->buddy(), edit);
         }
         Show();
+        QCOMPARE(TabOrder(dialog_->lbeBase),
+                 (QStringList{"lbeBase", "lbeIp", "lbeRp", "lbeDp", "lbeVp", "lbeTp", "lbePp", "Button1", "Button2",
+                              "chbVp", "qt_tabwidget_tabbar"}));
         QCOMPARE(dialog_->focusWidget(), dialog_->lbeBase);
     }
 

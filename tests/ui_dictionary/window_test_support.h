@@ -59,6 +59,21 @@ inline int SelectedRow(const QAbstractItemView& list) {
     return rows.isEmpty() ? -1 : rows.constFirst().row();
 }
 
+// The objectNames of the window's keyboard-focusable controls in their tab order, from the first.
+inline QStringList TabOrder(QWidget* first) {
+    QStringList names;
+    QWidget* widget = first;
+    do {
+        // A widget with a focus proxy (the tab control) is reached through the proxy (its tab bar).
+        if (widget->window() == first->window() && (widget->focusPolicy() & Qt::TabFocus) != 0 &&
+            widget->isVisibleTo(first->window()) && widget->focusProxy() == nullptr) {
+            names << widget->objectName();
+        }
+        widget = widget->nextInFocusChain();
+    } while (widget != first);
+    return names;
+}
+
 // For tests that drive real modal windows: should a driving step fail and leave a window open,
 // the topmost modal window is cancelled after a while, so that the test ends instead of hanging.
 class TModalWatchdog {

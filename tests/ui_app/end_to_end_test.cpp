@@ -1,0 +1,230 @@
+// The whole tool from end to end: the worked example of the phrase analysis built entirely through
+// the windows' own commands, both files saved, loaded into freshly started windows, and checked.
+#include "codepage.h"
+#include "dictionary_file.h"
+#include "item_list_model.h"
+#include "scripted_prompts.h"
+#include "startup.h"
+#include "text_widgets.h"
+#include "untDictionary.h"
+#include "untItem.h"
+#include "untMain.h"
+#include "untTemplateElement.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+using namespace veltron;
+using namespace veltron::testing;
+
+namespace {
+
+QString U(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+void TypeText(QWidget* widget, const QString& text) {
+    for (const QChar ch : text) {
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
+// Replaces an edit's text by typing, as the user does: select all, then type.
+void Retype(QLineEdit* edit, const char* utf8) {
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    if (*utf8 == '\0') {
+        QTest::keyClick(edit, Qt::Key_Delete);
+    }
+    TypeText(edit, U(utf8));
+}
+
+// The element dialog as the user leaves it before "Принять": the code entry chosen, then the case
+// chosen from the list or the constant typed.
+void FillElement(QDialog& dialog, int code, const char* param) {
+    auto& element = dynamic_cast<TfrmTemplateElement&>(dialog);
+    element.cmbCode->setCurrentIndex(code);
+    element.cmbCodeChange(); // what choosing the entry runs
+    if (code == kObjectElement) {
+        element.cmbParameter->setCurrentIndex(element.cmbParameter->findText(U(param)));
+    } else {
+        element.cmbParameter->setEditText(U(param));
+    }
+}
+
+// The item dialog filled by typing on both tabs: the prefix stem and endings, then the main word's.
+void FillItem(QDialog& dialog, const char* prefixStem, std::array<const char*, 6> prefixEndings, const char* mainStem,
+              std::array<const char*, 6> mainEndings) {
+    auto& item = dynamic_cast<TfrmItem&>(dialog);
+    item.tbcWord->setCurrentIndex(TfrmItem::kPrefixTab);
+    Retype(item.lbeBase, prefixStem);
+    for (std::size_t k = 0; k < 6; ++k) {
+        Retype(item.Edits()[k + 1], prefixEndings[k]);
+    }
+    item.tbcWord->setCurrentIndex(TfrmItem::kMainWordTab);
+    Retype(item.lbeBase, mainStem);
+    for (std::size_t k = 0; k < 6; ++k) {
+        Retype(item.Edits()[k + 1], mainEndings[k]);
+    }
+}
+
+constexpr std::array<const char*, 6> kNoEndings = {"", "", "", "", "", ""};
+constexpr std::array<const char*, 6> kMainEndings = {"", "а", "у", "", "ом", "е"};
+constexpr std::array<const char*, 6> kAdjectiveEndings = {"ый", "ого", "ому", "ый", "ым", "ом"};
+
+// The report of «Открыть  старый сундук » against the worked example, up to the credit lines.
+QStringList ExpectedReport() {
+    const QStringList object = {
+        U("Найден элемент шаблона №0: существительное (ВП)"),
+        U("[Чтение фразы...]"),
+        U("Получено слово из фразы: \"старый\""),
+        U("[Поиск префикса в словаре...]"),
+        U("Префикс найден у объекта №1"),
+        U("[Чтение фразы...]"),
+        U("Получено слово из фразы: \"сундук\""),
+        U("[Поиск основного слова в словаре...]"),
+        U("Объект подтверждён; добавлен в список параметров: №1"),
+    };
+    QStringList lines{U("[Форматирование фразы...]"),          U("Форматированная фраза: \"открыть старый сундук\""),
+                      U("[Распознавание глагола...]"),         U("Глагол: \"открыть\""),
+                      U("[Поиск глагола среди синонимов...]"), U("[Чтение шаблона...]")};
+    lines << object;
+    lines << U("Найден элемент шаблона №1: константа (\"ключом\")") << U("[Чтение фразы...]")
+          << U("Получено слово из фразы: \"\"") << U("Константа не подходит!") << U("[Поиск следуюшего шаблона...]")
+          << QString(50, QLatin1Char('-')) << U("[Чтение шаблона...]");
+    lines << object;
+    lines << U("Анализ завершён") << QString() << QString(50, QLatin1Char('=')) << U("Программа \"Вельтрон\"");
+    return lines;
+}
+
+TItem ExampleObject(const char* prefixStem, std::array<const char*, 6> prefixEndings, const char* mainStem) {
+    TItem item{};
+    item[0] = Cp1251(prefixStem);
+    item[7] = Cp1251(mainStem);
+    for (std::size_t k = 0; k < 6; ++k) {
+        item[1 + k] = Cp1251(prefixEndings[k]);
+        item[8 + k] = Cp1251(kMainEndings[k]);
+    }
+    return item;
+}
+
+QString Problems(const TScriptedPrompts& prompts) {
+    QStringList problems = prompts.Failures();
+    if (!prompts.Done()) {
+        problems << QStringLiteral("a queued prompt was never shown");
+    }
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible()) {
+            problems << QStringLiteral("a window is still shown: %1").arg(widget->objectName());
+        }
+    }
+    return problems.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+class TEndToEndTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void workedExampleThroughTheWindows() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString templatePath = dir.filePath(QStringLiteral("example.tem"));
+        const QString dictionaryPath = dir.filePath(QStringLiteral("example.dic"));
+
+        {
+            TScriptedPrompts prompts;
+            const std::unique_ptr<TWindows> windows = CreateWindows(prompts);
+            TfrmMain& main = *windows->frmMain;
+            TfrmDictionary& dictionary = *windows->frmDictionary;
+
+            // Templates: "ВП" + «ключом», then "ВП" alone.
+            prompts.ExpectModal(true, [](QDialog& d) { FillElement(d, kObjectElement, "ВП"); });
+            QTest::mouseClick(main.Button1, Qt::LeftButton);
+            prompts.ExpectModal(true, [](QDialog& d) { FillElement(d, kConstantElement, "ключом"); });
+            QTest::mouseClick(main.btnAddTemp, Qt::LeftButton);
+            prompts.ExpectModal(true, [](QDialog& d) { FillElement(d, kObjectElement, "ВП"); });
+            QTest::mouseClick(main.Button1, Qt::LeftButton);
+            QCOMPARE(main.lstTemplates->count(), 2);
+
+            // The dictionary window: two verb forms, two objects (the second add starts from the
+            // first one's values), saved to the dictionary file; then closed.
+            prompts.ExpectModal(false, [&](QDialog&) {
+                QTest::mouseClick(dictionary.Button5, Qt::LeftButton);
+                QTest::mouseClick(dictionary.Button5, Qt::LeftButton);
+                QTest::mouseClick(dictionary.Button1, Qt::LeftButton);
+                QTest::mouseClick(dictionary.Button1, Qt::LeftButton);
+                QTest::mouseClick(dictionary.btnSave, Qt::LeftButton);
+            });
+            prompts.ExpectText(U("Открыть"));
+            prompts.ExpectText(U("  отопри "));
+            prompts.ExpectModal(true, [](QDialog& d) { FillItem(d, "", kNoEndings, "ключ", kMainEndings); });
+            prompts.ExpectModal(true, [](QDialog& d) {
+                QCOMPARE(dynamic_cast<TfrmItem&>(d).lbeBase->text(), U("ключ"));
+                FillItem(d, "стар", kAdjectiveEndings, "сундук", kMainEndings);
+            });
+            prompts.ExpectFile(dir.filePath(QStringLiteral("example")));
+            QTest::mouseClick(main.Button10, Qt::LeftButton);
+            QCOMPARE(Rows(dictionary), (QStringList{U(" ключ"), U("старый сундук")}));
+
+            // The verb forms are saved with the templates.
+            prompts.ExpectFile(templatePath);
+            QTest::mouseClick(main.btnSaveTemp, Qt::LeftButton);
+            QVERIFY2(Problems(prompts).isEmpty(), qPrintable(Problems(prompts)));
+        }
+
+        // The dictionary file holds exactly the two objects of the example.
+        TItemList expected;
+        expected.Add(ExampleObject("", kNoEndings, "ключ"));
+        expected.Add(ExampleObject("стар", kAdjectiveEndings, "сундук"));
+        QFile dictionaryFile(dictionaryPath);
+        QVERIFY(dictionaryFile.open(QIODevice::ReadOnly));
+        QCOMPARE(dictionaryFile.readAll().toStdString(), SerializeDictionaryFile(expected));
+
+        // A fresh start: load both files through the windows and check the phrase.
+        TScriptedPrompts prompts;
+        const std::unique_ptr<TWindows> windows = CreateWindows(prompts);
+        TfrmMain& main = *windows->frmMain;
+        TfrmDictionary& dictionary = *windows->frmDictionary;
+        prompts.ExpectFile(templatePath);
+        QTest::mouseClick(main.Button12, Qt::LeftButton);
+        QCOMPARE(RowsOf(*dictionary.lstVerbs), (QStringList{U("открыть"), U("отопри")}));
+        prompts.ExpectModal(false, [&](QDialog&) { QTest::mouseClick(dictionary.btnLoad, Qt::LeftButton); });
+        prompts.ExpectFile(dictionaryPath);
+        QTest::mouseClick(main.Button10, Qt::LeftButton);
+        QCOMPARE(Rows(dictionary), (QStringList{U(" ключ"), U("старый сундук")}));
+
+        main.lbePhrase->setFocus();
+        TypeText(main.lbePhrase, U("Открыть  старый сундук "));
+        QTest::mouseClick(main.Button5, Qt::LeftButton);
+        const QStringList report = main.rchReport->toPlainText().split(QLatin1Char('\n'));
+        QCOMPARE(report.size(), qsizetype{37}); // the two credit lines end it
+        QCOMPARE(report.mid(0, 35), ExpectedReport());
+        QCOMPARE(main.Model().Command.Parameters, (std::vector<std::size_t>{1, 1}));
+        QVERIFY2(Problems(prompts).isEmpty(), qPrintable(Problems(prompts)));
+    }
+
+private:
+    static QStringList RowsOf(const QAbstractItemView& list) {
+        QStringList rows;
+        for (int row = 0; row < list.model()->rowCount(); ++row) {
+            rows << list.model()->index(row, 0).data().toString();
+        }
+        return rows;
+    }
+    static QStringList Rows(const TfrmDictionary& dictionary) { return RowsOf(*dictionary.lstItems); }
+};
+
+QTEST_MAIN(TEndToEndTest)
+#include "end_to_end_test.moc"
