@@ -2,6 +2,7 @@
 
 #include "codepage.h"
 #include "dictionary_file.h"
+#include "focused_button.h"
 #include "item_list_model.h"
 #include "list_box.h"
 #include "row_height_delegate.h"
@@ -386,6 +387,12 @@ void TfrmDictionary::UpdateVerbsList() {
         lstVerbs->addItem(ToQString(verb));
     }
     lstVerbs->setCurrentRow(-1, QItemSelectionModel::Clear);
+}
+
+void TfrmDictionary::keyPressEvent(QKeyEvent* event) {
+    if (!PressFocusedButton(*this, *event)) {
+        QDialog::keyPressEvent(event);
+    }
 }
 
 } // namespace veltron

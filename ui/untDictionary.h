@@ -71,6 +71,9 @@ public slots:
     void btnDelVerbClick();
     void SpeedButton1Click();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void BuildObjectGroup();
     void BuildVerbGroup();

@@ -1,5 +1,6 @@
 #include "untItem.h"
 
+#include "focused_button.h"
 #include "text_widgets.h"
 
 #include <QCheckBox>
@@ -172,6 +173,12 @@ void TfrmItem::done(int result) {
         return;
     }
     QDialog::done(result);
+}
+
+void TfrmItem::keyPressEvent(QKeyEvent* event) {
+    if (!PressFocusedButton(*this, *event)) {
+        QDialog::keyPressEvent(event);
+    }
 }
 
 } // namespace veltron

@@ -683,6 +683,24 @@ private slots:
         QVERIFY(!window_->isVisible());
     }
 
+    // The window has no default button: Enter presses a focused button and nothing else.
+    void enterPressesOnlyAFocusedButton() {
+        AddObject(Book());
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        window_->lstItems->setFocus();
+        QTest::keyClick(window_->lstItems, Qt::Key_Return); // no prompt is expected
+        window_->Button1->setFocus();
+        prompts_.ExpectModal(false);
+        QTest::keyClick(window_->Button1, Qt::Key_Return);
+        QCOMPARE(prompts_.Shown().back().Text, QStringLiteral("frmItem"));
+        window_->btnDelItem->setFocus();
+        prompts_.ExpectConfirm(false);
+        QTest::keyClick(window_->btnDelItem, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(model_->ItemList.size(), std::size_t{1});
+        window_->reject();
+    }
+
     void rowsHaveTheListBoxHeight() {
         AddObject(Book());
         AddVerb(QStringLiteral("взять"));

@@ -323,6 +323,18 @@ private slots:
         QCOMPARE(currentItem_[11], B("у"));
     }
 
+    // Enter in an edit closes nothing (there is no default button); on a focused button it presses it.
+    void enterPressesOnlyAFocusedButton() {
+        Show();
+        TypeText(dialog_->lbeBase, QStringLiteral("стол"));
+        QTest::keyClick(dialog_->lbeBase, Qt::Key_Return);
+        QVERIFY(dialog_->isVisible());
+        dialog_->Button1->setFocus();
+        QTest::keyClick(dialog_->Button1, Qt::Key_Return);
+        QVERIFY(!dialog_->isVisible());
+        QCOMPARE(dialog_->result(), int{QDialog::Accepted});
+    }
+
     void keepsTabAndCheckBoxBetweenShowings() {
         Show();
         dialog_->tbcWord->setCurrentIndex(TfrmItem::kPrefixTab);
