@@ -15,7 +15,7 @@ const std::string kFileName = "fuzz-input";
 // Model bytes allowed per byte of file, on top of a fixed allowance: a 14-byte record becomes a
 // TItem of 14 strings, and a one-byte verb line a string of its own.
 constexpr std::size_t kBytesPerFileByte = 40;
-constexpr std::size_t kFixedAllowance = 64 * 1024;
+constexpr std::size_t kFixedAllowance = std::size_t{64} * 1024;
 
 std::size_t HeapBytes(const std::string& text) {
     const std::string empty;

@@ -52,12 +52,12 @@ private:
 };
 
 // Reads until the end of the file, whatever its size was when it was opened.
-std::size_t ReadAll(int fd, std::unique_ptr<char[]>& data, std::size_t capacity) {
+std::size_t ReadAll(int fd, TByteBuffer& data, std::size_t capacity) {
     std::size_t size = 0;
     for (;;) {
         if (size == capacity) {
             const std::size_t grown = capacity == 0 ? 4096 : capacity * 2;
-            auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+            TByteBuffer bigger = NewByteBuffer(grown);
             std::memcpy(bigger.get(), data.get(), size);
             data = std::move(bigger);
             capacity = grown;
@@ -223,12 +223,12 @@ TFileImage ReadWholeFile(const std::string& path) {
     }
     // One byte more than the size, so that the end of the file is seen without growing the buffer.
     const auto capacity = static_cast<std::size_t>(info.st_size) + 1;
-    auto data = std::make_unique_for_overwrite<char[]>(capacity);
+    TByteBuffer data = NewByteBuffer(capacity);
     const std::size_t size = ReadAll(file.Get(), data, capacity);
     return {std::move(data), size};
 }
 
-void ReplaceFile(const std::string& target, std::string_view bytes, const TReplaceOptions& options) {
+void ReplaceFile(const std::string& target, const TContentWriter& write, const TReplaceOptions& options) {
     const std::string destination = ResolveLink(target);
     struct stat existing {};
     const bool exists = ::stat(destination.c_str(), &existing) == 0;
@@ -252,7 +252,7 @@ void ReplaceFile(const std::string& target, std::string_view bytes, const TRepla
     if (options.WrapSink) {
         sink = options.WrapSink(std::move(sink));
     }
-    std::error_code failure = sink->Write(bytes);
+    std::error_code failure = write(*sink);
     if (!failure) {
         failure = sink->Flush();
     }
@@ -269,6 +269,15 @@ void ReplaceFile(const std::string& target, std::string_view bytes, const TRepla
     if (options.Sync) {
         SyncFolder(folder);
     }
+}
+
+} // namespace veltron
+
+namespace veltron {
+
+void ReplaceFile(const std::string& target, std::string_view bytes, const TReplaceOptions& options) {
+    ReplaceFile(
+        target, [bytes](TOutputSink& sink) { return sink.Write(bytes); }, options);
 }
 
 } // namespace veltron

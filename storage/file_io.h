@@ -25,7 +25,8 @@ public:
     virtual std::error_code Write(std::string_view bytes) = 0;
     // Makes every byte written so far durable.
     virtual std::error_code Flush() = 0;
-    // Releases the sink; called exactly once, after a failed Write or Flush too.
+    // Releases the sink; called once, after a failed Write or Flush too. A sink destroyed without
+    // it (when writing the content threw) releases itself.
     virtual std::error_code Close() = 0;
 };
 
@@ -39,16 +40,23 @@ struct TReplaceOptions {
     TSinkWrapper WrapSink;
 };
 
-// The bytes of a whole file, read in one go into a buffer that is not filled beforehand.
+// Raw bytes that are not filled beforehand, as std::vector and std::string would do.
+using TByteBuffer = std::unique_ptr<char[]>; // NOLINT(modernize-avoid-c-arrays)
+
+inline TByteBuffer NewByteBuffer(std::size_t size) {
+    return std::make_unique_for_overwrite<char[]>(size); // NOLINT(modernize-avoid-c-arrays)
+}
+
+// The bytes of a whole file, read in one go.
 class TFileImage {
 public:
     TFileImage() = default;
-    TFileImage(std::unique_ptr<char[]> data, std::size_t size) noexcept : data_(std::move(data)), size_(size) {}
+    TFileImage(TByteBuffer data, std::size_t size) noexcept : data_(std::move(data)), size_(size) {}
 
     [[nodiscard]] std::string_view Bytes() const noexcept { return {data_.get(), size_}; }
 
 private:
-    std::unique_ptr<char[]> data_;
+    TByteBuffer data_;
     std::size_t size_ = 0;
 };
 
@@ -56,9 +64,14 @@ private:
 // when it cannot be opened or is no regular file, "Stream read error" when reading fails.
 TFileImage ReadWholeFile(const std::string& path);
 
-// Replaces the file at target with bytes, or leaves it exactly as it was. Throws TStorageError:
-// "Cannot create file <target>" when the temporary file cannot be made or the target cannot be
-// replaced, "Stream write error" when a write, flush or close fails; no temporary file is left.
+// Writes a file's whole content into the sink, in one or more writes; returns the first failure.
+using TContentWriter = std::function<std::error_code(TOutputSink& sink)>;
+
+// Replaces the file at target with what write puts into its sink, or leaves it exactly as it was.
+// Throws TStorageError: "Cannot create file <target>" when the temporary file cannot be made or the
+// target cannot be replaced, "Stream write error" when a write, flush or close fails, or whatever
+// write throws; no temporary file is left behind in any case.
+void ReplaceFile(const std::string& target, const TContentWriter& write, const TReplaceOptions& options = {});
 void ReplaceFile(const std::string& target, std::string_view bytes, const TReplaceOptions& options = {});
 
 } // namespace veltron

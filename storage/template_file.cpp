@@ -164,9 +164,13 @@ std::string ForceExtension(const std::string& path, std::string_view ext) {
     return result;
 }
 
-void SaveTemplateFile(const TCommand& command, const std::string& path) {
+void SaveTemplateFileWith(const TCommand& command, const std::string& path, const TReplaceOptions& options) {
     const std::string bytes = SerializeTemplateFile(command.Verbs, command.Templates);
-    ReplaceFile(ForceExtension(path, ".tem"), bytes);
+    ReplaceFile(ForceExtension(path, ".tem"), bytes, options);
+}
+
+void SaveTemplateFile(const TCommand& command, const std::string& path) {
+    SaveTemplateFileWith(command, path, {});
 }
 
 void LoadTemplateFile(TCommand& command, const std::string& path) {

@@ -3,6 +3,7 @@
 #include "dictionary_file.h"
 #include "file_io.h"
 #include "storage_error.h"
+#include "storage_internal.h"
 #include "storage_test_support.h"
 #include "template_file.h"
 
@@ -211,12 +212,14 @@ public:
         : inner_(std::move(inner)), failAt_(failAt), budget_(bytesBeforeFailure) {}
 
     std::error_code Write(std::string_view bytes) override {
-        if (failAt_ != TFailAt::Write || bytes.size() <= budget_) {
+        if (failAt_ != TFailAt::Write || written_ + bytes.size() <= budget_) {
+            written_ += bytes.size();
             return inner_->Write(bytes);
         }
-        if (const std::error_code error = inner_->Write(bytes.substr(0, budget_))) {
+        if (const std::error_code error = inner_->Write(bytes.substr(0, budget_ - written_))) {
             return error;
         }
+        written_ = budget_;
         return std::make_error_code(std::errc::no_space_on_device);
     }
     std::error_code Flush() override {
@@ -232,6 +235,7 @@ private:
     std::unique_ptr<TOutputSink> inner_;
     TFailAt failAt_;
     std::size_t budget_;
+    std::size_t written_ = 0;
 };
 
 struct TFailureCase {
@@ -240,6 +244,14 @@ struct TFailureCase {
     std::size_t BytesBeforeFailure;
     const char* Reason;
 };
+
+TReplaceOptions FailingOptions(const TFailureCase& c) {
+    TReplaceOptions options;
+    options.WrapSink = [c](std::unique_ptr<TOutputSink> fileSink) -> std::unique_ptr<TOutputSink> {
+        return std::make_unique<TFailingSink>(std::move(fileSink), c.FailAt, c.BytesBeforeFailure);
+    };
+    return options;
+}
 
 class FailedSave : public testing::TestWithParam<TFailureCase> {
 protected:
@@ -251,13 +263,7 @@ TEST_P(FailedSave, LeavesTheOldFileExactlyAsItWasAndNoTemporaryFile) {
     const std::string path = folder.File("list.tem");
     const std::string oldBytes = SerializeTemplateFile({"old"}, {});
     WriteBytes(path, oldBytes);
-    TReplaceOptions options;
-    options.WrapSink = [&c](std::unique_ptr<TOutputSink> fileSink) -> std::unique_ptr<TOutputSink> {
-        return std::make_unique<TFailingSink>(std::move(fileSink), c.FailAt, c.BytesBeforeFailure);
-    };
-    const std::string newBytes = SerializeTemplateFile(SomeCommand().Verbs, SomeCommand().Templates);
-
-    const std::string error = ErrorOf([&] { ReplaceFile(path, newBytes, options); });
+    const std::string error = ErrorOf([&] { SaveTemplateFileWith(SomeCommand(), path, FailingOptions(c)); });
     EXPECT_EQ(error, std::string("Stream write error\n") + c.Reason);
     EXPECT_EQ(ReadBytes(path), oldBytes);
     EXPECT_EQ(folder.Names(), std::set<std::string>{"list.tem"});
@@ -271,6 +277,36 @@ INSTANTIATE_TEST_SUITE_P(
                     TFailureCase{"FlushFails", TFailingSink::TFailAt::Flush, 0, "Input/output error"},
                     TFailureCase{"CloseFails", TFailingSink::TFailAt::Close, 0, "No space left on device"}),
     [](const testing::TestParamInfo<TFailureCase>& info) { return std::string(info.param.Name); });
+
+TEST_P(FailedSave, OfALargeDictionaryWrittenInPiecesLeavesTheOldFile) {
+    TFailureCase c = GetParam();
+    c.BytesBeforeFailure *= 50'000; // up to 1.9 MB of the 2.3 MB file, written in pieces of 1 MB
+    const std::string path = folder.File("big.dic");
+    WriteBytes(path, "old");
+    const TItemList items = SomeItems(120'000);
+    EXPECT_THAT(ErrorOf([&] { SaveDictionaryFileWith(items, path, FailingOptions(c)); }),
+                StartsWith("Stream write error\n"));
+    EXPECT_TRUE(ReadBytes(path) == "old");
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"big.dic"});
+}
+
+TEST_F(FileOperations, DictionaryWithAZeroByteTextIsRefusedLeavingTheOldFile) {
+    const std::string path = folder.File("list.dic");
+    WriteBytes(path, "old");
+    TItemList items = SomeItems(200'000);
+    TItem bad = SomeItem("x");
+    bad[13] = std::string("\0", 1);
+    items.Replace(150'000, bad);
+    EXPECT_THAT(ErrorOf([&] { SaveDictionaryFile(items, path); }), HasSubstr("объекта №150000"));
+    EXPECT_TRUE(ReadBytes(path) == "old");
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"list.dic"});
+}
+
+TEST_F(FileOperations, LargeDictionaryWrittenInPiecesEqualsItsImage) {
+    const TItemList items = SomeItems(200'000);
+    SaveDictionaryFile(items, folder.File("big.dic"));
+    EXPECT_TRUE(ReadBytes(folder.File("big.dic")) == SerializeDictionaryFile(items));
+}
 
 TEST_F(FileOperations, FailedFirstSaveLeavesNoFileAtAll) {
     TReplaceOptions options;
