@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace veltron {
@@ -79,19 +80,43 @@ constexpr std::array<unsigned char, 256> MakeLowerTable() {
 }
 constexpr std::array<unsigned char, 256> kLowerTable = MakeLowerTable();
 
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        // Every character of the code page lies in the Basic Multilingual Plane.
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+constexpr char32_t CodePointOf(unsigned char byte) noexcept {
+    if (byte < 0x80) {
+        return byte;
     }
+    if (byte >= kCyrillicCapitalA) {
+        return kCyrillicCapitalACodePoint + (byte - kCyrillicCapitalA);
+    }
+    return kHighCodePoints[byte - 0x80];
 }
+
+// The UTF-8 form of one byte's character, padded to three bytes so that it is copied in one go.
+struct TUtf8Sequence {
+    std::array<char, 3> Bytes;
+    std::uint8_t Length;
+};
+
+constexpr TUtf8Sequence EncodeUtf8(char32_t cp) noexcept {
+    if (cp < 0x80) {
+        return {{static_cast<char>(cp), 0, 0}, 1};
+    }
+    if (cp < 0x800) {
+        return {{static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F)), 0}, 2};
+    }
+    // Every character of the code page lies in the Basic Multilingual Plane.
+    return {{static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+             static_cast<char>(0x80 | (cp & 0x3F))},
+            3};
+}
+
+constexpr std::array<TUtf8Sequence, 256> MakeUtf8Table() {
+    std::array<TUtf8Sequence, 256> table{};
+    for (unsigned b = 0; b < 256; ++b) {
+        table[b] = EncodeUtf8(CodePointOf(static_cast<unsigned char>(b)));
+    }
+    return table;
+}
+constexpr std::array<TUtf8Sequence, 256> kUtf8Table = MakeUtf8Table();
 
 // Decodes one well-formed UTF-8 sequence at pos and moves pos past it; nothing on malformed input
 // (truncated or stray continuation bytes, overlong forms, surrogates, beyond U+10FFFF).
@@ -160,14 +185,7 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) noexcept {
 }
 
 char32_t Cp1251ToCodePoint(char byte) noexcept {
-    const auto b = static_cast<unsigned char>(byte);
-    if (b < 0x80) {
-        return b;
-    }
-    if (b >= kCyrillicCapitalA) {
-        return kCyrillicCapitalACodePoint + (b - kCyrillicCapitalA);
-    }
-    return kHighCodePoints[b - 0x80];
+    return CodePointOf(static_cast<unsigned char>(byte));
 }
 
 std::optional<char> CodePointToCp1251(char32_t codePoint) noexcept {
@@ -186,11 +204,16 @@ std::optional<char> CodePointToCp1251(char32_t codePoint) noexcept {
 }
 
 std::string Cp1251ToUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() * 2);
+    // Room for three bytes a character, the most any takes; each sequence is copied as three
+    // bytes, of which the ones past its length are overwritten by the next or cut off at the end.
+    std::string out(bytes.size() * 3, '\0');
+    char* next = out.data();
     for (const char b : bytes) {
-        AppendUtf8(out, Cp1251ToCodePoint(b));
+        const TUtf8Sequence& sequence = kUtf8Table[static_cast<unsigned char>(b)];
+        std::memcpy(next, sequence.Bytes.data(), sequence.Bytes.size());
+        next += sequence.Length;
     }
+    out.resize(static_cast<std::size_t>(next - out.data()));
     return out;
 }
 
