@@ -5,13 +5,14 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QValidator>
-
 #include <stdexcept>
 
 namespace veltron {
 namespace {
 
-bool Representable(const QString& text) { return IsRepresentableInCp1251(text.toUtf8().toStdString()); }
+bool Representable(const QString& text) {
+    return IsRepresentableInCp1251(text.toUtf8().toStdString());
+}
 
 class TCp1251Validator final : public QValidator {
 public:
@@ -23,7 +24,9 @@ public:
         if (oneLine_) {
             RemoveLineBreaks(input, pos);
         }
-        if (!Representable(input)) {
+        // The files end every text at a 00, so U+0000 (which the code page would hold as 00) is
+        // refused like a character that the code page cannot hold.
+        if (input.contains(QChar(u'\0')) || !Representable(input)) {
             return Invalid;
         }
         if (lowerCase_) {
@@ -50,7 +53,9 @@ private:
 
 } // namespace
 
-QString ToQString(std::string_view cp1251) { return QString::fromStdString(Cp1251ToUtf8(cp1251)); }
+QString ToQString(std::string_view cp1251) {
+    return QString::fromStdString(Cp1251ToUtf8(cp1251));
+}
 
 std::string ToCp1251(const QString& text) {
     auto bytes = Utf8ToCp1251(text.toUtf8().toStdString());
@@ -60,9 +65,13 @@ std::string ToCp1251(const QString& text) {
     return std::move(*bytes);
 }
 
-void RestrictToCp1251(QLineEdit& edit) { edit.setValidator(new TCp1251Validator(false, &edit)); }
+void RestrictToCp1251(QLineEdit& edit) {
+    edit.setValidator(new TCp1251Validator(false, &edit));
+}
 
-void RestrictToLowerCp1251(QLineEdit& edit) { edit.setValidator(new TCp1251Validator(true, &edit)); }
+void RestrictToLowerCp1251(QLineEdit& edit) {
+    edit.setValidator(new TCp1251Validator(true, &edit));
+}
 
 void RestrictToOneLineCp1251(QLineEdit& edit) {
     edit.setValidator(new TCp1251Validator(false, true, &edit));

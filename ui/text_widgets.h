@@ -3,7 +3,6 @@
 
 #include <QFont>
 #include <QString>
-
 #include <string>
 #include <string_view>
 
@@ -19,7 +18,8 @@ QString ToQString(std::string_view cp1251);
 // one arrive some other way, raises std::invalid_argument rather than being silently changed.
 std::string ToCp1251(const QString& text);
 
-// Makes the edit refuse (on typing and on pasting) any text with a character outside the code page.
+// Makes the edit refuse (on typing and on pasting) any text with a character outside the code page,
+// or with U+0000, which no model text may hold.
 void RestrictToCp1251(QLineEdit& edit);
 // The same, and every letter that enters is lower-cased by the code page's letter pairs.
 void RestrictToLowerCp1251(QLineEdit& edit);

@@ -172,6 +172,24 @@ private slots:
         QCOMPARE(currentItem_[8], B("стол"));
     }
 
+    // No text of the model may hold a 00 byte: the edits refuse U+0000 however it comes.
+    void refusesTheNullCharacter() {
+        Show();
+        QLineEdit* edit = dialog_->lbeBase;
+        TypeText(edit, QStringLiteral("стол"));
+        edit->insert(QStringLiteral("ab") + QChar(u'\0') + QStringLiteral("c"));
+        QCOMPARE(edit->text(), QStringLiteral("стол"));
+        QGuiApplication::clipboard()->setText(QString(QChar(u'\0')));
+        edit->paste();
+        QCOMPARE(edit->text(), QStringLiteral("стол"));
+        QCOMPARE(currentItem_[7], B("стол"));
+        for (QLineEdit* any : dialog_->Edits()) {
+            QString text = QStringLiteral("x") + QChar(u'\0');
+            int pos = 0;
+            QCOMPARE(any->validator()->validate(text, pos), QValidator::Invalid);
+        }
+    }
+
     void preview_data() {
         QTest::addColumn<TItem>("item");
         QTest::addColumn<bool>("accusative");
