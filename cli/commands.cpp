@@ -165,7 +165,7 @@ TJson ExportedDocument(const TExportOptions& options) {
     }
     TItemList items;
     LoadDictionaryFile(items, options.Path);
-    return DictionaryToJson(items.Items());
+    return DictionaryToJson(items);
 }
 
 } // namespace

@@ -180,10 +180,10 @@ TItem ItemFromJson(const TJson& value, const TPlace& place) {
     return item;
 }
 
-TJson WordToJson(const TItem& item, std::size_t firstSlot) {
+TJson WordToJson(const TItemList& items, std::size_t index, std::size_t firstSlot) {
     TJson texts = TJson::array();
     for (std::size_t i = 0; i < kTextsPerWord; ++i) {
-        texts.push_back(Cp1251ToUtf8(item.at(firstSlot + i)));
+        texts.push_back(Cp1251ToUtf8(items.Slot(index, firstSlot + i)));
     }
     return texts;
 }
@@ -282,12 +282,12 @@ TJson TemplatesToJson(const std::vector<std::string>& verbs, const std::vector<T
     return document;
 }
 
-TJson DictionaryToJson(const std::vector<TItem>& items) {
+TJson DictionaryToJson(const TItemList& items) {
     TJson objects = TJson::array();
-    for (const auto& item : items) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
         TJson object = TJson::object();
-        object["prefix"] = WordToJson(item, kPrefixStemSlot);
-        object["main"] = WordToJson(item, kMainStemSlot);
+        object["prefix"] = WordToJson(items, i, kPrefixStemSlot);
+        object["main"] = WordToJson(items, i, kMainStemSlot);
         objects.push_back(std::move(object));
     }
     TJson document = TJson::object();

@@ -26,7 +26,7 @@ public:
 // {"verbs": [...], "templates": [{"elements": [{"code": 0, "param": "ВП"}], "auxText": ""}]}
 TJson TemplatesToJson(const std::vector<std::string>& verbs, const std::vector<TTemplate>& templates);
 // {"objects": [{"prefix": [stem, six endings], "main": [stem, six endings]}]}
-TJson DictionaryToJson(const std::vector<TItem>& items);
+TJson DictionaryToJson(const TItemList& items);
 
 // Parses JSON text (UTF-8). Throws TJsonModelError for text that is not JSON or that has the same
 // key twice in one object.

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <utility>
 
@@ -20,9 +23,32 @@ struct TFormParts {
     std::string_view Ending;
 };
 
-TFormParts FormOf(const TItem& item, std::size_t stemSlot, std::size_t caseIndex) noexcept {
-    return {item[stemSlot], item[stemSlot + 1 + caseIndex]};
+// Where text `slot` of the record at `record` begins.
+const char* TextStart(const char* record, std::size_t slot) noexcept {
+    return slot == 0 ? record : record_scan::SkipTexts(record, slot);
 }
+
+std::string_view TextAt(const char* text) noexcept {
+    return {text, static_cast<std::size_t>(record_scan::SkipTexts(text, 1) - text - 1)};
+}
+
+TFormParts FormOf(const char* record, std::size_t stemSlot, std::size_t caseIndex) noexcept {
+    const char* stem = TextStart(record, stemSlot);
+    const char* afterStem = record_scan::SkipTexts(stem, 1);
+    const char* ending = caseIndex == 0 ? afterStem : record_scan::SkipTexts(afterStem, caseIndex);
+    return {{stem, static_cast<std::size_t>(afterStem - 1 - stem)}, TextAt(ending)};
+}
+
+// The objects' records as the look-ups read them: the list's bytes and the start of each record.
+struct TRecords {
+    const char* Bytes;
+    std::span<const std::uint64_t> Starts;
+
+    [[nodiscard]] std::size_t size() const noexcept { return Starts.size(); }
+    [[nodiscard]] TFormParts Form(std::size_t number, std::size_t stemSlot, std::size_t caseIndex) const noexcept {
+        return FormOf(Bytes + Starts[number], stemSlot, caseIndex);
+    }
+};
 
 bool FormEquals(const TFormParts& form, std::string_view word) noexcept {
     return word.size() == form.Stem.size() + form.Ending.size() && word.substr(0, form.Stem.size()) == form.Stem &&
@@ -95,10 +121,10 @@ std::uint64_t HashOf(std::string_view word) noexcept {
     return hasher.Value();
 }
 
-std::ptrdiff_t LinearFind(const std::vector<TItem>& items, std::size_t stemSlot, std::string_view word,
+std::ptrdiff_t LinearFind(const TRecords& records, std::size_t stemSlot, std::string_view word,
                           std::size_t caseIndex) noexcept {
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (FormEquals(FormOf(items[i], stemSlot, caseIndex), word)) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (FormEquals(records.Form(i, stemSlot, caseIndex), word)) {
             return static_cast<std::ptrdiff_t>(i);
         }
     }
@@ -118,12 +144,12 @@ public:
 
     [[nodiscard]] bool Built() const noexcept { return !slots_.empty(); }
 
-    void Build(const std::vector<TItem>& items) {
+    void Build(const TRecords& items) {
         // All hashes first, in one forward pass over the objects; the insertions then fetch their
         // slots a little ahead, since in a big table nearly every one would otherwise wait on memory.
         std::vector<std::uint64_t> hashes(items.size());
         for (std::size_t i = 0; i < items.size(); ++i) {
-            hashes[i] = HashOf(FormOf(items[i], stemSlot_, caseIndex_));
+            hashes[i] = HashOf(items.Form(i, stemSlot_, caseIndex_));
         }
         Allocate(CapacityFor(items.size()), items.size());
         for (std::size_t i = 0; i < items.size(); ++i) {
@@ -140,15 +166,15 @@ public:
     }
 
     // Keeps the table right when object number `index`, the last one, has just been appended.
-    void Append(const std::vector<TItem>& items, std::size_t index) {
+    void Append(const TRecords& items, std::size_t index) {
         if (CapacityFor(used_ + 1) > slots_.size() || std::bit_width(items.size()) > numberBits_) {
             Rehash(CapacityFor(used_ + 1), items.size(),
-                   [this, &items](std::size_t number) { return HashOf(FormOf(items[number], stemSlot_, caseIndex_)); });
+                   [this, &items](std::size_t number) { return HashOf(items.Form(number, stemSlot_, caseIndex_)); });
         }
-        InsertIfNew(items, index, HashOf(FormOf(items[index], stemSlot_, caseIndex_)));
+        InsertIfNew(items, index, HashOf(items.Form(index, stemSlot_, caseIndex_)));
     }
 
-    [[nodiscard]] std::ptrdiff_t Find(const std::vector<TItem>& items, std::string_view word) const noexcept {
+    [[nodiscard]] std::ptrdiff_t Find(const TRecords& items, std::string_view word) const noexcept {
         const std::uint64_t hash = HashOf(word);
         const std::uint32_t tag = TagOf(hash);
         for (std::size_t pos = hash & mask_;; pos = (pos + 1) & mask_) {
@@ -156,8 +182,7 @@ public:
             if (entry == kFree) {
                 return -1;
             }
-            if ((entry & ~numberMask_) == tag &&
-                FormEquals(FormOf(items[NumberOf(entry)], stemSlot_, caseIndex_), word)) {
+            if ((entry & ~numberMask_) == tag && FormEquals(items.Form(NumberOf(entry), stemSlot_, caseIndex_), word)) {
                 return static_cast<std::ptrdiff_t>(NumberOf(entry));
             }
         }
@@ -210,14 +235,19 @@ private:
         ++used_;
     }
 
-    void InsertIfNew(const std::vector<TItem>& items, std::size_t index, std::uint64_t hash) {
-        const TFormParts form = FormOf(items[index], stemSlot_, caseIndex_);
+    void InsertIfNew(const TRecords& items, std::size_t index, std::uint64_t hash) {
         const std::uint32_t tag = TagOf(hash);
         std::size_t pos = hash & mask_;
+        std::optional<TFormParts> form; // found in the record only when a tag matches
         for (; slots_[pos] != kFree; pos = (pos + 1) & mask_) {
             const std::uint32_t entry = slots_[pos];
-            if ((entry & ~numberMask_) == tag &&
-                SameForm(FormOf(items[NumberOf(entry)], stemSlot_, caseIndex_), form)) {
+            if ((entry & ~numberMask_) != tag) {
+                continue;
+            }
+            if (!form) {
+                form = items.Form(index, stemSlot_, caseIndex_);
+            }
+            if (SameForm(items.Form(NumberOf(entry), stemSlot_, caseIndex_), *form)) {
                 return; // an earlier object has this form and stays the one found
             }
         }
@@ -265,8 +295,7 @@ public:
         }
     }
 
-    std::ptrdiff_t Find(const std::vector<TItem>& items, std::size_t kind, std::string_view word,
-                        std::size_t caseIndex) {
+    std::ptrdiff_t Find(const TRecords& items, std::size_t kind, std::string_view word, std::size_t caseIndex) {
         TFormTable& table = tables_[kind * kCaseCount + caseIndex];
         if (!table.Built()) {
             table.Build(items);
@@ -274,7 +303,7 @@ public:
         return table.Find(items, word);
     }
 
-    void Appended(const std::vector<TItem>& items) {
+    void Appended(const TRecords& items) {
         for (TFormTable& table : tables_) {
             if (table.Built()) {
                 table.Append(items, items.size() - 1);
@@ -315,9 +344,88 @@ const std::vector<std::string>& CaseCodes() {
     return codes;
 }
 
+namespace {
+
+// The bytes of an item's record: its texts and their 14 terminators. Refuses a text holding a 00,
+// which would end it early and shift every text after it.
+std::size_t CheckedRecordSize(const TItem& item) {
+    std::size_t size = kItemSlots;
+    for (const std::string& text : item) {
+        if (text.find('\0') != std::string::npos) {
+            throw std::invalid_argument("TItemList: a text of an object holds a 00 byte");
+        }
+        size += text.size();
+    }
+    return size;
+}
+
+void PutRecord(char* out, const TItem& item) noexcept {
+    for (const std::string& text : item) {
+        std::memcpy(out, text.data(), text.size());
+        out += text.size();
+        *out++ = '\0';
+    }
+}
+
+std::size_t RecordSizeAt(const char* record) noexcept {
+    return static_cast<std::size_t>(record_scan::SkipTexts(record, kItemSlots) - record);
+}
+
+TRecords RecordsOf(const TRecordBytes& bytes, const std::vector<std::uint64_t>& starts) noexcept {
+    return {bytes.Data(), starts};
+}
+
+// The starts of `records` records laid out back to back in the bytes [0, size) of a TRecordBytes.
+// Throws std::invalid_argument unless the bytes are exactly that many whole records.
+std::vector<std::uint64_t> SplitRecords(const char* bytes, std::size_t size, std::size_t records) {
+    if (records > size / kItemSlots) {
+        throw std::invalid_argument("TItemList: fewer bytes than records");
+    }
+    std::vector<std::uint64_t> starts;
+    starts.reserve(records);
+    std::size_t recordStart = 0;
+    std::size_t needed = kItemSlots; // 00 bytes still to come in the current record
+    // One word at a time; a word of 8 bytes holds at most one record's last 00.
+    const auto scan = [&](std::size_t pos, std::uint64_t zeros) {
+        const std::size_t count = record_scan::CountMarks(zeros);
+        if (count < needed) {
+            needed -= count;
+            return;
+        }
+        if (starts.size() == records) {
+            throw std::invalid_argument("TItemList: more records than announced");
+        }
+        starts.push_back(recordStart);
+        recordStart = pos + record_scan::NthMarkedByte(zeros, needed) + 1;
+        needed = kItemSlots - (count - needed);
+    };
+    std::size_t pos = 0;
+    for (; size - pos >= 8; pos += 8) {
+        scan(pos, record_scan::ZeroBytes(record_scan::LoadWord(bytes + pos)));
+    }
+    if (pos != size) { // the last bytes, without the padding after them
+        scan(pos, record_scan::ZeroBytes(record_scan::LoadWord(bytes + pos)) &
+                      ((std::uint64_t{1} << (8 * (size - pos))) - 1));
+    }
+    if (recordStart != size || starts.size() != records) {
+        throw std::invalid_argument("TItemList: the bytes are not whole records");
+    }
+    return starts;
+}
+
+// Grows a vector by about half when it is full, so that a push_back after it cannot fail.
+void MakeRoomForOneMore(std::vector<std::uint64_t>& starts) {
+    if (starts.size() == starts.capacity()) {
+        starts.reserve(std::max<std::size_t>(16, starts.capacity() + starts.capacity() / 2));
+    }
+}
+
+} // namespace
+
 TItemList::TItemList() = default;
 TItemList::~TItemList() = default;
-TItemList::TItemList(const TItemList& other) : items_(other.items_) {}
+TItemList::TItemList(const TItemList& other)
+    : bytes_(other.bytes_), starts_(other.starts_), unusedBytes_(other.unusedBytes_) {}
 TItemList& TItemList::operator=(const TItemList& other) {
     if (this != &other) {
         TItemList copy(other); // a failed copy leaves this list as it was
@@ -325,20 +433,160 @@ TItemList& TItemList::operator=(const TItemList& other) {
     }
     return *this;
 }
-TItemList::TItemList(TItemList&& other) noexcept = default;
-TItemList& TItemList::operator=(TItemList&& other) noexcept = default;
+TItemList::TItemList(TItemList&& other) noexcept
+    : bytes_(std::move(other.bytes_)), starts_(std::exchange(other.starts_, {})),
+      unusedBytes_(std::exchange(other.unusedBytes_, 0)), index_(std::move(other.index_)) {}
+TItemList& TItemList::operator=(TItemList&& other) noexcept {
+    if (this != &other) {
+        bytes_ = std::move(other.bytes_);
+        starts_ = std::exchange(other.starts_, {});
+        unusedBytes_ = std::exchange(other.unusedBytes_, 0);
+        index_ = std::move(other.index_);
+    }
+    return *this;
+}
 
-void TItemList::Add(TItem item) {
-    items_.push_back(std::move(item));
+void TItemList::CheckIndex(std::size_t index) const {
+    if (index >= starts_.size()) {
+        throw std::out_of_range("TItemList: no such object");
+    }
+}
+
+TItem TItemList::operator[](std::size_t index) const {
+    CheckIndex(index);
+    TItem item;
+    const char* text = RecordStart(index);
+    for (std::string& slot : item) {
+        const std::string_view view = TextAt(text);
+        slot = view;
+        text = view.data() + view.size() + 1;
+    }
+    return item;
+}
+
+std::string_view TItemList::Slot(std::size_t index, std::size_t slot) const {
+    CheckIndex(index);
+    if (slot >= kItemSlots) {
+        throw std::out_of_range("TItemList: no such slot");
+    }
+    return TextAt(TextStart(RecordStart(index), slot));
+}
+
+std::string_view TItemList::Record(std::size_t index) const {
+    CheckIndex(index);
+    const char* record = RecordStart(index);
+    return {record, RecordSizeAt(record)};
+}
+
+std::optional<std::string_view> TItemList::ContiguousRecords() const noexcept {
+    // Replacing or removing an object out of place always leaves unused bytes, and rewriting the
+    // bytes puts the records in list order; so without unused bytes the records are in order.
+    if (unusedBytes_ != 0) {
+        return std::nullopt;
+    }
+    return std::string_view(bytes_.Data(), bytes_.Size());
+}
+
+TItemList::TRecordRun TItemList::RecordRun(std::size_t first) const {
+    CheckIndex(first);
+    // The bytes are a sequence of whole records, those of the objects and unused ones, each with
+    // 14 00 bytes. So between two starts that rise, objects next to stop - 1 lie back to back (and
+    // the last of them ends where object stop begins) exactly when the bytes from the one start to
+    // the other hold 14 00 bytes an object: a block of objects is checked at once.
+    constexpr std::size_t kBlock = 256;
+    const char* const base = bytes_.Data();
+    const auto endOf = [this, base](std::size_t index) { return starts_[index] + RecordSizeAt(base + starts_[index]); };
+    std::size_t last = first;
+    std::uint64_t end = endOf(first);
+    while (last + 1 < size() && starts_[last + 1] == end) {
+        const std::size_t next = last + 1;
+        const std::size_t stop = std::min(next + kBlock, size() - 1);
+        const bool rising = std::is_sorted(starts_.begin() + static_cast<std::ptrdiff_t>(next),
+                                           starts_.begin() + static_cast<std::ptrdiff_t>(stop) + 1);
+        if (stop > next && rising &&
+            static_cast<std::size_t>(std::count(base + starts_[next], base + starts_[stop], '\0')) ==
+                (stop - next) * kItemSlots) {
+            last = stop - 1;
+            end = starts_[stop];
+            continue;
+        }
+        // Object by object through this block (at least object next), as far as the run goes.
+        const std::size_t blockEnd = std::max(next + 1, stop);
+        std::size_t k = next;
+        for (; k < blockEnd && starts_[k] == end; ++k) {
+            last = k;
+            end = endOf(k);
+        }
+        if (k < blockEnd) {
+            break;
+        }
+    }
+    return {{base + starts_[first], static_cast<std::size_t>(end - starts_[first])}, last - first + 1};
+}
+
+std::vector<TItem> TItemList::ToVector() const {
+    std::vector<TItem> items;
+    items.reserve(size());
+    for (std::size_t i = 0; i < size(); ++i) {
+        items.push_back((*this)[i]);
+    }
+    return items;
+}
+
+std::uint64_t TItemList::AppendRecord(const TItem& item, std::size_t recordSize) {
+    const std::size_t start = bytes_.Size();
+    bytes_.Resize(start + recordSize);
+    PutRecord(bytes_.Data() + start, item);
+    return start;
+}
+
+// The record at `start` is no longer any object's: dropped when it ends the bytes, else unused.
+void TItemList::Forget(std::uint64_t start, std::size_t recordSize) noexcept {
+    if (start + recordSize == bytes_.Size()) {
+        bytes_.Resize(start); // shrinking never fails
+    } else {
+        unusedBytes_ += recordSize;
+    }
+}
+
+// Rewrites the records in list order once the unused bytes outweigh them, so that the bytes stay
+// at most about twice the records whatever the edits. Without memory for it the bytes stay as
+// they are, which is still right.
+void TItemList::CompactIfWasteful() noexcept {
+    const std::size_t used = bytes_.Size() - unusedBytes_;
+    if (unusedBytes_ <= used) {
+        return;
+    }
+    try {
+        TRecordBytes compact;
+        compact.Resize(used);
+        char* out = compact.Data();
+        for (std::uint64_t& start : starts_) {
+            const char* record = bytes_.Data() + start;
+            const std::size_t size = RecordSizeAt(record);
+            std::memcpy(out, record, size);
+            start = static_cast<std::uint64_t>(out - compact.Data());
+            out += size;
+        }
+        bytes_ = std::move(compact);
+        unusedBytes_ = 0;
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+void TItemList::Add(const TItem& item) {
+    const std::size_t recordSize = CheckedRecordSize(item);
+    MakeRoomForOneMore(starts_);
+    starts_.push_back(AppendRecord(item, recordSize));
     if (!index_) {
         return;
     }
-    if (items_.size() > kMaxIndexedItems) {
+    if (size() > kMaxIndexedItems) {
         index_.reset();
         return;
     }
     try {
-        index_->Appended(items_);
+        index_->Appended(RecordsOf(bytes_, starts_));
     } catch (const std::bad_alloc&) {
         // The object is in the list; without room to grow a table, the indexes are built anew
         // by the next look-up.
@@ -346,57 +594,106 @@ void TItemList::Add(TItem item) {
     }
 }
 
-void TItemList::Replace(std::size_t index, TItem item) {
-    items_.at(index) = std::move(item);
+void TItemList::Replace(std::size_t index, const TItem& item) {
+    CheckIndex(index);
+    const std::size_t recordSize = CheckedRecordSize(item);
+    const std::uint64_t oldStart = starts_[index];
+    const std::size_t oldSize = RecordSizeAt(RecordStart(index));
+    if (recordSize == oldSize) {
+        PutRecord(bytes_.Data() + oldStart, item); // in place: the records stay as they were laid out
+    } else if (oldStart + oldSize == bytes_.Size()) {
+        bytes_.Resize(oldStart + recordSize); // the last record in the bytes: rewritten where it stands
+        PutRecord(bytes_.Data() + oldStart, item);
+    } else {
+        starts_[index] = AppendRecord(item, recordSize);
+        unusedBytes_ += oldSize;
+        CompactIfWasteful();
+    }
     index_.reset();
 }
 
 void TItemList::Remove(std::size_t index) {
-    if (index >= items_.size()) {
-        throw std::out_of_range("TItemList::Remove: no such object");
+    CheckIndex(index);
+    const std::uint64_t start = starts_[index];
+    const std::size_t recordSize = RecordSizeAt(RecordStart(index));
+    starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(index));
+    Forget(start, recordSize);
+    if (starts_.empty()) {
+        Clear();
+        return;
     }
-    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
+    CompactIfWasteful();
     index_.reset();
 }
 
 void TItemList::Clear() noexcept {
-    items_.clear();
+    bytes_.Release();
+    starts_ = std::vector<std::uint64_t>();
+    unusedBytes_ = 0;
     index_.reset();
 }
 
-void TItemList::Assign(std::vector<TItem> items) {
-    items_ = std::move(items);
+void TItemList::Assign(const std::vector<TItem>& items) {
+    std::size_t total = 0;
+    for (const TItem& item : items) {
+        total += CheckedRecordSize(item);
+    }
+    TRecordBytes bytes;
+    std::vector<std::uint64_t> starts;
+    if (!items.empty()) {
+        bytes.Resize(total);
+        starts.reserve(items.size());
+        char* out = bytes.Data();
+        for (const TItem& item : items) {
+            starts.push_back(static_cast<std::uint64_t>(out - bytes.Data()));
+            PutRecord(out, item);
+            out += RecordSizeAt(out);
+        }
+    }
+    bytes_ = std::move(bytes);
+    starts_ = std::move(starts);
+    unusedBytes_ = 0;
     index_.reset();
+}
+
+TItemList TItemList::FromRecords(TRecordBytes::TBuffer buffer, std::size_t size, std::size_t capacity,
+                                 std::size_t records) {
+    TItemList list;
+    if (size == 0 && records == 0) {
+        return list;
+    }
+    list.bytes_ = TRecordBytes(std::move(buffer), size, capacity);
+    list.starts_ = SplitRecords(list.bytes_.Data(), size, records);
+    return list;
 }
 
 std::ptrdiff_t TItemList::FindPrefix(std::string_view word, std::size_t caseIndex) const {
-    if (caseIndex >= kCaseCount) {
-        return -1;
-    }
-    if (items_.size() > kMaxIndexedItems) {
-        return LinearFind(items_, kPrefixStemSlot, word, caseIndex);
-    }
-    if (!index_) {
-        index_ = std::make_unique<TFormIndex>();
-    }
-    return index_->Find(items_, 0, word, caseIndex);
+    return Find(kPrefixStemSlot, word, caseIndex);
 }
 
 std::ptrdiff_t TItemList::FindMainWord(std::string_view word, std::size_t caseIndex) const {
-    if (caseIndex >= kCaseCount) {
+    return Find(kMainStemSlot, word, caseIndex);
+}
+
+std::ptrdiff_t TItemList::Find(std::size_t stemSlot, std::string_view word, std::size_t caseIndex) const {
+    if (caseIndex >= kCaseCount || empty()) {
         return -1;
     }
-    if (items_.size() > kMaxIndexedItems) {
-        return LinearFind(items_, kMainStemSlot, word, caseIndex);
+    if (size() > kMaxIndexedItems) {
+        return LinearFind(RecordsOf(bytes_, starts_), stemSlot, word, caseIndex);
     }
     if (!index_) {
         index_ = std::make_unique<TFormIndex>();
     }
-    return index_->Find(items_, 1, word, caseIndex);
+    return index_->Find(RecordsOf(bytes_, starts_), stemSlot == kPrefixStemSlot ? 0 : 1, word, caseIndex);
 }
 
 std::size_t TItemList::IndexMemoryBytes() const noexcept {
     return index_ ? index_->MemoryBytes() : 0;
+}
+
+std::size_t TItemList::StorageBytes() const noexcept {
+    return bytes_.Capacity() + starts_.capacity() * sizeof(std::uint64_t);
 }
 
 void FreeRecordList(TItemList& list) noexcept {

@@ -1,10 +1,13 @@
 // The command model: verb forms, templates, the dictionary of objects and the item edit buffer.
 #pragma once
 
+#include "record_bytes.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,11 +61,19 @@ void FreeTemplates(TCommand& command);
 // The six case codes "ИП", "РП", "ДП", "ВП", "ТП", "ПП" in Windows-1251, in case-index order.
 const std::vector<std::string>& CaseCodes();
 
-// The dictionary. An object's number is its position, from 0. The list keeps lazily built look-up
-// indexes of the word forms, so that finding a form does not scan a large dictionary; every change
-// goes through the members below, which keep the indexes right (the first object in list order
-// with a form is always the one found). Since look-ups build indexes on demand, a list is used by
-// one thread at a time, even through const members.
+// The dictionary. An object's number is its position, from 0.
+//
+// The objects are kept compactly: each as its record, the 14 texts each followed by one 00 (the
+// dictionary file's layout), in one run of bytes, with the start of each record. No text of the
+// list holds a 00. Additions append records; a replaced or removed object leaves its old record
+// behind as unused bytes, and once these outweigh the records in use the bytes are rewritten in
+// list order. The texts are handed out as copies (operator[], ToVector) or as views into the list
+// (Slot, Record), valid until its next change.
+//
+// The list keeps lazily built look-up indexes of the word forms, so that finding a form does not
+// scan a large dictionary; every change goes through the members below, which keep the indexes
+// right (the first object in list order with a form is always the one found). Since look-ups
+// build indexes on demand, a list is used by one thread at a time, even through const members.
 class TItemList {
 public:
     TItemList();
@@ -72,17 +83,43 @@ public:
     TItemList(TItemList&& other) noexcept;
     TItemList& operator=(TItemList&& other) noexcept;
 
-    [[nodiscard]] std::size_t size() const noexcept { return items_.size(); }
-    [[nodiscard]] bool empty() const noexcept { return items_.empty(); }
-    [[nodiscard]] const TItem& operator[](std::size_t index) const { return items_[index]; }
-    [[nodiscard]] const std::vector<TItem>& Items() const noexcept { return items_; }
+    [[nodiscard]] std::size_t size() const noexcept { return starts_.size(); }
+    [[nodiscard]] bool empty() const noexcept { return starts_.empty(); }
+    // A copy of one object. Slot and Record view the list's own bytes instead, without copying.
+    // All three throw std::out_of_range for an index beyond the list (or a slot beyond 13).
+    [[nodiscard]] TItem operator[](std::size_t index) const;
+    [[nodiscard]] std::string_view Slot(std::size_t index, std::size_t slot) const;
+    // The object's record: its 14 texts, each followed by one 00.
+    [[nodiscard]] std::string_view Record(std::size_t index) const;
+    // Every record in list order, back to back, while the list holds no bytes besides them: after
+    // a load, an Assign or additions only; after a Replace or Remove, until the bytes are next
+    // rewritten, nothing.
+    [[nodiscard]] std::optional<std::string_view> ContiguousRecords() const noexcept;
+    // The records of objects first, first + 1, ... for as long as each lies right after the one
+    // before: their bytes and their number (at least 1). Throws std::out_of_range beyond the list.
+    struct TRecordRun {
+        std::string_view Bytes;
+        std::size_t Objects;
+    };
+    [[nodiscard]] TRecordRun RecordRun(std::size_t first) const;
+    // Copies of all objects, in list order.
+    [[nodiscard]] std::vector<TItem> ToVector() const;
 
-    void Add(TItem item);
+    // Add, Replace and Assign throw std::invalid_argument, changing nothing, for an object with a
+    // 00 byte in one of its texts: the records end every text at a 00.
+    void Add(const TItem& item);
     // Replace and Remove throw std::out_of_range, changing nothing, for an index beyond the list.
-    void Replace(std::size_t index, TItem item);
+    void Replace(std::size_t index, const TItem& item);
     void Remove(std::size_t index);
-    void Clear() noexcept;                 // FreeRecordList
-    void Assign(std::vector<TItem> items); // replaces the whole content (a dictionary load)
+    void Clear() noexcept;                        // FreeRecordList
+    void Assign(const std::vector<TItem>& items); // replaces the whole content
+
+    // A list that takes over `records` records laid out back to back in the first `size` bytes of
+    // a buffer of `capacity` bytes (at least size + kRecordPadding), as a dictionary file holds
+    // them when every text ends at its 00. Throws std::invalid_argument, when the bytes are not
+    // exactly that many whole records or the buffer has no room for the padding.
+    [[nodiscard]] static TItemList FromRecords(TRecordBytes::TBuffer buffer, std::size_t size, std::size_t capacity,
+                                               std::size_t records);
 
     // First object whose prefix form (slot 0 + slot 1+caseIndex) equals the word byte for byte,
     // or -1. caseIndex outside 0..5 finds nothing.
@@ -91,10 +128,23 @@ public:
     [[nodiscard]] std::ptrdiff_t FindMainWord(std::string_view word, std::size_t caseIndex) const;
     // Bytes held by the look-up indexes built so far; for measurements.
     [[nodiscard]] std::size_t IndexMemoryBytes() const noexcept;
+    // Bytes held by the objects (records, unused bytes and record starts); for measurements.
+    [[nodiscard]] std::size_t StorageBytes() const noexcept;
 
 private:
     class TFormIndex;
-    std::vector<TItem> items_;
+
+    [[nodiscard]] const char* RecordStart(std::size_t index) const noexcept { return bytes_.Data() + starts_[index]; }
+    void CheckIndex(std::size_t index) const;
+    [[nodiscard]] std::ptrdiff_t Find(std::size_t stemSlot, std::string_view word, std::size_t caseIndex) const;
+    // Appends the item's record to the bytes; returns where it starts.
+    std::uint64_t AppendRecord(const TItem& item, std::size_t recordSize);
+    void Forget(std::uint64_t start, std::size_t recordSize) noexcept;
+    void CompactIfWasteful() noexcept;
+
+    TRecordBytes bytes_;
+    std::vector<std::uint64_t> starts_;
+    std::size_t unusedBytes_ = 0; // in bytes_: records of objects replaced or removed
     mutable std::unique_ptr<TFormIndex> index_;
 };
 

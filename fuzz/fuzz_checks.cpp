@@ -12,9 +12,11 @@ namespace {
 
 const std::string kFileName = "fuzz-input";
 
-// Model bytes allowed per byte of file, on top of a fixed allowance: a 14-byte record becomes a
-// TItem of 14 strings, and a one-byte verb line a string of its own.
-constexpr std::size_t kBytesPerFileByte = 40;
+// Model bytes allowed per byte of file, on top of a fixed allowance: a one-byte verb line becomes a
+// string of its own; the dictionary keeps the file's bytes and the start of each record of at
+// least 14 bytes (8 bytes, so at most 1.6 bytes a file byte in all).
+constexpr std::size_t kBytesPerTemplateFileByte = 40;
+constexpr std::size_t kBytesPerDictionaryFileByte = 2;
 constexpr std::size_t kFixedAllowance = std::size_t{64} * 1024;
 
 std::size_t HeapBytes(const std::string& text) {
@@ -37,18 +39,8 @@ std::size_t Footprint(const TTemplateFileContent& content) {
     return bytes;
 }
 
-std::size_t Footprint(const std::vector<TItem>& items) {
-    std::size_t bytes = items.capacity() * sizeof(TItem);
-    for (const TItem& item : items) {
-        for (const std::string& text : item) {
-            bytes += HeapBytes(text);
-        }
-    }
-    return bytes;
-}
-
-bool WithinBound(std::size_t modelBytes, std::size_t fileBytes) {
-    return modelBytes <= kFixedAllowance + kBytesPerFileByte * fileBytes;
+bool WithinBound(std::size_t modelBytes, std::size_t fileBytes, std::size_t bytesPerFileByte) {
+    return modelBytes <= kFixedAllowance + bytesPerFileByte * fileBytes;
 }
 
 // A refusal is a right answer for a damaged file, as long as it says which file.
@@ -66,7 +58,7 @@ std::string CheckTemplateFileImage(std::string_view bytes) {
     } catch (const TStorageError& error) {
         return CheckRefusal(error);
     }
-    if (!WithinBound(Footprint(first), bytes.size())) {
+    if (!WithinBound(Footprint(first), bytes.size(), kBytesPerTemplateFileByte)) {
         return "template model of " + std::to_string(Footprint(first)) + " bytes from a file of " +
                std::to_string(bytes.size());
     }
@@ -87,31 +79,39 @@ std::string CheckTemplateFileImage(std::string_view bytes) {
 }
 
 std::string CheckDictionaryFileImage(std::string_view bytes) {
-    std::vector<TItem> first;
+    TItemList first;
     try {
         first = ParseDictionaryFile(bytes, kFileName);
     } catch (const TStorageError& error) {
         return CheckRefusal(error);
     }
-    if (!WithinBound(Footprint(first), bytes.size())) {
-        return "dictionary model of " + std::to_string(Footprint(first)) + " bytes from a file of " +
+    if (!WithinBound(first.StorageBytes(), bytes.size(), kBytesPerDictionaryFileByte)) {
+        return "dictionary model of " + std::to_string(first.StorageBytes()) + " bytes from a file of " +
                std::to_string(bytes.size());
     }
-    TItemList list;
-    list.Assign(first);
-    const std::string image = SerializeDictionaryFile(list);
-    std::vector<TItem> second;
+    const std::string image = SerializeDictionaryFile(first);
+    TItemList second;
     try {
         second = ParseDictionaryFile(image, kFileName);
     } catch (const TStorageError& error) {
         return std::string("a saved dictionary file does not load: ") + error.what();
     }
-    if (second != first) {
+    if (second.ToVector() != first.ToVector()) {
         return "a saved dictionary file loads as other objects";
     }
-    list.Assign(std::move(second));
-    if (SerializeDictionaryFile(list) != image) {
+    if (SerializeDictionaryFile(second) != image) {
         return "saving a loaded dictionary file again gives other bytes";
+    }
+    // The same objects after edits, with the first one's record moved behind the others.
+    if (!second.empty()) {
+        const TItem firstObject = second[0];
+        TItem longer = firstObject;
+        longer[0] += 'x';
+        second.Replace(0, longer);
+        second.Replace(0, firstObject);
+        if (SerializeDictionaryFile(second) != image) {
+            return "saving an edited dictionary gives other bytes";
+        }
     }
     return {};
 }

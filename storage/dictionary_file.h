@@ -6,7 +6,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace veltron {
 
@@ -14,8 +13,9 @@ void WriteItem(std::string& out, const TItem& item);
 void ReadItem(TByteReader& in, TItem& item);
 
 std::string SerializeDictionaryFile(const TItemList& items);
-// Parses a whole file image; throws TStorageError (naming fileName) when a record is cut short.
-std::vector<TItem> ParseDictionaryFile(std::string_view bytes, const std::string& fileName);
+// Parses a whole file image into a list; throws TStorageError (naming fileName) when a record is
+// cut short.
+TItemList ParseDictionaryFile(std::string_view bytes, const std::string& fileName);
 
 // Writes every object to path with the extension forced to ".dic", replacing the file only once
 // the new one is complete. Throws TStorageError.

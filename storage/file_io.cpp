@@ -51,13 +51,14 @@ private:
     int fd_;
 };
 
-// Reads until the end of the file, whatever its size was when it was opened.
-std::size_t ReadAll(int fd, TByteBuffer& data, std::size_t capacity) {
+// Reads until the end of the file, whatever its size was when it was opened, into a buffer that
+// keeps `spare` bytes beyond its `capacity`.
+std::size_t ReadAll(int fd, TByteBuffer& data, std::size_t capacity, std::size_t spare) {
     std::size_t size = 0;
     for (;;) {
         if (size == capacity) {
             const std::size_t grown = capacity == 0 ? 4096 : capacity * 2;
-            TByteBuffer bigger = NewByteBuffer(grown);
+            TByteBuffer bigger = NewByteBuffer(grown + spare);
             std::memcpy(bigger.get(), data.get(), size);
             data = std::move(bigger);
             capacity = grown;
@@ -205,7 +206,7 @@ void SyncFolder(const std::string& folder) {
 
 } // namespace
 
-TFileImage ReadWholeFile(const std::string& path) {
+TFileImage ReadWholeFile(const std::string& path, std::size_t spareBytes) {
     // O_NONBLOCK: opening a named pipe must not wait for a writer; it is refused below anyway.
     const TDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.Get() < 0) {
@@ -223,8 +224,8 @@ TFileImage ReadWholeFile(const std::string& path) {
     }
     // One byte more than the size, so that the end of the file is seen without growing the buffer.
     const auto capacity = static_cast<std::size_t>(info.st_size) + 1;
-    TByteBuffer data = NewByteBuffer(capacity);
-    const std::size_t size = ReadAll(file.Get(), data, capacity);
+    TByteBuffer data = NewByteBuffer(capacity + spareBytes);
+    const std::size_t size = ReadAll(file.Get(), data, capacity, spareBytes);
     return {std::move(data), size};
 }
 

@@ -54,15 +54,21 @@ public:
     TFileImage(TByteBuffer data, std::size_t size) noexcept : data_(std::move(data)), size_(size) {}
 
     [[nodiscard]] std::string_view Bytes() const noexcept { return {data_.get(), size_}; }
+    // Hands the buffer over to whoever keeps the bytes; the image is then empty.
+    [[nodiscard]] TByteBuffer TakeBuffer() && noexcept {
+        size_ = 0;
+        return std::move(data_);
+    }
 
 private:
     TByteBuffer data_;
     std::size_t size_ = 0;
 };
 
-// The whole content of the regular file at path. Throws TStorageError: "Cannot open file <path>"
-// when it cannot be opened or is no regular file, "Stream read error" when reading fails.
-TFileImage ReadWholeFile(const std::string& path);
+// The whole content of the regular file at path, in a buffer with at least spareBytes more bytes
+// after it. Throws TStorageError: "Cannot open file <path>" when it cannot be opened or is no
+// regular file, "Stream read error" when reading fails.
+TFileImage ReadWholeFile(const std::string& path, std::size_t spareBytes = 0);
 
 // Writes a file's whole content into the sink, in one or more writes; returns the first failure.
 using TContentWriter = std::function<std::error_code(TOutputSink& sink)>;

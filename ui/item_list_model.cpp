@@ -2,15 +2,29 @@
 
 #include "text_widgets.h"
 
+#include <string_view>
 #include <utility>
 
 namespace veltron {
 
-std::string ItemRowText(const TItem& item) {
+namespace {
+
+std::string RowText(std::string_view prefixStem, std::string_view prefixEnding, std::string_view mainStem,
+                    std::string_view mainEnding) {
     std::string text;
-    text.reserve(item[0].size() + item[1].size() + 1 + item[7].size() + item[8].size());
-    text.append(item[0]).append(item[1]).append(1, ' ').append(item[7]).append(item[8]);
+    text.reserve(prefixStem.size() + prefixEnding.size() + 1 + mainStem.size() + mainEnding.size());
+    text.append(prefixStem).append(prefixEnding).append(1, ' ').append(mainStem).append(mainEnding);
     return text;
+}
+
+} // namespace
+
+std::string ItemRowText(const TItem& item) {
+    return RowText(item[0], item[1], item[7], item[8]);
+}
+
+std::string ItemRowText(const TItemList& items, std::size_t index) {
+    return RowText(items.Slot(index, 0), items.Slot(index, 1), items.Slot(index, 7), items.Slot(index, 8));
 }
 
 TItemListModel::TItemListModel(TItemList& items, QObject* parent) : QAbstractListModel(parent), items_(items) {}
@@ -25,18 +39,18 @@ QVariant TItemListModel::data(const QModelIndex& index, int role) const {
         static_cast<std::size_t>(index.row()) >= items_.size()) {
         return {};
     }
-    return ToQString(ItemRowText(items_[static_cast<std::size_t>(index.row())]));
+    return ToQString(ItemRowText(items_, static_cast<std::size_t>(index.row())));
 }
 
-void TItemListModel::Add(TItem item) {
+void TItemListModel::Add(const TItem& item) {
     const int row = rowCount();
     beginInsertRows({}, row, row);
-    items_.Add(std::move(item));
+    items_.Add(item);
     endInsertRows();
 }
 
-void TItemListModel::Replace(std::size_t row, TItem item) {
-    items_.Replace(row, std::move(item));
+void TItemListModel::Replace(std::size_t row, const TItem& item) {
+    items_.Replace(row, item);
     const QModelIndex changed = index(static_cast<int>(row));
     emit dataChanged(changed, changed, {Qt::DisplayRole});
 }

@@ -13,6 +13,8 @@ namespace veltron {
 // The text of an object's row: the nominative prefix form, one space, the nominative main form
 // (s0 + s1 + " " + s7 + s8). An object without a prefix gives a row that begins with the space.
 std::string ItemRowText(const TItem& item);
+// The same for object `index` of the list, read in place.
+std::string ItemRowText(const TItemList& items, std::size_t index);
 
 class TItemListModel final : public QAbstractListModel {
     Q_OBJECT
@@ -26,8 +28,8 @@ public:
 
     [[nodiscard]] const TItemList& Items() const noexcept { return items_; }
 
-    void Add(TItem item);
-    void Replace(std::size_t row, TItem item);
+    void Add(const TItem& item);
+    void Replace(std::size_t row, const TItem& item);
     void Remove(std::size_t row);
     // Replaces the whole dictionary by a loaded one (one model reset, so the view lays out once).
     void ReplaceAll(TItemList loaded);

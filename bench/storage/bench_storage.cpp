@@ -117,10 +117,10 @@ void BM_ReadFileInOneCall(benchmark::State& state) {
 
 void BM_ParseDictionaryFile(benchmark::State& state) {
     for (auto _ : state) {
-        std::vector<TItem> items = ParseDictionaryFile(Fixture().Bytes, "objects.dic");
-        benchmark::DoNotOptimize(items.data());
+        TItemList items = ParseDictionaryFile(Fixture().Bytes, "objects.dic");
+        benchmark::DoNotOptimize(items.size());
         state.PauseTiming();
-        items = {};
+        items.Clear();
         state.ResumeTiming();
     }
     SetBytes(state);

@@ -34,6 +34,11 @@ TTemplateFileContent TemplatesFromText(std::string_view json) {
 std::vector<TItem> DictionaryFromText(std::string_view json) {
     return DictionaryFromJson(ParseJson(json));
 }
+TJson DictionaryToJsonOf(const std::vector<TItem>& items) {
+    TItemList list;
+    list.Assign(items);
+    return DictionaryToJson(list);
+}
 
 TEST(JsonExport, TemplatesAreIndentedWithTheLettersAsTheyAre) {
     EXPECT_EQ(DumpDocument(TemplatesToJson(TakeVerbs(), TakeTemplates())), R"({
@@ -76,7 +81,7 @@ TEST(JsonExport, TemplatesAreIndentedWithTheLettersAsTheyAre) {
 TEST(JsonExport, DictionaryGivesStemThenEndingsInCaseOrder) {
     TItem noPrefix{};
     noPrefix[kMainStemSlot] = Cp1251("ключ");
-    const TJson document = DictionaryToJson({BlueBall(), noPrefix});
+    const TJson document = DictionaryToJsonOf({BlueBall(), noPrefix});
     EXPECT_EQ(document.dump(),
               R"({"objects":[)"
               R"({"prefix":["син","ий","его","ему","ий","им","ем"],"main":["мяч","","а","у","","ом","е"]},)"
@@ -85,7 +90,7 @@ TEST(JsonExport, DictionaryGivesStemThenEndingsInCaseOrder) {
 
 TEST(JsonExport, EmptyModelsGiveEmptyArrays) {
     EXPECT_EQ(TemplatesToJson({}, {}).dump(), R"({"verbs":[],"templates":[]})");
-    EXPECT_EQ(DictionaryToJson({}).dump(), R"({"objects":[]})");
+    EXPECT_EQ(DictionaryToJson(TItemList()).dump(), R"({"objects":[]})");
 }
 
 // Every byte that a file can hold in a text comes back unchanged, the undefined 98 hex included.
@@ -107,7 +112,7 @@ TEST(JsonRoundTrip, EveryByteOfTheCodePageSurvives) {
     TItem item;
     item.fill(anyText);
     const std::vector<TItem> items{item, BlueBall(), TItem{}};
-    EXPECT_EQ(DictionaryFromJson(ParseJson(DictionaryToJson(items).dump())), items);
+    EXPECT_EQ(DictionaryFromJson(ParseJson(DictionaryToJsonOf(items).dump())), items);
 }
 
 TEST(JsonImport, AuxTextAndPrefixMayBeLeftOut) {

@@ -129,7 +129,7 @@ TEST_P(AnalysisOutcome, EndsAsExpected) {
     // Nothing but the parameters changes.
     EXPECT_EQ(model.Command.Verbs, untouched.Command.Verbs);
     EXPECT_EQ(model.Command.Templates, untouched.Command.Templates);
-    EXPECT_EQ(model.Items.Items(), untouched.Items.Items());
+    EXPECT_EQ(model.Items.ToVector(), untouched.Items.ToVector());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOutcome, AnalysisOutcome, testing::ValuesIn(kOutcomeCases),

@@ -69,7 +69,7 @@ void PrintTo(const TIndexCheck& check, std::ostream* out) {
 class ItemIndex : public testing::TestWithParam<TIndexCheck> {};
 
 void ExpectSameAsScan(const TItemList& list, const std::vector<TItem>& mirror, TRandomDictionary& random) {
-    ASSERT_EQ(list.Items(), mirror);
+    ASSERT_EQ(list.ToVector(), mirror);
     for (int probe = 0; probe < 40; ++probe) {
         const std::string word = random.Text(4);
         const std::size_t caseIndex = random.Pick(kCaseCount + 1); // now and then outside the six
@@ -149,12 +149,41 @@ INSTANTIATE_TEST_SUITE_P(RandomDictionaries, ItemIndex,
                              return "Seed" + std::to_string(info.param.Seed);
                          });
 
+// Runs of replacements make the list rewrite its records in list order now and then; look-ups
+// between and after them must still find what a scan finds.
+TEST(ItemIndexCompaction, LookUpsAgreeWithAScanThroughManyReplacements) {
+    TRandomDictionary random(11);
+    std::vector<TItem> mirror;
+    for (int i = 0; i < 400; ++i) {
+        mirror.push_back(random.Item());
+    }
+    TItemList list;
+    list.Assign(mirror);
+    int rewrites = 0;
+    for (int run = 0; run < 40 && !HasFailure(); ++run) {
+        for (int i = 0; i < 100; ++i) {
+            const std::size_t at = random.Pick(mirror.size());
+            mirror[at] = random.Item();
+            const bool wasInOrder = list.ContiguousRecords().has_value();
+            list.Replace(at, mirror[at]);
+            rewrites += !wasInOrder && list.ContiguousRecords() ? 1 : 0;
+            if (i % 25 == 0) {
+                const std::string word = random.Text(4);
+                const std::size_t caseIndex = random.Pick(kCaseCount);
+                ASSERT_EQ(list.FindMainWord(word, caseIndex), ScanFor(mirror, kMainStemSlot, word, caseIndex));
+            }
+        }
+        ExpectSameAsScan(list, mirror, random);
+    }
+    EXPECT_GT(rewrites, 3);
+}
+
 // Building on many equal forms and then adding many distinct ones makes the tables shrink after
 // the build and grow again; the earliest object must stay the one found through both.
 TEST(ItemIndexGrowth, EarliestObjectSurvivesShrinkAndGrowth) {
     TItemList list;
     std::vector<TItem> mirror(1000, TItem{});
-    mirror[0][kMainStemSlot] = "x";
+    mirror[0][kMainStemSlot].assign(1, 'x'); // not = "x", which makes g++ 12 -O3 warn falsely (-Wrestrict)
     list.Assign(mirror);
     ASSERT_EQ(list.FindMainWord("", 0), 1);
     ASSERT_EQ(list.FindPrefix("", 0), 0);

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <optional>
+#include <random>
 
 namespace veltron {
 namespace {
@@ -27,9 +28,9 @@ TItem BlueBall() {
     return Item({"син", "ий", "его", "ему", "ий", "им", "ем", "мяч", "", "а", "у", "", "ом", "е"});
 }
 
-TItemList ListOf(std::vector<TItem> items) {
+TItemList ListOf(const std::vector<TItem>& items) {
     TItemList list;
-    list.Assign(std::move(items));
+    list.Assign(items);
     return list;
 }
 
@@ -43,7 +44,7 @@ TEST(DictionaryFile, WorkedExampleIsWrittenByteForByte) {
 }
 
 TEST(DictionaryFile, WorkedExampleIsReadAsOneObject) {
-    EXPECT_EQ(ParseDictionaryFile(kWorkedExampleFile, "example.dic"), std::vector<TItem>{BlueBall()});
+    EXPECT_EQ(ParseDictionaryFile(kWorkedExampleFile, "example.dic").ToVector(), std::vector<TItem>{BlueBall()});
 }
 
 TEST(DictionaryFile, WhatIsReadIsWrittenBackUnchanged) {
@@ -51,9 +52,9 @@ TEST(DictionaryFile, WhatIsReadIsWrittenBackUnchanged) {
     TItem lastTextEmpty = Item({"стар", "ый", "ого", "ому", "ый", "ым", "ом", "сундук", "", "а", "у", "", "ом", ""});
     const std::vector<TItem> items = {BlueBall(), withoutPrefix, TItem{}, lastTextEmpty};
     const std::string saved = SerializeDictionaryFile(ListOf(items));
-    const std::vector<TItem> loaded = ParseDictionaryFile(saved, "round.dic");
-    EXPECT_EQ(loaded, items);
-    EXPECT_EQ(SerializeDictionaryFile(ListOf(loaded)), saved);
+    const TItemList loaded = ParseDictionaryFile(saved, "round.dic");
+    EXPECT_EQ(loaded.ToVector(), items);
+    EXPECT_EQ(SerializeDictionaryFile(loaded), saved);
 }
 
 TEST(DictionaryFile, LastTextEmptyOrNotGivesTheSameNumberOfObjects) {
@@ -62,17 +63,6 @@ TEST(DictionaryFile, LastTextEmptyOrNotGivesTheSameNumberOfObjects) {
     for (const TItem& last : {BlueBall(), emptyLast}) {
         const std::string bytes = SerializeDictionaryFile(ListOf({BlueBall(), last}));
         EXPECT_EQ(ParseDictionaryFile(bytes, "d.dic").size(), 2U);
-    }
-}
-
-TEST(DictionaryFile, SavingRefusesATextHoldingAZeroByte) {
-    TItem item = BlueBall();
-    item[7] = std::string("m\0", 2);
-    try {
-        SerializeDictionaryFile(ListOf({BlueBall(), item}));
-        FAIL() << "a text with a zero byte was written";
-    } catch (const TStorageError& error) {
-        EXPECT_THAT(error.what(), HasSubstr("объекта №1"));
     }
 }
 
@@ -121,6 +111,74 @@ INSTANTIATE_TEST_SUITE_P(
         TDictionaryCase{"CutAfterThirteenTextsOfTheSecondRecord", kWorkedExampleFile + std::string(13, '\0') + "a",
                         std::nullopt, "записи объекта №1: прочитано 13 из 14"}),
     [](const testing::TestParamInfo<TDictionaryCase>& info) { return std::string(info.param.Name); });
+
+// The whole-file parse against reading record after record with ReadText, as long as two bytes
+// are unread: the same objects, or the same refusal naming the same record and the same count of
+// texts read. Files of 00 and one letter, where every ending rule meets every other.
+struct TReadByRecords {
+    std::optional<std::vector<TItem>> Items;
+    std::size_t CutRecord = 0;
+    std::size_t TextsRead = 0;
+};
+
+TReadByRecords ReadByRecords(const std::string& bytes) {
+    TReadByRecords result;
+    std::vector<TItem> items;
+    TByteReader in(bytes);
+    while (in.Remaining() >= 2) {
+        TItem& item = items.emplace_back();
+        for (std::size_t slot = 0; slot < kItemSlots; ++slot) {
+            try {
+                item[slot] = ReadText(in);
+            } catch (const TStorageError&) {
+                result.CutRecord = items.size() - 1;
+                result.TextsRead = slot;
+                return result;
+            }
+        }
+    }
+    result.Items = std::move(items);
+    return result;
+}
+
+void ExpectParsedAsReadByRecords(const std::string& bytes) {
+    const TReadByRecords expected = ReadByRecords(bytes);
+    try {
+        const TItemList parsed = ParseDictionaryFile(bytes, "d.dic");
+        ASSERT_TRUE(expected.Items) << "a cut file was loaded: " << testing::PrintToString(bytes);
+        ASSERT_EQ(parsed.ToVector(), *expected.Items) << testing::PrintToString(bytes);
+    } catch (const TStorageError& error) {
+        ASSERT_FALSE(expected.Items) << error.what();
+        ASSERT_THAT(error.what(), HasSubstr("записи объекта №" + std::to_string(expected.CutRecord) + ": прочитано " +
+                                            std::to_string(expected.TextsRead) + " из 14"));
+    }
+}
+
+TEST(DictionaryFileParse, AgreesWithReadingRecordByRecordOnEveryShortFile) {
+    for (std::size_t length = 0; length <= 15; ++length) {
+        for (std::uint32_t bits = 0; bits < (std::uint32_t{1} << length); ++bits) {
+            std::string bytes(length, '\0');
+            for (std::size_t i = 0; i < length; ++i) {
+                bytes[i] = (bits >> i) & 1U ? 'a' : '\0';
+            }
+            ExpectParsedAsReadByRecords(bytes);
+            if (testing::Test::HasFatalFailure()) {
+                return;
+            }
+        }
+    }
+}
+
+TEST(DictionaryFileParse, AgreesWithReadingRecordByRecordOnLongerFiles) {
+    std::mt19937 random(5);
+    for (int file = 0; file < 3000 && !testing::Test::HasFatalFailure(); ++file) {
+        std::string bytes(random() % 120, '\0');
+        for (char& c : bytes) {
+            c = random() % 3 == 0 ? static_cast<char>('a' + random() % 2) : '\0';
+        }
+        ExpectParsedAsReadByRecords(bytes);
+    }
+}
 
 } // namespace
 } // namespace veltron

@@ -94,7 +94,7 @@ TEST_F(FileOperations, DictionarySavedWithForcedExtensionLoadsBack) {
 
     TItemList loaded = SomeItems(5);
     LoadDictionaryFile(loaded, folder.File("objects.dic"));
-    EXPECT_EQ(loaded.Items(), saved.Items());
+    EXPECT_EQ(loaded.ToVector(), saved.ToVector());
 
     SaveDictionaryFile(loaded, folder.File("again.dic"));
     EXPECT_EQ(ReadBytes(folder.File("again.dic")), ReadBytes(folder.File("objects.dic")));
@@ -168,7 +168,7 @@ TEST_F(FileOperations, DamagedDictionaryFileChangesNothing) {
     const std::string error = ErrorOf([&] { LoadDictionaryFile(items, folder.File("cut.dic")); });
     EXPECT_THAT(error, HasSubstr("Файл \"" + folder.File("cut.dic") + "\" повреждён"));
     EXPECT_THAT(error, HasSubstr("объекта №1"));
-    EXPECT_EQ(items.Items(), SomeItems(5).Items());
+    EXPECT_EQ(items.ToVector(), SomeItems(5).ToVector());
 }
 
 TEST_F(FileOperations, RefusedSaveTouchesNoFile) {
@@ -283,23 +283,31 @@ TEST_P(FailedSave, OfALargeDictionaryWrittenInPiecesLeavesTheOldFile) {
     c.BytesBeforeFailure *= 50'000; // up to 1.9 MB of the 2.3 MB file, written in pieces of 1 MB
     const std::string path = folder.File("big.dic");
     WriteBytes(path, "old");
-    const TItemList items = SomeItems(120'000);
+    TItemList items = SomeItems(120'000);
+    EXPECT_THAT(ErrorOf([&] { SaveDictionaryFileWith(items, path, FailingOptions(c)); }),
+                StartsWith("Stream write error\n"));
+    EXPECT_TRUE(ReadBytes(path) == "old");
+    items.Replace(0, SomeItem("табурет")); // the records are now gathered in list order, piece by piece
     EXPECT_THAT(ErrorOf([&] { SaveDictionaryFileWith(items, path, FailingOptions(c)); }),
                 StartsWith("Stream write error\n"));
     EXPECT_TRUE(ReadBytes(path) == "old");
     EXPECT_EQ(folder.Names(), std::set<std::string>{"big.dic"});
 }
 
-TEST_F(FileOperations, DictionaryWithAZeroByteTextIsRefusedLeavingTheOldFile) {
-    const std::string path = folder.File("list.dic");
-    WriteBytes(path, "old");
+// After edits the records no longer lie in list order; the save puts them back in order.
+TEST_F(FileOperations, EditedLargeDictionaryIsSavedInListOrder) {
     TItemList items = SomeItems(200'000);
-    TItem bad = SomeItem("x");
-    bad[13] = std::string("\0", 1);
-    items.Replace(150'000, bad);
-    EXPECT_THAT(ErrorOf([&] { SaveDictionaryFile(items, path); }), HasSubstr("объекта №150000"));
-    EXPECT_TRUE(ReadBytes(path) == "old");
-    EXPECT_EQ(folder.Names(), std::set<std::string>{"list.dic"});
+    items.Replace(150'000, SomeItem("табурет"));
+    items.Replace(3, SomeItem("шкафчик"));
+    items.Remove(100'000);
+    ASSERT_FALSE(items.ContiguousRecords());
+    std::string expected;
+    for (const TItem& item : items.ToVector()) {
+        WriteItem(expected, item);
+    }
+    SaveDictionaryFile(items, folder.File("edited.dic"));
+    EXPECT_TRUE(ReadBytes(folder.File("edited.dic")) == expected);
+    EXPECT_TRUE(SerializeDictionaryFile(items) == expected);
 }
 
 TEST_F(FileOperations, LargeDictionaryWrittenInPiecesEqualsItsImage) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -43,8 +44,9 @@ template <typename Parse> std::size_t PeakDuring(Parse parse) {
 }
 
 constexpr std::size_t kFileSize = 1 << 20;
-// A TItem of 14 strings is 448 bytes for a record of at least 14 bytes; a verb string is 32 bytes
-// for a line end of one byte.
+// The dictionary keeps the file's bytes and one 8-byte record start for a record of at least 14
+// bytes: at most 1.6 bytes a file byte. A verb string is 32 bytes for a line end of one byte.
+constexpr std::size_t kAllowedPerDictionaryFileByte = 2;
 constexpr std::size_t kAllowedPerFileByte = 40;
 
 TEST(ParsingMemory, DictionaryOfShortestRecordsStaysWithinTheBound) {
@@ -52,7 +54,27 @@ TEST(ParsingMemory, DictionaryOfShortestRecordsStaysWithinTheBound) {
     std::size_t items = 0;
     const std::size_t peak = PeakDuring([&] { items = veltron::ParseDictionaryFile(file, "zeros.dic").size(); });
     EXPECT_EQ(items, kFileSize / 14);
-    EXPECT_LE(peak, kAllowedPerFileByte * kFileSize);
+    EXPECT_LE(peak, kAllowedPerDictionaryFileByte * kFileSize);
+}
+
+// Records of 40 bytes, about what a dictionary of real words has: the list holds the file's bytes
+// and 8 bytes more a record, nothing per text.
+TEST(ParsingMemory, DictionaryHoldsLittleMoreThanItsFile) {
+    std::string record;
+    for (const char* text : {"stem", "ab", "abc", "abc", "ab", "ab", "ab", "mainstem", "", "a", "b", "", "ab", "c"}) {
+        record += text;
+        record += '\0';
+    }
+    std::string file;
+    while (file.size() + record.size() <= kFileSize) {
+        file += record;
+    }
+    std::optional<veltron::TItemList> list;
+    const std::size_t peak = PeakDuring([&] { list = veltron::ParseDictionaryFile(file, "words.dic"); });
+    EXPECT_EQ(list->size(), file.size() / record.size());
+    const std::size_t held = file.size() + file.size() / record.size() * sizeof(std::uint64_t) + 64;
+    EXPECT_LE(peak, held);
+    EXPECT_LE(list->StorageBytes(), held);
 }
 
 TEST(ParsingMemory, DamagedDictionaryStaysWithinTheBound) {
@@ -60,7 +82,7 @@ TEST(ParsingMemory, DamagedDictionaryStaysWithinTheBound) {
     file.back() = 'x';
     file[file.size() - 2] = 'y';
     const std::size_t peak = PeakDuring([&] { EXPECT_ANY_THROW(veltron::ParseDictionaryFile(file, "cut.dic")); });
-    EXPECT_LE(peak, kAllowedPerFileByte * kFileSize);
+    EXPECT_LE(peak, kAllowedPerDictionaryFileByte * kFileSize);
 }
 
 TEST(ParsingMemory, LongTextsAreNotCopiedMoreThanOnce) {

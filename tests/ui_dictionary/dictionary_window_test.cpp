@@ -107,7 +107,7 @@ class TDictionaryWindowTest final : public QObject {
     // Both lists show their model lists row for row.
     void VerifyMirrors() const {
         QStringList objects;
-        for (const TItem& item : model_->ItemList.Items()) {
+        for (const TItem& item : model_->ItemList.ToVector()) {
             objects << Q(ItemRowText(item));
         }
         QCOMPARE(Rows(*window_->lstItems), objects);
