@@ -70,6 +70,9 @@ struct TFixture {
     std::string Path;
     std::string Bytes;
     TItemList Items;
+    // The same objects after one edit, whose record then lies behind the others: the save gathers
+    // the records in list order instead of writing them as they lie.
+    TItemList Edited;
 
     TFixture() {
         Folder = std::filesystem::temp_directory_path() / ("veltron-bench-" + std::to_string(::getpid()));
@@ -77,6 +80,10 @@ struct TFixture {
         Path = (Folder / "objects.dic").string();
         Items.Assign(RealisticObjects());
         Bytes = SerializeDictionaryFile(Items);
+        Edited = Items;
+        TItem first = Edited[0];
+        first[kMainStemSlot] += Cp1251("ок");
+        Edited.Replace(0, first);
         std::ofstream(Path, std::ios::binary).write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
     }
     TFixture(const TFixture&) = delete;
@@ -165,18 +172,26 @@ void BM_SerializeDictionaryFile(benchmark::State& state) {
     SetBytes(state);
 }
 
-// SaveDictionaryFile as the window calls it (fsync before the rename), and the same without fsync.
-void BM_SaveDictionaryFile(benchmark::State& state) {
+void Save(benchmark::State& state, const TItemList& items) {
     const bool sync = state.range(0) != 0;
     const std::string path = (Fixture().Folder / "saved.dic").string();
     for (auto _ : state) {
         if (sync) {
-            SaveDictionaryFile(Fixture().Items, path);
+            SaveDictionaryFile(items, path);
         } else {
-            SaveDictionaryFileWith(Fixture().Items, path, {.Sync = false, .WrapSink = {}});
+            SaveDictionaryFileWith(items, path, {.Sync = false, .WrapSink = {}});
         }
     }
     SetBytes(state);
+}
+
+// SaveDictionaryFile as the window calls it (fsync before the rename), and the same without fsync.
+void BM_SaveDictionaryFile(benchmark::State& state) {
+    Save(state, Fixture().Items);
+}
+
+void BM_SaveEditedDictionaryFile(benchmark::State& state) {
+    Save(state, Fixture().Edited);
 }
 
 std::size_t HeapInUse() {
@@ -207,6 +222,7 @@ void BM_LoadedDictionaryMemory(benchmark::State& state) {
         TItemList items;
         LoadDictionaryFile(items, Fixture().Path);
         state.counters["dictionary_heap_MB"] = static_cast<double>(HeapInUse() - heapBefore) / 1e6;
+        state.counters["storage_MB"] = static_cast<double>(items.StorageBytes()) / 1e6;
         state.counters["load_peak_rss_MB"] = static_cast<double>(ProcStatusKb("VmHWM:") - rssBefore) / 1e3;
         state.counters["heap_per_file_byte"] =
             static_cast<double>(HeapInUse() - heapBefore) / static_cast<double>(Fixture().Bytes.size());
@@ -219,6 +235,7 @@ BENCHMARK(BM_LoadDictionaryFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_WriteFileInOneCall)->Arg(0)->Arg(1)->ArgName("fsync")->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SerializeDictionaryFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SaveDictionaryFile)->Arg(0)->Arg(1)->ArgName("fsync")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SaveEditedDictionaryFile)->Arg(0)->Arg(1)->ArgName("fsync")->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LoadedDictionaryMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
