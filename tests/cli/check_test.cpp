@@ -1,6 +1,7 @@
 // check: the analysis of phrases given as arguments or as lines of standard input.
 #include "cli_test_support.h"
 #include "json_model.h"
+#include "worked_example_report.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -95,52 +96,14 @@ TEST_F(CheckTest, WithoutDictionaryEveryObjectWordIsUnknown) {
     EXPECT_EQ(Records(run).at(0)["outcome"], "unknown-word");
 }
 
-// The report of the worked example, line by line, as the report pane shows it.
-const std::vector<std::string> kChestReport{
-    "[Форматирование фразы...]",
-    "Форматированная фраза: \"открыть старый сундук\"",
-    "[Распознавание глагола...]",
-    "Глагол: \"открыть\"",
-    "[Поиск глагола среди синонимов...]",
-    "[Чтение шаблона...]",
-    "Найден элемент шаблона №0: существительное (ВП)",
-    "[Чтение фразы...]",
-    "Получено слово из фразы: \"старый\"",
-    "[Поиск префикса в словаре...]",
-    "Префикс найден у объекта №1",
-    "[Чтение фразы...]",
-    "Получено слово из фразы: \"сундук\"",
-    "[Поиск основного слова в словаре...]",
-    "Объект подтверждён; добавлен в список параметров: №1",
-    "Найден элемент шаблона №1: константа (\"ключом\")",
-    "[Чтение фразы...]",
-    "Получено слово из фразы: \"\"",
-    "Константа не подходит!",
-    "[Поиск следуюшего шаблона...]",
-    "--------------------------------------------------",
-    "[Чтение шаблона...]",
-    "Найден элемент шаблона №0: существительное (ВП)",
-    "[Чтение фразы...]",
-    "Получено слово из фразы: \"старый\"",
-    "[Поиск префикса в словаре...]",
-    "Префикс найден у объекта №1",
-    "[Чтение фразы...]",
-    "Получено слово из фразы: \"сундук\"",
-    "[Поиск основного слова в словаре...]",
-    "Объект подтверждён; добавлен в список параметров: №1",
-    "Анализ завершён",
-    "",
-    "==================================================",
-    "Программа \"Вельтрон\"",
-};
-
 TEST_F(CheckTest, PrintsTheReportAsThePaneShowsIt) {
     const TRun run = Check({"Открыть  старый сундук "}, false);
     EXPECT_EQ(run.Status, kExitOk);
     const auto lines = Lines(run.Out);
-    ASSERT_EQ(lines.size(), 1 + kChestReport.size() + 2); // the header, the report, two credit lines
+    const auto report = worked_example::ReportLines();
+    ASSERT_EQ(lines.size(), 1 + report.size()); // the header, then the report
     EXPECT_EQ(lines[0], "### \"Открыть  старый сундук \"");
-    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end() - 2), kChestReport);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), report);
 
     // The JSON report holds the very same lines.
     const auto records = Records(Check({"Открыть  старый сундук "}, true));

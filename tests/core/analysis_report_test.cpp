@@ -1,5 +1,6 @@
 // The worked example, line for line, and the bytes of the report.
 #include "core_test_support.h"
+#include "worked_example_report.h"
 
 #include <gtest/gtest.h>
 
@@ -9,45 +10,11 @@ namespace {
 using test::Analyse;
 using test::TExampleModel;
 
-std::vector<std::string> ExpectedExampleReport() {
-    const std::vector<std::string> objectLines = {
-        "Найден элемент шаблона №0: существительное (ВП)",
-        "[Чтение фразы...]",
-        "Получено слово из фразы: \"старый\"",
-        "[Поиск префикса в словаре...]",
-        "Префикс найден у объекта №1",
-        "[Чтение фразы...]",
-        "Получено слово из фразы: \"сундук\"",
-        "[Поиск основного слова в словаре...]",
-        "Объект подтверждён; добавлен в список параметров: №1",
-    };
-    std::vector<std::string> report = {
-        "[Форматирование фразы...]",          "Форматированная фраза: \"открыть старый сундук\"",
-        "[Распознавание глагола...]",         "Глагол: \"открыть\"",
-        "[Поиск глагола среди синонимов...]", "[Чтение шаблона...]",
-    };
-    report.insert(report.end(), objectLines.begin(), objectLines.end());
-    report.insert(report.end(), {
-                                    "Найден элемент шаблона №1: константа (\"ключом\")",
-                                    "[Чтение фразы...]",
-                                    "Получено слово из фразы: \"\"",
-                                    "Константа не подходит!",
-                                    "[Поиск следуюшего шаблона...]",
-                                    "--------------------------------------------------",
-                                    "[Чтение шаблона...]",
-                                });
-    report.insert(report.end(), objectLines.begin(), objectLines.end());
-    report.emplace_back("Анализ завершён");
-    const auto footer = test::FooterLines();
-    report.insert(report.end(), footer.begin(), footer.end());
-    return report;
-}
-
 TEST(AnalysisReport, WorkedExampleLineForLine) {
     TExampleModel model;
-    const auto run = Analyse("Открыть  старый сундук ", model.Command, model.Items);
+    const auto run = Analyse(worked_example::kPhrase, model.Command, model.Items);
     EXPECT_EQ(run.Outcome, TOutcome::Recognised);
-    const auto expected = ExpectedExampleReport();
+    const auto expected = worked_example::ReportLines();
     ASSERT_EQ(expected.size(), 37u);
     ASSERT_EQ(run.Lines.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {

@@ -10,6 +10,7 @@
 #include "untItem.h"
 #include "untMain.h"
 #include "untTemplateElement.h"
+#include "worked_example_report.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -82,29 +83,13 @@ constexpr std::array<const char*, 6> kNoEndings = {"", "", "", "", "", ""};
 constexpr std::array<const char*, 6> kMainEndings = {"", "а", "у", "", "ом", "е"};
 constexpr std::array<const char*, 6> kAdjectiveEndings = {"ый", "ого", "ому", "ый", "ым", "ом"};
 
-// The report of «Открыть  старый сундук » against the worked example, up to the credit lines.
+// Lines 1 to 35 of the worked example's report; the two credit lines follow.
 QStringList ExpectedReport() {
-    const QStringList object = {
-        U("Найден элемент шаблона №0: существительное (ВП)"),
-        U("[Чтение фразы...]"),
-        U("Получено слово из фразы: \"старый\""),
-        U("[Поиск префикса в словаре...]"),
-        U("Префикс найден у объекта №1"),
-        U("[Чтение фразы...]"),
-        U("Получено слово из фразы: \"сундук\""),
-        U("[Поиск основного слова в словаре...]"),
-        U("Объект подтверждён; добавлен в список параметров: №1"),
-    };
-    QStringList lines{U("[Форматирование фразы...]"),          U("Форматированная фраза: \"открыть старый сундук\""),
-                      U("[Распознавание глагола...]"),         U("Глагол: \"открыть\""),
-                      U("[Поиск глагола среди синонимов...]"), U("[Чтение шаблона...]")};
-    lines << object;
-    lines << U("Найден элемент шаблона №1: константа (\"ключом\")") << U("[Чтение фразы...]")
-          << U("Получено слово из фразы: \"\"") << U("Константа не подходит!") << U("[Поиск следуюшего шаблона...]")
-          << QString(50, QLatin1Char('-')) << U("[Чтение шаблона...]");
-    lines << object;
-    lines << U("Анализ завершён") << QString() << QString(50, QLatin1Char('=')) << U("Программа \"Вельтрон\"");
-    return lines;
+    QStringList lines;
+    for (const std::string& line : worked_example::ReportLines()) {
+        lines << QString::fromStdString(line);
+    }
+    return lines.mid(0, worked_example::kLinesBeforeCredits);
 }
 
 TItem ExampleObject(const char* prefixStem, std::array<const char*, 6> prefixEndings, const char* mainStem) {
