@@ -104,10 +104,7 @@ TItem ExampleObject(const char* prefixStem, std::array<const char*, 6> prefixEnd
 }
 
 QString Problems(const TScriptedPrompts& prompts) {
-    QStringList problems = prompts.Failures();
-    if (!prompts.Done()) {
-        problems << QStringLiteral("a queued prompt was never shown");
-    }
+    QStringList problems = prompts.Problems();
     for (const QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->isVisible()) {
             problems << QStringLiteral("a window is still shown: %1").arg(widget->objectName());

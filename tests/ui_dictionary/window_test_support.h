@@ -94,10 +94,7 @@ private:
 
 // No window may be left open by a test, and every queued answer must have been asked for.
 inline QString LeftOver(const TScriptedPrompts& prompts) {
-    QStringList problems = prompts.Failures();
-    if (!prompts.Done()) {
-        problems << QStringLiteral("a queued prompt was never shown");
-    }
+    QStringList problems = prompts.Problems();
     if (QApplication::activeModalWidget() != nullptr) {
         problems
             << QStringLiteral("a modal window is still open: %1").arg(QApplication::activeModalWidget()->objectName());

@@ -25,8 +25,7 @@ private:
 
 private slots:
     void cleanup() {
-        QVERIFY2(prompts_.Failures().isEmpty(), qPrintable(prompts_.Failures().join(QLatin1Char('\n'))));
-        QVERIFY2(prompts_.Done(), "a queued prompt was never shown");
+        QVERIFY2(prompts_.Problems().isEmpty(), qPrintable(prompts_.Problems().join(QLatin1Char('\n'))));
         prompts_.Reset();
     }
 

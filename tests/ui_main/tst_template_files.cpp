@@ -57,8 +57,7 @@ private slots:
     }
 
     void cleanup() {
-        QVERIFY2(f_->prompts.Failures().isEmpty(), qPrintable(f_->prompts.Failures().join(QLatin1Char('\n'))));
-        QVERIFY2(f_->prompts.Done(), "a queued prompt was never shown");
+        QVERIFY2(f_->prompts.Problems().isEmpty(), qPrintable(f_->prompts.Problems().join(QLatin1Char('\n'))));
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
         f_.reset();
     }

@@ -9,7 +9,6 @@
 #include <QFileDialog>
 #include <QString>
 #include <QStringList>
-
 #include <deque>
 #include <functional>
 #include <optional>
@@ -24,8 +23,8 @@ public:
 
     struct TShown {
         TKind Kind;
-        QString Text;  // message text, prompt label, dialog objectName
-        QString Title; // error title, prompt title
+        QString Text;      // message text, prompt label, dialog objectName
+        QString Title;     // error title, prompt title
         QString Initial{}; // the prompt's starting text
         QDialog* Dialog = nullptr;
     };
@@ -59,6 +58,14 @@ public:
     [[nodiscard]] bool Done() const { return expected_.empty(); }
     [[nodiscard]] const std::vector<TShown>& Shown() const { return shown_; }
     [[nodiscard]] QStringList Failures() const { return failures_; }
+    // Everything that went against the script: unexpected prompts, and answers never asked for.
+    [[nodiscard]] QStringList Problems() const {
+        QStringList problems = failures_;
+        if (!Done()) {
+            problems << QStringLiteral("a queued prompt was never shown");
+        }
+        return problems;
+    }
     void Reset() {
         expected_.clear();
         shown_.clear();
