@@ -21,8 +21,8 @@ void TQtPrompts::ShowInformation(QWidget* parent, const QString& text) {
 }
 
 bool TQtPrompts::Confirm(QWidget* parent, const QString& text) {
-    return QMessageBox::question(parent, QStringLiteral("Подтверждение"), text,
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    return QMessageBox::question(parent, QStringLiteral("Подтверждение"), text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
 }
 
 std::optional<QString> TQtPrompts::AskText(QWidget* parent, const TTextPrompt& prompt) {
@@ -56,6 +56,8 @@ std::optional<QString> TQtPrompts::ChooseFile(QFileDialog& dialog) {
     return dialog.selectedFiles().constFirst();
 }
 
-bool TQtPrompts::ShowModal(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
+bool TQtPrompts::ShowModal(QDialog& dialog) {
+    return dialog.exec() == QDialog::Accepted;
+}
 
 } // namespace veltron

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 class QDialog;
@@ -16,7 +15,7 @@ namespace veltron {
 struct TTextPrompt {
     QString Title;
     QString Label;
-    QString Text;       // the edit's starting text, all of it selected
+    QString Text;        // the edit's starting text, all of it selected
     int MaxLength = 255; // characters
 };
 
