@@ -2,7 +2,8 @@
 .PHONY: deps run test test-sanitize fuzz bench format tidy clean
 
 JOBS ?= $(shell nproc)
-WERROR := $(if $(CI),ON,OFF)
+# Warnings are errors in every build made here, on any machine; `make test WERROR=OFF` for a local try.
+WERROR ?= ON
 
 deps:
 	@scripts/install-deps
