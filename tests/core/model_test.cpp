@@ -31,21 +31,17 @@ TEST(Model, CaseCodesAreTheSixCasesInOrder) {
     EXPECT_EQ(CaseCodes(), (std::vector<std::string>{W("ИП"), W("РП"), W("ДП"), W("ВП"), W("ТП"), W("ПП")}));
 }
 
-TEST(Model, AddParameterAppendsInOrder) {
-    TCommand command;
-    AddParameter(command, 2);
-    AddParameter(command, 0);
-    AddParameter(command, 7);
-    EXPECT_EQ(command.Parameters, (std::vector<std::size_t>{2, 0, 7}));
-}
-
-// Object numbers from 256 up are kept in full, not cut to their low 8 bits.
-TEST(Model, AddParameterKeepsTheFullObjectNumber) {
-    TCommand command;
-    AddParameter(command, 300);
-    AddParameter(command, 256);
-    AddParameter(command, 1'000'000);
-    EXPECT_EQ(command.Parameters, (std::vector<std::size_t>{300, 256, 1'000'000}));
+// Each value lands in a new last entry; object numbers from 256 up are kept in full, not cut to
+// their low 8 bits.
+TEST(Model, AddParameterAppendsEachValueInFull) {
+    const std::vector<std::vector<std::size_t>> cases = {{2, 0, 7}, {300, 256, 1'000'000}};
+    for (const std::vector<std::size_t>& values : cases) {
+        TCommand command;
+        for (const std::size_t value : values) {
+            AddParameter(command, value);
+        }
+        EXPECT_EQ(command.Parameters, values);
+    }
 }
 
 TEST(Model, FreeTemplatesReleasesTemplatesOnly) {
