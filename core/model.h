@@ -8,11 +8,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace veltron {
+
+class TFormIndex; // the look-up indexes, internal to the core
 
 inline constexpr std::size_t kItemSlots = 14;
 inline constexpr std::size_t kCaseCount = 6;
@@ -73,7 +76,8 @@ const std::vector<std::string>& CaseCodes();
 // The list keeps lazily built look-up indexes of the word forms, so that finding a form does not
 // scan a large dictionary; every change goes through the members below, which keep the indexes
 // right (the first object in list order with a form is always the one found). Since look-ups
-// build indexes on demand, a list is used by one thread at a time, even through const members.
+// build indexes on demand, a list is used by one thread at a time, even through const members;
+// PrepareLookups is the exception that lets many threads look words up at once.
 class TItemList {
 public:
     TItemList();
@@ -118,7 +122,7 @@ public:
     // a buffer of `capacity` bytes (at least size + kRecordPadding), as a dictionary file holds
     // them when every text ends at its 00. Throws std::invalid_argument, when the bytes are not
     // exactly that many whole records or the buffer has no room for the padding.
-    [[nodiscard]] static TItemList FromRecords(TRecordBytes::TBuffer buffer, std::size_t size, std::size_t capacity,
+    [[nodiscard]] static TItemList FromRecords(TByteBuffer buffer, std::size_t size, std::size_t capacity,
                                                std::size_t records);
 
     // First object whose prefix form (slot 0 + slot 1+caseIndex) equals the word byte for byte,
@@ -126,14 +130,18 @@ public:
     [[nodiscard]] std::ptrdiff_t FindPrefix(std::string_view word, std::size_t caseIndex) const;
     // The same with the main form (slot 7 + slot 8+caseIndex).
     [[nodiscard]] std::ptrdiff_t FindMainWord(std::string_view word, std::size_t caseIndex) const;
+    // Builds now every look-up table for the given case indexes (indexes outside 0..5 are passed
+    // over), for both kinds of form. Afterwards FindPrefix and FindMainWord in those cases change
+    // nothing in the list, so that any number of threads may call them at once, until the list is
+    // next changed (Add, Replace, Remove, Clear, Assign or an assignment to it), which needs
+    // another PrepareLookups. Throws std::bad_alloc, leaving the look-ups as they were.
+    void PrepareLookups(std::span<const std::size_t> caseIndexes) const;
     // Bytes held by the look-up indexes built so far; for measurements.
     [[nodiscard]] std::size_t IndexMemoryBytes() const noexcept;
     // Bytes held by the objects (records, unused bytes and record starts); for measurements.
     [[nodiscard]] std::size_t StorageBytes() const noexcept;
 
 private:
-    class TFormIndex;
-
     [[nodiscard]] const char* RecordStart(std::size_t index) const noexcept { return bytes_.Data() + starts_[index]; }
     void CheckIndex(std::size_t index) const;
     [[nodiscard]] std::ptrdiff_t Find(std::size_t stemSlot, std::string_view word, std::size_t caseIndex) const;

@@ -6,15 +6,7 @@
 #include <utility>
 
 namespace veltron {
-namespace {
-
-TRecordBytes::TBuffer NewBuffer(std::size_t capacity) {
-    return std::make_unique_for_overwrite<char[]>(capacity); // NOLINT(modernize-avoid-c-arrays)
-}
-
-} // namespace
-
-TRecordBytes::TRecordBytes(TBuffer buffer, std::size_t size, std::size_t capacity)
+TRecordBytes::TRecordBytes(TByteBuffer buffer, std::size_t size, std::size_t capacity)
     : data_(std::move(buffer)), size_(size), capacity_(capacity) {
     if (!data_ || capacity < size || capacity - size < kRecordPadding) {
         throw std::invalid_argument("TRecordBytes: no room for the padding");
@@ -25,7 +17,7 @@ TRecordBytes::TRecordBytes(TBuffer buffer, std::size_t size, std::size_t capacit
 TRecordBytes::TRecordBytes(const TRecordBytes& other) : size_(other.size_) {
     if (other.data_) {
         capacity_ = other.size_ + kRecordPadding;
-        data_ = NewBuffer(capacity_);
+        data_ = NewByteBuffer(capacity_);
         std::memcpy(data_.get(), other.data_.get(), size_);
         PadEnd();
     }
@@ -59,7 +51,7 @@ void TRecordBytes::Resize(std::size_t size) {
             throw std::length_error("TRecordBytes: too many bytes");
         }
         const std::size_t capacity = std::max(size + kRecordPadding, capacity_ + capacity_ / 2);
-        TBuffer bigger = NewBuffer(capacity);
+        TByteBuffer bigger = NewByteBuffer(capacity);
         if (size_ != 0) {
             std::memcpy(bigger.get(), data_.get(), size_);
         }

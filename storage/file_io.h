@@ -2,6 +2,8 @@
 // target and renames it over the target only once every byte is written, flushed and closed.
 #pragma once
 
+#include "record_bytes.h"
+
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -39,13 +41,6 @@ struct TReplaceOptions {
     bool Sync = true;
     TSinkWrapper WrapSink;
 };
-
-// Raw bytes that are not filled beforehand, as std::vector and std::string would do.
-using TByteBuffer = std::unique_ptr<char[]>; // NOLINT(modernize-avoid-c-arrays)
-
-inline TByteBuffer NewByteBuffer(std::size_t size) {
-    return std::make_unique_for_overwrite<char[]>(size); // NOLINT(modernize-avoid-c-arrays)
-}
 
 // The bytes of a whole file, read in one go.
 class TFileImage {

@@ -3,10 +3,12 @@
 // forms, split between stem and ending in different ways.
 #include "model.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace veltron {
@@ -199,6 +201,57 @@ TEST(ItemIndexGrowth, EarliestObjectSurvivesShrinkAndGrowth) {
     for (int i = 0; i < 2500; i += 97) {
         EXPECT_EQ(list.FindMainWord(std::to_string(i), 0), ScanFor(mirror, kMainStemSlot, std::to_string(i), 0));
     }
+}
+
+// After PrepareLookups, look-ups in the prepared cases from several threads at once find what a
+// scan finds and build nothing more (the sanitizer build checks that they touch no shared state
+// unsafely). Case 5 is left out: it is not prepared, and no thread looks in it.
+TEST(ItemIndexPrepared, ConcurrentLookUpsAgreeWithAScan) {
+    TRandomDictionary random(21);
+    std::vector<TItem> mirror;
+    for (int i = 0; i < 2000; ++i) {
+        mirror.push_back(random.Item());
+    }
+    TItemList list;
+    list.Assign(mirror);
+    const std::vector<std::size_t> prepared = {0, 1, 2, 3, 4, 9};
+    list.PrepareLookups(prepared);
+    const std::size_t indexBytes = list.IndexMemoryBytes();
+    ASSERT_GT(indexBytes, 0U);
+
+    struct TProbe {
+        std::string Word;
+        std::size_t Case;
+        std::ptrdiff_t Prefix;
+        std::ptrdiff_t Main;
+    };
+    std::vector<TProbe> probes;
+    for (int i = 0; i < 400; ++i) {
+        TProbe probe{random.Text(4), random.Pick(5), 0, 0};
+        probe.Prefix = ScanFor(mirror, kPrefixStemSlot, probe.Word, probe.Case);
+        probe.Main = ScanFor(mirror, kMainStemSlot, probe.Word, probe.Case);
+        probes.push_back(probe);
+    }
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&list, &probes, &mismatches, t] {
+            for (int round = 0; round < 20; ++round) {
+                for (std::size_t i = static_cast<std::size_t>(t); i < probes.size(); i += 3) {
+                    const TProbe& probe = probes[i];
+                    if (list.FindPrefix(probe.Word, probe.Case) != probe.Prefix ||
+                        list.FindMainWord(probe.Word, probe.Case) != probe.Main) {
+                        ++mismatches;
+                    }
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(mismatches.load(), 0);
+    EXPECT_EQ(list.IndexMemoryBytes(), indexBytes);
 }
 
 } // namespace

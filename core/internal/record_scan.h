@@ -1,0 +1,124 @@
+// Scans over the dictionary's records (the 14 texts of an object, each followed by one 00), used
+// by the list and its look-up indexes; internal to the core.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string_view>
+
+namespace veltron {
+
+namespace record_scan {
+
+// 80 hex in every byte of the word that is 00, and nothing else.
+constexpr std::uint64_t ZeroBytes(std::uint64_t word) noexcept {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    return ~(((word & kLow7) + kLow7) | word | kLow7);
+}
+
+// 01 in every byte of the word.
+inline constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+
+// In every byte, the number of 00 bytes that ZeroBytes marked up to and including that byte. One
+// multiplication adds up the marks (std::popcount would be a library call on processors without
+// a popcount instruction).
+constexpr std::uint64_t RunningMarks(std::uint64_t zeros) noexcept {
+    return (zeros >> 7) * kEveryByte;
+}
+
+constexpr std::size_t CountMarks(std::uint64_t zeros) noexcept {
+    return static_cast<std::size_t>(RunningMarks(zeros) >> 56);
+}
+
+// The position (0 to 7) of the n-th marked byte, for n from 1 to CountMarks(zeros): the first
+// byte whose running count reaches n. The counts are at most 8, so no byte borrows from the next.
+constexpr std::size_t NthMarkedByte(std::uint64_t zeros, std::size_t n) noexcept {
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    const std::uint64_t reached = ((RunningMarks(zeros) | kHigh) - n * kEveryByte) & kHigh;
+    return static_cast<std::size_t>(std::countr_zero(reached)) / 8;
+}
+
+// The 8 bytes from p on, the first byte in the lowest bits.
+inline std::uint64_t LoadWord(const char* p) noexcept {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) {
+        std::uint64_t swapped = 0;
+        for (int i = 0; i < 8; ++i) {
+            swapped = (swapped << 8) | ((word >> (8 * i)) & 0xFF);
+        }
+        word = swapped;
+    }
+    return word;
+}
+
+// The byte after the n-th 00 from p on, for n >= 1. Reads whole words, so up to 7 bytes past
+// that 00: the bytes must lie in a TRecordBytes (which keeps the padding for this).
+inline const char* SkipTexts(const char* p, std::size_t n) noexcept {
+    for (;; p += 8) {
+        const std::uint64_t zeros = ZeroBytes(LoadWord(p));
+        const std::size_t count = CountMarks(zeros);
+        if (n <= count) {
+            return p + NthMarkedByte(zeros, n) + 1;
+        }
+        n -= count;
+    }
+}
+
+} // namespace record_scan
+
+// Stem and ending of one word form, without joining them.
+struct TFormParts {
+    std::string_view Stem;
+    std::string_view Ending;
+};
+
+// Where text `slot` of the record at `record` begins.
+inline const char* TextStart(const char* record, std::size_t slot) noexcept {
+    return slot == 0 ? record : record_scan::SkipTexts(record, slot);
+}
+
+inline std::string_view TextAt(const char* text) noexcept {
+    return {text, static_cast<std::size_t>(record_scan::SkipTexts(text, 1) - text - 1)};
+}
+
+inline TFormParts FormOf(const char* record, std::size_t stemSlot, std::size_t caseIndex) noexcept {
+    const char* stem = TextStart(record, stemSlot);
+    const char* afterStem = record_scan::SkipTexts(stem, 1);
+    const char* ending = caseIndex == 0 ? afterStem : record_scan::SkipTexts(afterStem, caseIndex);
+    return {{stem, static_cast<std::size_t>(afterStem - 1 - stem)}, TextAt(ending)};
+}
+
+// The objects' records as the look-ups read them: the list's bytes and the start of each record.
+struct TRecords {
+    const char* Bytes;
+    std::span<const std::uint64_t> Starts;
+
+    [[nodiscard]] std::size_t size() const noexcept { return Starts.size(); }
+    [[nodiscard]] TFormParts Form(std::size_t number, std::size_t stemSlot, std::size_t caseIndex) const noexcept {
+        return FormOf(Bytes + Starts[number], stemSlot, caseIndex);
+    }
+};
+
+inline bool FormEquals(const TFormParts& form, std::string_view word) noexcept {
+    return word.size() == form.Stem.size() + form.Ending.size() && word.substr(0, form.Stem.size()) == form.Stem &&
+           word.substr(form.Stem.size()) == form.Ending;
+}
+
+// Whether two forms are the same text, however each is split between stem and ending.
+inline bool SameForm(const TFormParts& a, const TFormParts& b) noexcept {
+    if (a.Stem.size() + a.Ending.size() != b.Stem.size() + b.Ending.size()) {
+        return false;
+    }
+    const TFormParts& shorter = a.Stem.size() <= b.Stem.size() ? a : b;
+    const TFormParts& longer = a.Stem.size() <= b.Stem.size() ? b : a;
+    const std::size_t overlap = longer.Stem.size() - shorter.Stem.size();
+    return longer.Stem.substr(0, shorter.Stem.size()) == shorter.Stem &&
+           longer.Stem.substr(shorter.Stem.size()) == shorter.Ending.substr(0, overlap) &&
+           shorter.Ending.substr(overlap) == longer.Ending;
+}
+
+} // namespace veltron
