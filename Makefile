@@ -37,9 +37,11 @@ bench: deps
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
+# Every finding is an error (.clang-tidy), so this fails on any warning in the product's sources.
 tidy: deps
-	cmake --preset debug
-	git ls-files 'core/*.cpp' 'storage/*.cpp' 'cli/*.cpp' 'ui/*.cpp' 'app/*.cpp' | xargs clang-tidy -p build/debug --quiet
+	cmake --preset debug -DVELTRON_WERROR=$(WERROR)
+	git ls-files -- '*.cpp' ':!:tests/' ':!:bench/' ':!:fuzz/' ':!:examples/' \
+		| xargs -P $(JOBS) -n 1 clang-tidy -p build/debug --quiet
 
 clean:
 	rm -rf build
