@@ -8,8 +8,9 @@ WERROR ?= ON
 deps:
 	@scripts/install-deps
 
+# The window program alone: no tests, no benchmarks, so neither Qt Test, GoogleTest nor Google Benchmark.
 run: deps
-	cmake --preset release -DVELTRON_WERROR=$(WERROR)
+	cmake --preset release -DVELTRON_WERROR=$(WERROR) -DVELTRON_TESTS=OFF -DVELTRON_BENCHMARKS=OFF
 	cmake --build --preset release --target veltron -j $(JOBS)
 	./build/release/app/veltron
 
@@ -30,7 +31,7 @@ fuzz: deps
 	fuzz/run-fuzzers build/fuzz/fuzz $(FUZZ_SECONDS)
 
 bench: deps
-	cmake --preset release -DVELTRON_WERROR=$(WERROR)
+	cmake --preset release -DVELTRON_WERROR=$(WERROR) -DVELTRON_TESTS=OFF -DVELTRON_BENCHMARKS=ON
 	cmake --build --preset release -j $(JOBS)
 	bench/run-benchmarks build/release/bench
 
