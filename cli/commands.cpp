@@ -49,11 +49,13 @@ public:
             return;
         }
         std::vector<std::string> lines;
-        const TOutcome outcome = AnalysePhrase(*phrase.Bytes, command_, items_, CaseCodes(),
-                                               [&lines](const std::string& line) { lines.push_back(line); });
+        TMatch match;
+        const TOutcome outcome = AnalysePhrase(
+            *phrase.Bytes, command_, items_, CaseCodes(), [&lines](const std::string& line) { lines.push_back(line); },
+            match);
         anyNotRecognised_ = anyNotRecognised_ || outcome != TOutcome::Recognised;
         if (json_) {
-            PrintJson(utf8Phrase, outcome, lines);
+            PrintJson(utf8Phrase, outcome, match, lines);
         } else {
             PrintText(utf8Phrase, lines);
         }
@@ -80,7 +82,8 @@ private:
         }
     }
 
-    void PrintJson(std::string_view phrase, TOutcome outcome, const std::vector<std::string>& lines) {
+    void PrintJson(std::string_view phrase, TOutcome outcome, const TMatch& match,
+                   const std::vector<std::string>& lines) {
         TJson report = TJson::array();
         for (const auto& line : lines) {
             report.push_back(Cp1251ToUtf8(line));
@@ -89,6 +92,8 @@ private:
         record["phrase"] = std::string(phrase);
         record["outcome"] = std::string(OutcomeName(outcome));
         record["parameters"] = command_.Parameters;
+        record["template"] = match.Template ? TJson(*match.Template) : TJson(nullptr);
+        record["objects"] = match.Objects;
         record["report"] = std::move(report);
         streams_.Out << record.dump(-1, ' ', false, TJson::error_handler_t::strict) << '\n';
         ++reportsPrinted_;

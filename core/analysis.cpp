@@ -3,7 +3,9 @@
 #include "codepage.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace veltron {
 namespace {
@@ -52,13 +54,18 @@ const TReportTexts& Texts() {
     return texts;
 }
 
-std::string Quoted(std::string_view text) {
-    std::string result;
-    result.reserve(text.size() + 2);
-    result.push_back('"');
-    result.append(text);
-    result.push_back('"');
-    return result;
+constexpr std::string_view kQuote = "\"";
+
+void AppendPart(std::string& line, std::string_view part) {
+    line.append(part);
+}
+
+void AppendPart(std::string& line, std::size_t number) {
+    line.append(std::to_string(number));
+}
+
+void AppendPart(std::string& line, std::ptrdiff_t number) {
+    line.append(std::to_string(number));
 }
 
 // Every run of spaces becomes one space, in one pass.
@@ -98,11 +105,13 @@ std::size_t CaseIndexOf(const std::vector<std::string>& caseCodes, std::string_v
 
 enum class TElementResult { Matched, TemplateFailed, AnalysisEnded };
 
+// One analysis. It reads the vocabulary only; the parameters and the match go where it is told.
 class TAnalysis {
 public:
-    TAnalysis(TCommand& command, const TItemList& items, const std::vector<std::string>& caseCodes,
-              const TReportSink& report)
-        : command_(command), items_(items), caseCodes_(caseCodes), report_(report) {}
+    TAnalysis(const TCommand& command, const TItemList& items, const std::vector<std::string>& caseCodes,
+              const TReportSink& report, std::vector<std::size_t>& parameters, TMatch& match)
+        : command_(command), items_(items), caseCodes_(caseCodes), report_(report), parameters_(parameters),
+          match_(match) {}
 
     TOutcome Run(std::string_view phrase);
 
@@ -112,21 +121,35 @@ private:
     TElementResult MatchObject(const TElement& element, std::size_t number);
     TElementResult MatchConstant(const TElement& element, std::size_t number);
     void ReadWord();
+    void Recognised(std::size_t templateNumber);
     TOutcome Footer(TOutcome outcome);
-    void Line(const std::string& line) { report_(line); }
 
-    TCommand& command_;
+    // A line is put together only when somebody receives it.
+    template <typename... TParts> void Line(const TParts&... parts) {
+        if (!report_) {
+            return;
+        }
+        std::string line;
+        (AppendPart(line, parts), ...);
+        report_(line);
+    }
+
+    const TCommand& command_;
     const TItemList& items_;
     const std::vector<std::string>& caseCodes_;
     const TReportSink& report_;
+    std::vector<std::size_t>& parameters_;
+    TMatch& match_;
     const TReportTexts& texts_ = Texts();
     std::string phrase_;
     std::string_view rest_;
     std::string word_;
+    std::vector<TMatchedElement> taken_; // by the elements of the template being tried
     TOutcome endedWith_ = TOutcome::NotRecognised;
 };
 
 TOutcome TAnalysis::Run(std::string_view phrase) {
+    match_ = TMatch();
     if (command_.Verbs.empty()) {
         Line(texts_.NoVerbs);
         return TOutcome::NoVerbs;
@@ -140,18 +163,18 @@ TOutcome TAnalysis::Run(std::string_view phrase) {
     }
     TrimOneSpaceEachEnd(phrase_);
     LowerCaseInPlace(phrase_);
-    Line(texts_.FormattedPhrase + Quoted(phrase_));
+    Line(texts_.FormattedPhrase, kQuote, phrase_, kQuote);
 
     Line(texts_.RecognisingVerb);
     rest_ = phrase_;
     CutWord(rest_, word_);
-    Line(texts_.Verb + Quoted(word_));
+    Line(texts_.Verb, kQuote, word_, kQuote);
     Line(texts_.SearchingVerb);
     if (!IsVerbForm(command_.Verbs, word_)) {
         Line(texts_.UnknownVerb);
         return TOutcome::UnknownVerb;
     }
-    command_.Parameters.clear();
+    parameters_.clear();
     if (command_.Templates.empty()) {
         return Footer(TOutcome::NoTemplates);
     }
@@ -167,6 +190,7 @@ TOutcome TAnalysis::TryTemplates() {
     const auto& templates = command_.Templates;
     for (std::size_t t = 0; t < templates.size(); ++t) {
         Line(texts_.ReadingTemplate);
+        taken_.clear();
         bool failed = false;
         const auto& elements = templates[t].Elements;
         for (std::size_t j = 0; j < elements.size() && !failed; ++j) {
@@ -183,6 +207,7 @@ TOutcome TAnalysis::TryTemplates() {
         if (!failed) {
             if (rest_.empty()) {
                 Line(texts_.Complete);
+                Recognised(t);
                 return TOutcome::Recognised;
             }
             Line(texts_.PhraseLonger);
@@ -197,6 +222,17 @@ TOutcome TAnalysis::TryTemplates() {
     return TOutcome::NotRecognised;
 }
 
+void TAnalysis::Recognised(std::size_t templateNumber) {
+    match_.Template = templateNumber;
+    for (const TMatchedElement& element : taken_) {
+        if (element.Object) {
+            match_.Objects.push_back(*element.Object);
+        }
+    }
+    match_.Elements = std::move(taken_);
+    taken_.clear();
+}
+
 TElementResult TAnalysis::MatchElement(const TElement& element, std::size_t number) {
     switch (element.Code) {
     case kObjectElement:
@@ -205,8 +241,7 @@ TElementResult TAnalysis::MatchElement(const TElement& element, std::size_t numb
         return MatchConstant(element, number);
     default:
         // Only a template file can bring another code: the template cannot be matched, and says why.
-        Line(texts_.ElementFound + std::to_string(number) + texts_.UnknownCode + std::to_string(element.Code) +
-             texts_.UnknownCodeFails);
+        Line(texts_.ElementFound, number, texts_.UnknownCode, std::size_t{element.Code}, texts_.UnknownCodeFails);
         return TElementResult::TemplateFailed;
     }
 }
@@ -214,18 +249,20 @@ TElementResult TAnalysis::MatchElement(const TElement& element, std::size_t numb
 void TAnalysis::ReadWord() {
     Line(texts_.ReadingPhrase);
     CutWord(rest_, word_);
-    Line(texts_.WordTaken + Quoted(word_));
+    Line(texts_.WordTaken, kQuote, word_, kQuote);
 }
 
 TElementResult TAnalysis::MatchObject(const TElement& element, std::size_t number) {
     // An unknown case code gives kCaseCount, with which no form is ever found.
     const std::size_t caseIndex = CaseIndexOf(caseCodes_, element.Param);
-    Line(texts_.ElementFound + std::to_string(number) + texts_.Noun + element.Param + ")");
+    Line(texts_.ElementFound, number, texts_.Noun, element.Param, ")");
     ReadWord();
     Line(texts_.SearchingPrefix);
     const std::ptrdiff_t prefix = items_.FindPrefix(word_, caseIndex);
+    std::optional<std::string> prefixWord;
     if (prefix != -1) {
-        Line(texts_.PrefixFound + std::to_string(prefix));
+        Line(texts_.PrefixFound, prefix);
+        prefixWord = word_;
         ReadWord();
     } else {
         Line(texts_.PrefixNotFound);
@@ -233,25 +270,28 @@ TElementResult TAnalysis::MatchObject(const TElement& element, std::size_t numbe
     Line(texts_.SearchingMain);
     const std::ptrdiff_t main = items_.FindMainWord(word_, caseIndex);
     if (main == -1) {
-        Line(texts_.NoSuchWord + Quoted(word_));
+        Line(texts_.NoSuchWord, kQuote, word_, kQuote);
         endedWith_ = TOutcome::UnknownWord;
         return TElementResult::AnalysisEnded;
     }
     if (prefix == -1 || prefix == main) {
-        AddParameter(command_, static_cast<std::size_t>(main));
-        Line(texts_.ObjectConfirmed + std::to_string(main));
+        const auto object = static_cast<std::size_t>(main);
+        parameters_.push_back(object);
+        Line(texts_.ObjectConfirmed, object);
+        taken_.push_back({object, std::move(prefixWord), word_});
         return TElementResult::Matched;
     }
-    Line(texts_.InvalidCombination + std::to_string(prefix) + texts_.CombinationSeparator + std::to_string(main));
+    Line(texts_.InvalidCombination, prefix, texts_.CombinationSeparator, main);
     endedWith_ = TOutcome::InvalidCombination;
     return TElementResult::AnalysisEnded;
 }
 
 TElementResult TAnalysis::MatchConstant(const TElement& element, std::size_t number) {
-    Line(texts_.ElementFound + std::to_string(number) + texts_.Constant + Quoted(element.Param) + ")");
+    Line(texts_.ElementFound, number, texts_.Constant, kQuote, element.Param, kQuote, ")");
     ReadWord();
     if (word_ == element.Param) {
         Line(texts_.ConstantAccepted);
+        taken_.push_back({std::nullopt, std::nullopt, word_});
         return TElementResult::Matched;
     }
     Line(texts_.ConstantRejected);
@@ -259,7 +299,7 @@ TElementResult TAnalysis::MatchConstant(const TElement& element, std::size_t num
 }
 
 TOutcome TAnalysis::Footer(TOutcome outcome) {
-    Line(std::string());
+    Line(std::string_view());
     Line(texts_.FooterRule);
     Line(texts_.Program);
     Line(texts_.Description);
@@ -282,8 +322,22 @@ void CutWord(std::string_view& rest, std::string& word) {
 
 TOutcome AnalysePhrase(std::string_view phrase, TCommand& command, const TItemList& items,
                        const std::vector<std::string>& caseCodes, const TReportSink& report) {
-    TAnalysis analysis(command, items, caseCodes, report);
+    TMatch match;
+    return AnalysePhrase(phrase, command, items, caseCodes, report, match);
+}
+
+TOutcome AnalysePhrase(std::string_view phrase, TCommand& command, const TItemList& items,
+                       const std::vector<std::string>& caseCodes, const TReportSink& report, TMatch& match) {
+    TAnalysis analysis(command, items, caseCodes, report, command.Parameters, match);
     return analysis.Run(phrase);
+}
+
+TAnalysisResult AnalyseReadOnly(std::string_view phrase, const TCommand& command, const TItemList& items,
+                                const std::vector<std::string>& caseCodes, const TReportSink& report) {
+    TAnalysisResult result;
+    TAnalysis analysis(command, items, caseCodes, report, result.Parameters, result.Match);
+    result.Outcome = analysis.Run(phrase);
+    return result;
 }
 
 } // namespace veltron

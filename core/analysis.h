@@ -3,7 +3,9 @@
 
 #include "model.h"
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,8 +24,41 @@ enum class TOutcome {
     NotRecognised,      // "Шаблоны закончились: фраза нераспознана!"
 };
 
-// Receives one report line (Windows-1251) per call, in order.
+// Receives one report line (Windows-1251) per call, in order. An empty sink receives nothing, and
+// then the analysis builds no line at all.
 using TReportSink = std::function<void(const std::string& line)>;
+
+// What one element of the matched template took from the phrase (Windows-1251 words).
+struct TMatchedElement {
+    // An object element: the number of the object it named. A constant element: none.
+    std::optional<std::size_t> Object;
+    // An object element named with its qualifying word: that word. Otherwise none.
+    std::optional<std::string> Prefix;
+    // The object's main word, or the constant's word.
+    std::string Word;
+
+    friend bool operator==(const TMatchedElement&, const TMatchedElement&) = default;
+};
+
+// Which template consumed the phrase and what each of its elements took. Unlike the parameters,
+// which collect the objects of every template tried, the match tells only of the template that
+// consumed the phrase: when the outcome is not Recognised, it holds none.
+struct TMatch {
+    std::optional<std::size_t> Template;   // its number in the command's templates
+    std::vector<TMatchedElement> Elements; // one per element of that template, in element order
+    std::vector<std::size_t> Objects;      // the object numbers of its object elements, in element order
+
+    friend bool operator==(const TMatch&, const TMatch&) = default;
+};
+
+// One analysis of a vocabulary that was only read.
+struct TAnalysisResult {
+    TOutcome Outcome = TOutcome::NoVerbs;
+    // What a fresh command's Parameters would hold after this analysis: empty when the analysis
+    // ends before the verb is found.
+    std::vector<std::size_t> Parameters;
+    TMatch Match;
+};
 
 // Cuts the first word, up to the first space, off the front of rest; that space is dropped too.
 void CutWord(std::string_view& rest, std::string& word);
@@ -33,5 +68,15 @@ void CutWord(std::string_view& rest, std::string& word);
 // line through the sink. Linear in the length of the phrase.
 TOutcome AnalysePhrase(std::string_view phrase, TCommand& command, const TItemList& items,
                        const std::vector<std::string>& caseCodes, const TReportSink& report);
+// The same, and the match (replaced as a whole) beside command.Parameters.
+TOutcome AnalysePhrase(std::string_view phrase, TCommand& command, const TItemList& items,
+                       const std::vector<std::string>& caseCodes, const TReportSink& report, TMatch& match);
+
+// The same analysis without touching the command: it reads the vocabulary only, so several threads
+// may analyse on one vocabulary at once, provided the dictionary's look-ups for the case codes are
+// prepared (TItemList::PrepareLookups). The report goes to the sink unless that is empty.
+[[nodiscard]] TAnalysisResult AnalyseReadOnly(std::string_view phrase, const TCommand& command, const TItemList& items,
+                                              const std::vector<std::string>& caseCodes,
+                                              const TReportSink& report = {});
 
 } // namespace veltron

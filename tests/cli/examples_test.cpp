@@ -4,6 +4,7 @@
 #include "json_model.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace veltron::cli::test {
 namespace {
@@ -35,6 +36,8 @@ struct TExamplePhrase {
     std::string Phrase;
     std::string Outcome;
     std::vector<std::size_t> Parameters;
+    std::optional<std::size_t> Template; // the one that consumed the phrase
+    std::vector<std::size_t> Objects;    // that template's objects
 };
 
 void PrintTo(const TExamplePhrase& phrase, std::ostream* os) {
@@ -51,19 +54,22 @@ TEST_P(ExamplePhrase, EndsAsTheReadmeSays) {
     const TJson record = TJson::parse(run.Out);
     EXPECT_EQ(record["outcome"], GetParam().Outcome);
     EXPECT_EQ(record["parameters"].get<std::vector<std::size_t>>(), GetParam().Parameters);
+    EXPECT_EQ(record["template"], GetParam().Template ? TJson(*GetParam().Template) : TJson(nullptr));
+    EXPECT_EQ(record["objects"].get<std::vector<std::size_t>>(), GetParam().Objects);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Readme, ExamplePhrase,
-    ::testing::Values(TExamplePhrase{"Открыть  старый сундук ", "recognised", {1, 1}},
-                      TExamplePhrase{"отопри старый сундук ключом", "recognised", {1}},
-                      TExamplePhrase{"взять книгу со стола", "recognised", {3, 3, 3, 4}},
-                      TExamplePhrase{"возьми синий мяч", "recognised", {2, 2}},
-                      TExamplePhrase{"положи книгу на стол", "recognised", {3, 3, 3, 3, 4}},
-                      TExamplePhrase{"открой сундук отмычкой", "recognised", {1, 1, 1, 1, 1, 5}},
-                      TExamplePhrase{"открыть старый сундук старым ключом", "invalid-combination", {1, 1, 1, 1, 1}},
-                      TExamplePhrase{"взять меч", "unknown-word", {}},
-                      TExamplePhrase{"открыть сундук ключом ключом", "not-recognised", {1, 1, 1, 1, 1, 0}}));
+    ::testing::Values(
+        TExamplePhrase{"Открыть  старый сундук ", "recognised", {1, 1}, 1, {1}},
+        TExamplePhrase{"отопри старый сундук ключом", "recognised", {1}, 0, {1}},
+        TExamplePhrase{"взять книгу со стола", "recognised", {3, 3, 3, 4}, 2, {3, 4}},
+        TExamplePhrase{"возьми синий мяч", "recognised", {2, 2}, 1, {2}},
+        TExamplePhrase{"положи книгу на стол", "recognised", {3, 3, 3, 3, 4}, 3, {3, 4}},
+        TExamplePhrase{"открой сундук отмычкой", "recognised", {1, 1, 1, 1, 1, 5}, 4, {1, 5}},
+        TExamplePhrase{"открыть старый сундук старым ключом", "invalid-combination", {1, 1, 1, 1, 1}, std::nullopt, {}},
+        TExamplePhrase{"взять меч", "unknown-word", {}, std::nullopt, {}},
+        TExamplePhrase{"открыть сундук ключом ключом", "not-recognised", {1, 1, 1, 1, 1, 0}, std::nullopt, {}}));
 
 } // namespace
 } // namespace veltron::cli::test

@@ -80,8 +80,13 @@ TEST_F(ExecutableTest, ChecksLinesOfStandardInput) {
     EXPECT_EQ(run.Status, 1) << run.Err;
     const auto lines = Lines(run.Out);
     ASSERT_EQ(lines.size(), 2U);
-    EXPECT_THAT(lines[0], StartsWith(R"({"phrase":"возьми синий мяч","outcome":"recognised","parameters":[2,2],)"));
-    EXPECT_THAT(lines[1], StartsWith(R"({"phrase":"взять меч","outcome":"unknown-word","parameters":[],)"));
+    EXPECT_THAT(
+        lines[0],
+        StartsWith(
+            R"({"phrase":"возьми синий мяч","outcome":"recognised","parameters":[2,2],"template":1,"objects":[2],)"));
+    EXPECT_THAT(
+        lines[1],
+        StartsWith(R"({"phrase":"взять меч","outcome":"unknown-word","parameters":[],"template":null,"objects":[],)"));
 }
 
 TEST_F(ExecutableTest, ExportThenImportGivesTheSameFile) {
