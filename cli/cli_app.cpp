@@ -1,5 +1,7 @@
 #include "cli_app.h"
 
+#include "lint_command.h"
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <exception>
@@ -132,8 +134,13 @@ int Run(std::vector<std::string> args, const TStreams& streams) {
         ->type_name("FILE");
     importCommand->footer(kImportFooter);
 
+    const TSubcommand lint = AddLintCommand(app);
+
     if (const int status = Parse(app, std::move(args), streams); status >= 0) {
         return status;
+    }
+    if (lint.App->parsed()) {
+        return lint.Run(streams);
     }
     if (check->parsed()) {
         if (check->count("--dictionary") > 0) {

@@ -1,0 +1,65 @@
+// Vocabulary checks: the traps that the analysis's look-up rules set for an author, found by
+// reasoning about the model instead of by trying phrases one at a time.
+#pragma once
+
+#include "model.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veltron {
+
+enum class TLintCode {
+    NoVerbs,             // no verb form that a phrase could begin with
+    DuplicateVerb,       // a verb form listed twice, without regard to letter case
+    NeverMatches,        // a verb form, constant or dictionary form that no phrase word can equal
+    UnknownElementCode,  // an element code other than object and constant
+    UnknownCaseCode,     // an object element whose case code is none of the six
+    CaseWithoutObjects,  // an object element whose case no object has a main form in
+    UnreachableTemplate, // a template that its own phrases never reach
+    ShadowedForm,        // a form that an earlier object holds in the same case
+    PrefixCapturesMain,  // a main form that is some object's prefix form in the same case
+};
+
+enum class TLintSeverity {
+    Error,   // something can never work
+    Warning, // probably not what the author meant
+};
+
+// One trap. The numbers count from 0, as the windows show them; only those that apply are set.
+// Texts are Windows-1251.
+struct TLintFinding {
+    TLintCode Code = TLintCode::NeverMatches;
+    std::optional<std::size_t> Verb;     // the verb form's position in the verb list
+    std::optional<std::size_t> Template; // the template concerned
+    std::optional<std::size_t> Element;  // its element
+    std::optional<std::size_t> Object;   // the object concerned
+    std::optional<std::size_t> Other;    // the second object: the one that takes the form first
+    std::optional<std::string> Case;     // the case code as the element or the check names it
+    std::optional<std::string> Word;     // the form, constant or verb form concerned
+    // unreachable-template: the phrase tried and what took it: the earlier template that matched
+    // it, or the template and element at which the analysis ended.
+    std::optional<std::string> Phrase;
+    std::optional<std::size_t> EarlierTemplate;
+    std::optional<std::size_t> EarlierElement;
+    std::string Message; // what will happen and how to mend it, in Russian
+
+    friend bool operator==(const TLintFinding&, const TLintFinding&) = default;
+};
+
+TLintSeverity SeverityOf(TLintCode code) noexcept;
+// The stable names: "shadowed-form", "error", ...
+std::string_view LintCodeName(TLintCode code) noexcept;
+std::string_view LintSeverityName(TLintSeverity severity) noexcept;
+
+// Every trap of the vocabulary: first those of the verb forms, then of the templates in order
+// (each template's elements in order, then whether its phrases reach it), then of the objects in
+// order. The dictionary's forms are checked in the cases that the templates' object elements use,
+// since only those are ever looked up. Linear in the size of the dictionary, apart from the
+// analyses run to try the templates.
+std::vector<TLintFinding> LintVocabulary(const TCommand& command, const TItemList& items);
+
+} // namespace veltron

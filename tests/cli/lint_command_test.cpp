@@ -1,0 +1,98 @@
+// lint: findings as text and as JSON lines, and the exit statuses.
+#include "cli_test_support.h"
+#include "dictionary_file.h"
+#include "json_model.h"
+#include "template_file.h"
+
+#include <gtest/gtest.h>
+
+namespace veltron::cli::test {
+namespace {
+
+class LintCommandTest : public TScratchTest {
+protected:
+    // Verb forms «взять», «Взять» (a duplicate); template 0: ВП; objects «ключ» and «ключ» again.
+    void SetUp() override {
+        TScratchTest::SetUp();
+        TTemplate tmpl;
+        tmpl.Elements = {{kObjectElement, Cp1251("ВП")}};
+        templates_ = Write("traps.tem", SerializeTemplateFile({Cp1251("взять"), Cp1251("Взять")}, {tmpl}));
+        TItemList items;
+        TItem key{};
+        key[kMainStemSlot] = Cp1251("ключ");
+        items.Assign({key, key});
+        dictionary_ = Write("traps.dic", SerializeDictionaryFile(items));
+    }
+
+    [[nodiscard]] TRun Lint(std::vector<std::string> extra = {}) const {
+        std::vector<std::string> args{"lint", "--templates", templates_, "--dictionary", dictionary_};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return RunArgs(args);
+    }
+
+    std::string templates_;
+    std::string dictionary_;
+};
+
+TEST_F(LintCommandTest, TextNamesSeverityCodeAndMessageThenCounts) {
+    const TRun run = Lint();
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    const auto lines = Lines(run.Out);
+    ASSERT_EQ(lines.size(), 3U) << run.Out;
+    EXPECT_TRUE(lines[0].starts_with("warning duplicate-verb: Глагол №1 «Взять» повторяет глагол №0")) << lines[0];
+    EXPECT_TRUE(lines[1].starts_with("warning shadowed-form: Объект №1: основная форма «ключ» (ВП)")) << lines[1];
+    EXPECT_EQ(lines[2], "0 errors, 2 warnings");
+    EXPECT_EQ(run.Err, "");
+}
+
+TEST_F(LintCommandTest, JsonGivesOneObjectPerFindingWithTheFieldsThatApply) {
+    const TRun run = Lint({"--json"});
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    const auto lines = Lines(run.Out);
+    ASSERT_EQ(lines.size(), 2U) << run.Out;
+    TJson verb = TJson::parse(lines[0]);
+    TJson form = TJson::parse(lines[1]);
+    EXPECT_TRUE(verb["message"].get<std::string>().starts_with("Глагол №1 «Взять»"));
+    EXPECT_TRUE(form["message"].get<std::string>().starts_with("Объект №1"));
+    verb.erase("message");
+    form.erase("message");
+    EXPECT_EQ(verb, TJson::parse(R"({"code":"duplicate-verb","severity":"warning","verb":1,"word":"Взять"})"));
+    EXPECT_EQ(form, TJson::parse(R"({"code":"shadowed-form","severity":"warning","object":1,"other":0,
+                                     "case":"ВП","word":"ключ"})"));
+}
+
+TEST_F(LintCommandTest, ErrorsAreCountedApart) {
+    // Without the dictionary no object has a form in the accusative.
+    const TRun run = RunArgs({"lint", "--templates", templates_});
+    EXPECT_EQ(run.Status, 1);
+    const auto lines = Lines(run.Out);
+    ASSERT_EQ(lines.size(), 3U) << run.Out;
+    EXPECT_TRUE(lines[1].starts_with("error case-without-objects: Шаблон №0, элемент №0:")) << lines[1];
+    EXPECT_EQ(lines[2], "1 error, 1 warning");
+}
+
+TEST_F(LintCommandTest, ACleanVocabularyExitsWithZero) {
+    const std::string examples = VELTRON_EXAMPLES_DIR;
+    const TRun run =
+        RunArgs({"lint", "--templates", examples + "/veltron.tem", "--dictionary", examples + "/veltron.dic"});
+    EXPECT_EQ(run.Status, kExitOk) << run.Out;
+    EXPECT_EQ(run.Out, "0 errors, 0 warnings\n");
+    EXPECT_EQ(
+        RunArgs({"lint", "--templates", examples + "/veltron.tem", "--dictionary", examples + "/veltron.dic", "--json"})
+            .Out,
+        "");
+}
+
+TEST_F(LintCommandTest, FileAndUsageErrorsExitWithTwo) {
+    const TRun missing = RunArgs({"lint", "--templates", PathOf("none.tem")});
+    EXPECT_EQ(missing.Status, kExitFailure);
+    EXPECT_TRUE(missing.Err.starts_with("veltron-cli: Cannot open file " + PathOf("none.tem"))) << missing.Err;
+    EXPECT_EQ(missing.Out, "");
+    const TRun damaged = RunArgs({"lint", "--templates", Write("cut.tem", std::string("\0\1\2", 3))});
+    EXPECT_EQ(damaged.Status, kExitFailure);
+    EXPECT_NE(damaged.Err, "");
+    EXPECT_EQ(RunArgs({"lint", "--dictionary", dictionary_}).Status, kExitFailure);
+}
+
+} // namespace
+} // namespace veltron::cli::test

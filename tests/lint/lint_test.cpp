@@ -1,0 +1,339 @@
+// The vocabulary checks: each trap on a small vocabulary that has exactly that trap, a clean one,
+// and one with every trap at once.
+#include "core_test_support.h"
+#include "lint.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <ostream>
+
+namespace veltron {
+namespace {
+
+using test::Constant;
+using test::kKeyEndings;
+using test::kNoEndings;
+using test::kOldEndings;
+using test::MakeItem;
+using test::MakeTemplate;
+using test::Object;
+using test::W;
+
+// The numbers and texts of one finding, texts in UTF-8 for readable failures.
+struct TExpected {
+    TLintCode Code;
+    std::optional<std::size_t> Verb;
+    std::optional<std::size_t> Template;
+    std::optional<std::size_t> Element;
+    std::optional<std::size_t> Object;
+    std::optional<std::size_t> Other;
+    std::optional<std::string> Case;
+    std::optional<std::string> Word;
+
+    friend bool operator==(const TExpected&, const TExpected&) = default;
+};
+
+std::optional<std::string> Utf8(const std::optional<std::string>& text) {
+    return text ? std::optional(Cp1251ToUtf8(*text)) : std::nullopt;
+}
+
+TExpected Seen(const TLintFinding& f) {
+    return {f.Code, f.Verb, f.Template, f.Element, f.Object, f.Other, Utf8(f.Case), Utf8(f.Word)};
+}
+
+void PrintTo(const TExpected& e, std::ostream* os) {
+    auto number = [os](const char* name, const std::optional<std::size_t>& n) {
+        if (n) {
+            *os << ' ' << name << '=' << *n;
+        }
+    };
+    *os << LintCodeName(e.Code);
+    number("verb", e.Verb);
+    number("template", e.Template);
+    number("element", e.Element);
+    number("object", e.Object);
+    number("other", e.Other);
+    if (e.Case) {
+        *os << " case=" << *e.Case;
+    }
+    if (e.Word) {
+        *os << " word=" << *e.Word;
+    }
+}
+
+std::vector<TExpected> SeenAll(const std::vector<TLintFinding>& findings) {
+    std::vector<TExpected> seen;
+    for (const auto& finding : findings) {
+        seen.push_back(Seen(finding));
+    }
+    return seen;
+}
+
+// A vocabulary without traps: «взять ключ», «взять старый сундук», «взять сундук ключом».
+struct TVocabulary {
+    TCommand Command;
+    std::vector<TItem> Items;
+
+    TVocabulary() {
+        Command.Verbs = {W("взять"), W("возьми")};
+        Command.Templates = {MakeTemplate({Object("ВП")}), MakeTemplate({Object("ВП"), Object("ТП")})};
+        Items = {MakeItem("ключ", kKeyEndings), MakeItem("стар", kOldEndings, "сундук", kKeyEndings)};
+    }
+
+    [[nodiscard]] std::vector<TLintFinding> Lint() const {
+        TItemList list;
+        list.Assign(Items);
+        return LintVocabulary(Command, list);
+    }
+};
+
+struct TTrapCase {
+    std::string Name;
+    std::function<void(TVocabulary&)> Plant;
+    std::vector<TExpected> Findings;
+    std::vector<std::string> MessageHas; // UTF-8 pieces of the first finding's message
+};
+
+void PrintTo(const TTrapCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class LintTrap : public ::testing::TestWithParam<TTrapCase> {};
+
+TEST_P(LintTrap, GivesExactlyItsFindings) {
+    TVocabulary vocabulary;
+    GetParam().Plant(vocabulary);
+    const auto findings = vocabulary.Lint();
+    ASSERT_EQ(SeenAll(findings), GetParam().Findings);
+    if (findings.empty()) {
+        return;
+    }
+    const std::string message = Cp1251ToUtf8(findings[0].Message);
+    for (const auto& piece : GetParam().MessageHas) {
+        EXPECT_NE(message.find(piece), std::string::npos) << "«" << piece << "» not in: " << message;
+    }
+}
+
+TEST(LintClean, TheCleanVocabularyHasNoFindings) {
+    EXPECT_EQ(SeenAll(TVocabulary().Lint()), std::vector<TExpected>{});
+}
+
+constexpr test::TEndings kWhiteEndings = {"ый", "ого", "ому", "ый", "ым", "ом"};
+
+INSTANTIATE_TEST_SUITE_P(
+    EachCode, LintTrap,
+    ::testing::Values(
+        TTrapCase{"ShadowedMainForm",
+                  [](TVocabulary& v) { v.Items.push_back(MakeItem("ключ", {"", "а", "у", "", "ами", "е"})); },
+                  {{TLintCode::ShadowedForm, {}, {}, {}, 2, 0, "ВП", "ключ"}},
+                  {"№2", "№0", "«ключ»"}},
+        TTrapCase{"ShadowedInEachUsedCase",
+                  [](TVocabulary& v) { v.Items.push_back(MakeItem("ключ", {"x", "x", "x", "", "ом", "x"})); },
+                  {{TLintCode::ShadowedForm, {}, {}, {}, 2, 0, "ВП", "ключ"},
+                   {TLintCode::ShadowedForm, {}, {}, {}, 2, 0, "ТП", "ключом"}},
+                  {}},
+        // Only the cases that object elements use are ever looked up: ИП, РП and ДП are not.
+        TTrapCase{"FormsOfUnusedCasesAreLeftAlone",
+                  [](TVocabulary& v) { v.Items.push_back(MakeItem("ключ", {"", "а", "у", "ик", "иком", "Е"})); },
+                  {},
+                  {}},
+        TTrapCase{"ShadowedPrefixForm",
+                  [](TVocabulary& v) {
+                      v.Items.push_back(MakeItem("стар", {"ый", "ого", "ому", "ый", "ою", "ом"}, "ящик", kKeyEndings));
+                  },
+                  {{TLintCode::ShadowedForm, {}, {}, {}, 2, 1, "ВП", "старый"}},
+                  {"№2", "№1", "«старый»", "Недопустимое сочетание"}},
+        TTrapCase{"PrefixCapturesMain",
+                  [](TVocabulary& v) {
+                      v.Command.Templates = {MakeTemplate({Object("ВП")})};
+                      v.Items.push_back(MakeItem("бел", kWhiteEndings, "конь", kNoEndings));
+                      v.Items.push_back(MakeItem("белый", kNoEndings));
+                  },
+                  {{TLintCode::PrefixCapturesMain, {}, {}, {}, 3, 2, "ВП", "белый"}},
+                  {"№3", "№2", "«белый»", "префикс"}},
+        TTrapCase{"ConstantWithCapital",
+                  [](TVocabulary& v) { v.Command.Templates.push_back(MakeTemplate({Object("ВП"), Constant("Со")})); },
+                  {{TLintCode::NeverMatches, {}, 2, 1, {}, {}, {}, "Со"}},
+                  {"Шаблон №2, элемент №1", "заглавную", "строчными"}},
+        TTrapCase{"ConstantWithSpace",
+                  [](TVocabulary& v) {
+                      v.Command.Templates.push_back(MakeTemplate({Object("ВП"), Constant("со стола")}));
+                  },
+                  {{TLintCode::NeverMatches, {}, 2, 1, {}, {}, {}, "со стола"}},
+                  {"пробел"}},
+        TTrapCase{"EmptyConstant",
+                  [](TVocabulary& v) { v.Command.Templates.push_back(MakeTemplate({Object("ВП"), Constant("")})); },
+                  {{TLintCode::NeverMatches, {}, 2, 1, {}, {}, {}, ""}},
+                  {"пустая константа"}},
+        TTrapCase{"MainFormWithCapital",
+                  [](TVocabulary& v) { v.Items.push_back(MakeItem("Ящик", kKeyEndings)); },
+                  {{TLintCode::NeverMatches, {}, {}, {}, 2, {}, "ВП", "Ящик"},
+                   {TLintCode::NeverMatches, {}, {}, {}, 2, {}, "ТП", "Ящиком"}},
+                  {"Объект №2", "основная"}},
+        // A capital letter in an ending counts only in the case of that ending.
+        TTrapCase{"CapitalInOneEnding",
+                  [](TVocabulary& v) { v.Items.push_back(MakeItem("ящик", {"", "а", "у", "", "оМ", "е"})); },
+                  {{TLintCode::NeverMatches, {}, {}, {}, 2, {}, "ТП", "ящикоМ"}},
+                  {}},
+        TTrapCase{"PrefixFormWithSpace",
+                  [](TVocabulary& v) { v.Items.push_back(MakeItem("очень стар", kOldEndings, "ящик", kKeyEndings)); },
+                  {{TLintCode::NeverMatches, {}, {}, {}, 2, {}, "ВП", "очень старый"},
+                   {TLintCode::NeverMatches, {}, {}, {}, 2, {}, "ТП", "очень старым"}},
+                  {"префиксная", "пробел"}},
+        TTrapCase{"VerbWithSpace",
+                  [](TVocabulary& v) { v.Command.Verbs.push_back(W("взять с")); },
+                  {{TLintCode::NeverMatches, 2, {}, {}, {}, {}, {}, "взять с"}},
+                  {"Глагол №2", "пробел"}},
+        TTrapCase{"EmptyVerb",
+                  [](TVocabulary& v) { v.Command.Verbs.push_back(""); },
+                  {{TLintCode::NeverMatches, 2, {}, {}, {}, {}, {}, {}}},
+                  {"Глагол №2 пустой"}},
+        TTrapCase{"DuplicateVerbInAnotherLetterCase",
+                  [](TVocabulary& v) { v.Command.Verbs.push_back(W("Взять")); },
+                  {{TLintCode::DuplicateVerb, 2, {}, {}, {}, {}, {}, "Взять"}},
+                  {"№2", "№0"}},
+        TTrapCase{"NoVerbs",
+                  [](TVocabulary& v) { v.Command.Verbs.clear(); },
+                  {{TLintCode::NoVerbs, {}, {}, {}, {}, {}, {}, {}}},
+                  {"Нет глаголов"}},
+        TTrapCase{"UnknownCaseCode",
+                  [](TVocabulary& v) { v.Command.Templates.push_back(MakeTemplate({{kObjectElement, W("ЗП")}})); },
+                  {{TLintCode::UnknownCaseCode, {}, 2, 0, {}, {}, "ЗП", {}}},
+                  {"«ЗП»", "В словаре нет слова"}},
+        TTrapCase{"UnknownElementCode",
+                  [](TVocabulary& v) { v.Command.Templates.push_back(MakeTemplate({{7, W("ВП")}})); },
+                  {{TLintCode::UnknownElementCode, {}, 2, 0, {}, {}, {}, {}}},
+                  {"код элемента 7"}},
+        // Forms held in the endings alone, none in the dative.
+        TTrapCase{"CaseWithoutObjects",
+                  [](TVocabulary& v) {
+                      v.Command.Templates.push_back(MakeTemplate({Object("ВП"), Object("ДП")}));
+                      v.Items = {MakeItem("", {"ключ", "ключа", "", "ключ", "ключом", "ключе"}),
+                                 MakeItem("стар", kOldEndings, "", {"сундук", "сундука", "", "сундук", "сундуком", ""})};
+                  },
+                  {{TLintCode::CaseWithoutObjects, {}, 2, 1, {}, {}, "ДП", {}}},
+                  {"падеже ДП"}}));
+
+// unreachable-template: the three ways an earlier template cuts a later one off, and a template
+// that only some of its phrases reach.
+struct TUnreachableCase {
+    std::string Name;
+    std::vector<TTemplate> Templates;
+    std::vector<TItem> Items;
+    std::optional<std::size_t> Template; // the unreachable one; none: no finding
+    std::string Phrase;                  // the phrase tried, UTF-8
+    std::optional<std::size_t> EarlierTemplate;
+    std::optional<std::size_t> EarlierElement;
+    std::vector<std::string> MessageHas;
+};
+
+void PrintTo(const TUnreachableCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class LintUnreachable : public ::testing::TestWithParam<TUnreachableCase> {};
+
+TEST_P(LintUnreachable, NamesWhatTookThePhrase) {
+    const TUnreachableCase& c = GetParam();
+    TVocabulary vocabulary;
+    vocabulary.Command.Templates = c.Templates;
+    vocabulary.Items = c.Items;
+    const auto findings = vocabulary.Lint();
+    if (!c.Template) {
+        EXPECT_EQ(SeenAll(findings), std::vector<TExpected>{});
+        return;
+    }
+    const TExpected expected{TLintCode::UnreachableTemplate, {}, c.Template, {}, {}, {}, {}, {}};
+    ASSERT_EQ(SeenAll(findings), std::vector<TExpected>{expected});
+    const TLintFinding& finding = findings[0];
+    EXPECT_EQ(Utf8(finding.Phrase), c.Phrase);
+    EXPECT_EQ(finding.EarlierTemplate, c.EarlierTemplate);
+    EXPECT_EQ(finding.EarlierElement, c.EarlierElement);
+    const std::string message = Cp1251ToUtf8(finding.Message);
+    for (const auto& piece : c.MessageHas) {
+        EXPECT_NE(message.find(piece), std::string::npos) << "«" << piece << "» not in: " << message;
+    }
+}
+
+const TItem kKey = MakeItem("ключ", kKeyEndings);
+const TItem kOldChest = MakeItem("стар", kOldEndings, "сундук", kKeyEndings);
+// «старый» with no main form in the accusative: the word is only ever a prefix there.
+const TItem kOldOnly = MakeItem("стар", kOldEndings, "", {"сундук", "", "", "", "", ""});
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, LintUnreachable,
+    ::testing::Values(TUnreachableCase{"AnEarlierTemplateWinsFirst",
+                                       {MakeTemplate({Object("ВП")}), MakeTemplate({Object("ВП")})},
+                                       {kKey, kOldChest},
+                                       1,
+                                       "взять ключ",
+                                       0,
+                                       {},
+                                       {"Шаблон №1 недостижим", "«взять ключ»", "раньше распознаёт шаблон №0"}},
+                      // «на» meets the earlier template's second object element: not in the dictionary.
+                      TUnreachableCase{"AnEarlierTemplateEndsWithAnUnknownWord",
+                                       {MakeTemplate({Object("ВП"), Object("ВП")}),
+                                        MakeTemplate({Object("ВП"), Constant("на"), Object("ВП")})},
+                                       {kKey, kOldChest},
+                                       1,
+                                       "взять ключ на ключ",
+                                       0,
+                                       1,
+                                       {"в шаблоне №0 на элементе №1", "нет в словаре"}},
+                      // «старый» is read as the prefix of object 0 and «ключ» is object 1.
+                      TUnreachableCase{"AnEarlierTemplateEndsWithAnInvalidCombination",
+                                       {MakeTemplate({Object("ВП")}), MakeTemplate({Constant("старый"), Object("ВП")})},
+                                       {kOldOnly, kKey},
+                                       1,
+                                       "взять старый ключ",
+                                       0,
+                                       0,
+                                       {"в шаблоне №0 на элементе №0", "недопустимым сочетанием"}},
+                      // The verb alone: the object element reads the empty word as the prefix of «ключ».
+                      TUnreachableCase{"ATemplateWithoutElementsBehindAnObjectElement",
+                                       {MakeTemplate({Object("ВП")}), MakeTemplate({})},
+                                       {kKey},
+                                       1,
+                                       "взять",
+                                       0,
+                                       0,
+                                       {}},
+                      // «взять ключ ключом» goes to template 0, but «взять сундук сундуком» reaches template 1.
+                      TUnreachableCase{"ReachedWithAnotherObject",
+                                       {MakeTemplate({Object("ВП"), Constant("ключом")}),
+                                        MakeTemplate({Object("ВП"), Object("ТП")})},
+                                       {kKey, kOldChest},
+                                       {},
+                                       {},
+                                       {},
+                                       {},
+                                       {}}));
+
+// Every trap at once, in the order of the report: verb forms, templates, objects.
+TEST(LintEveryTrap, AllFoundInOrder) {
+    TVocabulary v;
+    v.Command.Verbs = {W("взять"), W("Взять"), W("взять с")};
+    v.Command.Templates = {MakeTemplate({Object("ВП")}),
+                           MakeTemplate({Object("ВП")}),
+                           MakeTemplate({Object("ВП"), Constant("Со")}),
+                           MakeTemplate({{kObjectElement, W("ЗП")}}),
+                           MakeTemplate({{5, W("ВП")}}),
+                           MakeTemplate({Object("ДП")})};
+    const TItem key = MakeItem("", {"ключ", "ключа", "", "ключ", "ключом", "ключе"});
+    v.Items = {key, key, MakeItem("бел", kWhiteEndings, "", {"конь", "коня", "", "коня", "конём", "коне"}),
+               MakeItem("", {"белый", "", "", "белый", "", ""})};
+    EXPECT_EQ(SeenAll(v.Lint()), (std::vector<TExpected>{
+                                     {TLintCode::DuplicateVerb, 1, {}, {}, {}, {}, {}, "Взять"},
+                                     {TLintCode::NeverMatches, 2, {}, {}, {}, {}, {}, "взять с"},
+                                     {TLintCode::UnreachableTemplate, {}, 1, {}, {}, {}, {}, {}},
+                                     {TLintCode::NeverMatches, {}, 2, 1, {}, {}, {}, "Со"},
+                                     {TLintCode::UnknownCaseCode, {}, 3, 0, {}, {}, "ЗП", {}},
+                                     {TLintCode::UnknownElementCode, {}, 4, 0, {}, {}, {}, {}},
+                                     {TLintCode::CaseWithoutObjects, {}, 5, 0, {}, {}, "ДП", {}},
+                                     {TLintCode::ShadowedForm, {}, {}, {}, 1, 0, "ВП", "ключ"},
+                                     {TLintCode::PrefixCapturesMain, {}, {}, {}, 3, 2, "ВП", "белый"},
+                                 }));
+}
+
+} // namespace
+} // namespace veltron
