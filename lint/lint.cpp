@@ -222,7 +222,7 @@ private:
     void TryTemplate(std::size_t t);
     [[nodiscard]] std::optional<std::string> TrialPhrase(const TTemplate& tmpl, std::size_t trial) const;
 
-    TLintFinding& Add(TLintCode code, std::string message) {
+    TLintFinding& Add(TLintCode code, const std::string& message) {
         auto& findings = dictionaryPass_ ? objectFindings_ : findings_;
         TLintFinding& finding = findings.emplace_back();
         finding.Code = code;

@@ -63,6 +63,7 @@ void PrintTo(const TExpected& e, std::ostream* os) {
 
 std::vector<TExpected> SeenAll(const std::vector<TLintFinding>& findings) {
     std::vector<TExpected> seen;
+    seen.reserve(findings.size());
     for (const auto& finding : findings) {
         seen.push_back(Seen(finding));
     }
@@ -185,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{TLintCode::NeverMatches, 2, {}, {}, {}, {}, {}, "взять с"}},
                   {"Глагол №2", "пробел"}},
         TTrapCase{"EmptyVerb",
-                  [](TVocabulary& v) { v.Command.Verbs.push_back(""); },
+                  [](TVocabulary& v) { v.Command.Verbs.emplace_back(); },
                   {{TLintCode::NeverMatches, 2, {}, {}, {}, {}, {}, {}}},
                   {"Глагол №2 пустой"}},
         TTrapCase{"DuplicateVerbInAnotherLetterCase",
