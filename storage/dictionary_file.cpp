@@ -3,7 +3,6 @@
 #include "file_io.h"
 #include "storage_error.h"
 #include "storage_internal.h"
-#include "template_file.h"
 
 #include <algorithm>
 #include <cstring>
@@ -131,7 +130,7 @@ TItemList ParseDictionaryFile(std::string_view bytes, const std::string& fileNam
 
 void SaveDictionaryFileWith(const TItemList& items, const std::string& path, const TReplaceOptions& options) {
     ReplaceFile(
-        ForceExtension(path, ".dic"), [&items](TOutputSink& sink) { return WriteRecords(items, sink); }, options);
+        SavePath(path, ".dic"), [&items](TOutputSink& sink) { return WriteRecords(items, sink); }, options);
 }
 
 void SaveDictionaryFile(const TItemList& items, const std::string& path) {

@@ -1,11 +1,15 @@
 #include "file_io.h"
 
+#include "descriptor.h"
+#include "interrupt_cleanup.h"
+#include "save_target.h"
 #include "storage_error.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <optional>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,23 +37,9 @@ std::error_code LastError() {
     throw TStorageError(WithReason("Cannot create file " + path, reason));
 }
 
-class TDescriptor {
-public:
-    explicit TDescriptor(int fd) noexcept : fd_(fd) {}
-    TDescriptor(const TDescriptor&) = delete;
-    TDescriptor& operator=(const TDescriptor&) = delete;
-    TDescriptor(TDescriptor&&) = delete;
-    TDescriptor& operator=(TDescriptor&&) = delete;
-    ~TDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    [[nodiscard]] int Get() const noexcept { return fd_; }
-
-private:
-    int fd_;
-};
+[[noreturn]] void ThrowCannotCreate(const std::string& path, std::string_view reason) {
+    throw TStorageError("Cannot create file " + path + "\n" + std::string(reason));
+}
 
 // Reads until the end of the file, whatever its size was when it was opened, into a buffer that
 // keeps `spare` bytes beyond its `capacity`.
@@ -77,23 +67,57 @@ std::size_t ReadAll(int fd, TByteBuffer& data, std::size_t capacity, std::size_t
     }
 }
 
-// Writes into an open file descriptor; Flush is fsync when asked for.
-class TFileSink final : public TOutputSink {
-public:
-    TFileSink(int fd, bool sync) noexcept : fd_(fd), sync_(sync) {}
-    TFileSink(const TFileSink&) = delete;
-    TFileSink& operator=(const TFileSink&) = delete;
-    TFileSink(TFileSink&&) = delete;
-    TFileSink& operator=(TFileSink&&) = delete;
-    ~TFileSink() override {
-        if (fd_ >= 0) {
-            ::close(fd_);
+// The umask without changing it (which would race with other threads): from /proc. When it cannot
+// be read the file stays private.
+std::optional<mode_t> CurrentUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("Umask:")) {
+            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
         }
     }
+    return std::nullopt;
+}
+
+// The owner, group and mode that a finished file takes over from the file it replaces; a new file
+// gets the mode that the umask gives new files. Root keeps the replaced file's owner and group; another user keeps its
+// group where a member of it. The permissions of a group or owner that could not be kept are not handed to the new
+// ones.
+std::error_code ApplyOwnership(int fd, const std::optional<struct stat>& replaced) {
+    if (!replaced) {
+        const std::optional<mode_t> umask = CurrentUmask();
+        return umask && ::fchmod(fd, 0666 & ~*umask) != 0 ? LastError() : std::error_code();
+    }
+    if (::geteuid() == 0) {
+        static_cast<void>(::fchown(fd, replaced->st_uid, replaced->st_gid));
+    } else {
+        static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), replaced->st_gid));
+    }
+    struct stat now {};
+    if (::fstat(fd, &now) != 0) {
+        return LastError();
+    }
+    mode_t mode = replaced->st_mode & 07777;
+    if (now.st_gid != replaced->st_gid) {
+        mode &= ~static_cast<mode_t>(S_IRWXG | S_ISGID);
+    }
+    if (now.st_uid != replaced->st_uid) {
+        mode &= ~static_cast<mode_t>(S_ISUID);
+    }
+    return ::fchmod(fd, mode) != 0 ? LastError() : std::error_code();
+}
+
+// Writes into the temporary file, which it owns. The file is private while it is written: Flush
+// gives it its final owner and mode once every byte is in, then makes it durable when asked to.
+class TFileSink final : public TOutputSink {
+public:
+    TFileSink(TDescriptor file, std::optional<struct stat> replaced, bool sync) noexcept
+        : file_(std::move(file)), replaced_(replaced), sync_(sync) {}
 
     std::error_code Write(std::string_view bytes) override {
         while (!bytes.empty()) {
-            const ssize_t count = ::write(fd_, bytes.data(), bytes.size());
+            const ssize_t count = ::write(file_.Get(), bytes.data(), bytes.size());
             if (count < 0) {
                 if (errno == EINTR) {
                     continue;
@@ -109,10 +133,10 @@ public:
     }
 
     std::error_code Flush() override {
-        if (!sync_) {
-            return {};
+        if (const std::error_code failure = ApplyOwnership(file_.Get(), replaced_)) {
+            return failure;
         }
-        while (::fsync(fd_) != 0) {
+        while (sync_ && ::fsync(file_.Get()) != 0) {
             if (errno != EINTR) {
                 return LastError();
             }
@@ -120,87 +144,79 @@ public:
         return {};
     }
 
-    std::error_code Close() override {
-        const int fd = fd_;
-        fd_ = -1;
-        // Linux releases the descriptor even when close reports EINTR, so it is never retried.
-        if (::close(fd) != 0 && errno != EINTR) {
-            return LastError();
-        }
-        return {};
-    }
+    std::error_code Close() override { return file_.Close(); }
 
 private:
-    int fd_;
+    TDescriptor file_;
+    std::optional<struct stat> replaced_;
     bool sync_;
 };
 
-// A temporary file beside the target, removed again unless it was renamed over the target.
+// A temporary file, readable and writable by its owner only, in the target's folder; removed again
+// unless it was renamed over the target, also when a signal ends the process in the middle.
 class TTemporaryFile {
 public:
-    explicit TTemporaryFile(const std::string& folder) {
+    explicit TTemporaryFile(int folder) : folder_(folder) {
         std::random_device entropy;
         std::mt19937_64 random(entropy());
+        const TInterruptsHeld held;
         for (int attempt = 0; attempt < 100; ++attempt) {
-            path_ = folder + ".veltron-" + std::to_string(random() % 1000000000U) + ".tmp";
-            fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd_ >= 0 || errno != EEXIST) {
+            name_ = ".veltron-" + std::to_string(random() % 1000000000U) + ".tmp";
+            file_ = TDescriptor(
+                ::openat(folder_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+            if (file_.Valid() || errno != EEXIST) {
                 break;
             }
         }
-        if (fd_ < 0) {
+        if (!file_.Valid()) {
             error_ = LastError();
+            return;
         }
+        created_ = true;
+        cleanup_.Arm(folder_, name_);
     }
     TTemporaryFile(const TTemporaryFile&) = delete;
     TTemporaryFile& operator=(const TTemporaryFile&) = delete;
     TTemporaryFile(TTemporaryFile&&) = delete;
     TTemporaryFile& operator=(TTemporaryFile&&) = delete;
     ~TTemporaryFile() {
-        if (!renamed_ && fd_ >= 0) {
-            ::unlink(path_.c_str());
+        const TInterruptsHeld held;
+        if (created_ && !cleanup_.Removed()) {
+            ::unlinkat(folder_, name_.c_str(), 0);
         }
+        cleanup_.Disarm();
     }
 
     [[nodiscard]] const std::error_code& Error() const noexcept { return error_; }
-    // The open descriptor; whoever writes the file closes it.
-    [[nodiscard]] int Descriptor() const noexcept { return fd_; }
+    // The open file, for the sink that writes it.
+    [[nodiscard]] TDescriptor TakeDescriptor() noexcept { return std::move(file_); }
 
-    std::error_code RenameTo(const std::string& target) {
-        if (::rename(path_.c_str(), target.c_str()) != 0) {
+    std::error_code RenameTo(const std::string& name) {
+        const TInterruptsHeld held;
+        if (cleanup_.Removed()) {
+            return std::make_error_code(std::errc::interrupted);
+        }
+        if (::renameat(folder_, name_.c_str(), folder_, name.c_str()) != 0) {
             return LastError();
         }
-        renamed_ = true;
+        created_ = false;
+        cleanup_.Disarm();
         return {};
     }
 
 private:
-    std::string path_;
-    int fd_ = -1;
-    bool renamed_ = false;
+    int folder_;
+    std::string name_;
+    TDescriptor file_;
+    TRemoveOnInterrupt cleanup_;
+    bool created_ = false;
     std::error_code error_;
 };
 
-// The folder part of a path, with its trailing "/", or "" for a name in the current folder.
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// A save through a symbolic link replaces the file that the link points to, not the link.
-std::string ResolveLink(const std::string& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-        return path;
-    }
-    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
-    return resolved ? std::string(resolved.get()) : path;
-}
-
-void SyncFolder(const std::string& folder) {
-    const TDescriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Get() >= 0) {
-        ::fsync(dir.Get());
+void SyncFolder(int folder) {
+    const TDescriptor opened(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (opened.Valid()) {
+        ::fsync(opened.Get());
     }
 }
 
@@ -229,27 +245,32 @@ TFileImage ReadWholeFile(const std::string& path, std::size_t spareBytes) {
     return {std::move(data), size};
 }
 
-void ReplaceFile(const std::string& target, const TContentWriter& write, const TReplaceOptions& options) {
-    const std::string destination = ResolveLink(target);
-    struct stat existing {};
-    const bool exists = ::stat(destination.c_str(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode)) {
-        ThrowCannotCreate(target, std::make_error_code(std::errc::is_a_directory));
-    }
-    // A file that may not be written to is not replaced behind its owner's back.
-    if (exists && ::access(destination.c_str(), W_OK) != 0) {
-        ThrowCannotCreate(target, LastError());
-    }
+std::string ForceExtension(const std::string& path, std::string_view ext) {
+    const std::size_t dot = path.rfind('.');
+    const std::size_t separator = path.find_last_of("/\\:");
+    const bool replace = dot != std::string::npos && (separator == std::string::npos || dot > separator);
+    std::string result = replace ? path.substr(0, dot) : path;
+    result += ext;
+    return result;
+}
 
-    const std::string folder = FolderOf(destination);
-    TTemporaryFile temporary(folder);
+std::string SavePath(const std::string& path, std::string_view ext) {
+    std::string forced = ForceExtension(path, ext);
+    const std::size_t slash = forced.rfind('/');
+    if (std::string_view(forced).substr(slash == std::string::npos ? 0 : slash + 1) == ext) {
+        ThrowCannotCreate(forced, "The file name is empty");
+    }
+    return forced;
+}
+
+void ReplaceFile(const std::string& target, const TContentWriter& write, const TReplaceOptions& options) {
+    TSaveTarget destination = FindSaveTarget(target);
+    TTemporaryFile temporary(destination.Folder.Get());
     if (temporary.Error()) {
         ThrowCannotCreate(target, temporary.Error());
     }
-    if (exists) {
-        ::fchmod(temporary.Descriptor(), existing.st_mode & 07777);
-    }
-    std::unique_ptr<TOutputSink> sink = std::make_unique<TFileSink>(temporary.Descriptor(), options.Sync);
+    std::unique_ptr<TOutputSink> sink =
+        std::make_unique<TFileSink>(temporary.TakeDescriptor(), destination.Replaced, options.Sync);
     if (options.WrapSink) {
         sink = options.WrapSink(std::move(sink));
     }
@@ -264,11 +285,11 @@ void ReplaceFile(const std::string& target, const TContentWriter& write, const T
     if (failure) {
         throw TStorageError(WithReason("Stream write error", failure));
     }
-    if (const std::error_code renameFailure = temporary.RenameTo(destination)) {
+    if (const std::error_code renameFailure = temporary.RenameTo(destination.Name)) {
         ThrowCannotCreate(target, renameFailure);
     }
     if (options.Sync) {
-        SyncFolder(folder);
+        SyncFolder(destination.Folder.Get());
     }
 }
 

@@ -1,5 +1,6 @@
-// Whole-file reading and the safe replacement of a file: a save writes a temporary file beside the
-// target and renames it over the target only once every byte is written, flushed and closed.
+// Whole-file reading and the safe replacement of a file: a save writes a private temporary file
+// beside the target and renames it over the target only once every byte is written, the file has
+// its final owner and mode, and it is flushed and closed.
 #pragma once
 
 #include "record_bytes.h"
@@ -25,7 +26,8 @@ public:
     virtual ~TOutputSink() = default;
 
     virtual std::error_code Write(std::string_view bytes) = 0;
-    // Makes every byte written so far durable.
+    // Called once every byte is written: the file takes its final owner and mode, and its bytes are
+    // made durable.
     virtual std::error_code Flush() = 0;
     // Releases the sink; called once, after a failed Write or Flush too. A sink destroyed without
     // it (when writing the content threw) releases itself.
@@ -65,13 +67,26 @@ private:
 // regular file, "Stream read error" when reading fails.
 TFileImage ReadWholeFile(const std::string& path, std::size_t spareBytes = 0);
 
+// The path with its extension forced to ext (".tem", ".dic"): the part from the last "." is
+// replaced when that "." comes after the last "/", "\" and ":"; otherwise ext is appended.
+std::string ForceExtension(const std::string& path, std::string_view ext);
+
+// The path that a save of a file with extension ext writes: ForceExtension's result. Throws
+// TStorageError "Cannot create file <forced path>" when that leaves no name before the extension,
+// as for "", "/", "folder/" or ".".
+std::string SavePath(const std::string& path, std::string_view ext);
+
 // Writes a file's whole content into the sink, in one or more writes; returns the first failure.
 using TContentWriter = std::function<std::error_code(TOutputSink& sink)>;
 
 // Replaces the file at target with what write puts into its sink, or leaves it exactly as it was.
-// Throws TStorageError: "Cannot create file <target>" when the temporary file cannot be made or the
-// target cannot be replaced, "Stream write error" when a write, flush or close fails, or whatever
-// write throws; no temporary file is left behind in any case.
+// The target must be a regular file or a new name; a symbolic link is followed only where the
+// kernel's protected-symlinks rule would follow it (see save_target.h). The new file keeps the
+// replaced file's mode, and as root its owner and group. Throws TStorageError: "Cannot create file
+// <target>" with the reason on a second line when the target is refused, the temporary file cannot
+// be made or the target cannot be replaced, "Stream write error" when a write, flush or close
+// fails, or whatever write throws; no temporary file is left behind in any case, nor when SIGINT,
+// SIGTERM or SIGHUP ends the process during the save.
 void ReplaceFile(const std::string& target, const TContentWriter& write, const TReplaceOptions& options = {});
 void ReplaceFile(const std::string& target, std::string_view bytes, const TReplaceOptions& options = {});
 

@@ -155,18 +155,9 @@ TTemplateFileContent ParseTemplateFile(std::string_view bytes, const std::string
     return content;
 }
 
-std::string ForceExtension(const std::string& path, std::string_view ext) {
-    const std::size_t dot = path.rfind('.');
-    const std::size_t separator = path.find_last_of("/\\:");
-    const bool replace = dot != std::string::npos && (separator == std::string::npos || dot > separator);
-    std::string result = replace ? path.substr(0, dot) : path;
-    result += ext;
-    return result;
-}
-
 void SaveTemplateFileWith(const TCommand& command, const std::string& path, const TReplaceOptions& options) {
     const std::string bytes = SerializeTemplateFile(command.Verbs, command.Templates);
-    ReplaceFile(ForceExtension(path, ".tem"), bytes, options);
+    ReplaceFile(SavePath(path, ".tem"), bytes, options);
 }
 
 void SaveTemplateFile(const TCommand& command, const std::string& path) {

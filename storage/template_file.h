@@ -27,10 +27,6 @@ std::string SerializeTemplateFile(const std::vector<std::string>& verbs, const s
 // Parses a whole file image; throws TStorageError (naming fileName) when it ends too early.
 TTemplateFileContent ParseTemplateFile(std::string_view bytes, const std::string& fileName);
 
-// The path with its extension forced to ext (".tem", ".dic"): the part from the last "." is
-// replaced when that "." comes after the last "/", "\" and ":"; otherwise ext is appended.
-std::string ForceExtension(const std::string& path, std::string_view ext);
-
 // Writes Verbs and Templates to path with the extension forced to ".tem", replacing the file only
 // once the new one is complete. Throws TStorageError; the model is never changed.
 void SaveTemplateFile(const TCommand& command, const std::string& path);

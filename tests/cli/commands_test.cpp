@@ -1,6 +1,7 @@
 // The three commands run in-process through the command line, on files in a scratch folder.
 #include "cli_test_support.h"
 #include "dictionary_file.h"
+#include "file_io.h"
 #include "json_model.h"
 #include "template_file.h"
 

@@ -1,4 +1,5 @@
 #include "codepage.h"
+#include "file_io.h"
 #include "storage_error.h"
 #include "storage_test_support.h"
 #include "template_file.h"

@@ -1,0 +1,161 @@
+#include "save_target.h"
+
+#include "storage_error.h"
+
+#include <cerrno>
+#include <climits>
+#include <deque>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace veltron {
+namespace {
+
+// As many links as the kernel follows in one path before it reports a loop.
+constexpr int kMaxLinks = 40;
+
+[[noreturn]] void Refuse(const std::string& path, const std::string& reason) {
+    throw TStorageError("Cannot create file " + path + "\n" + reason);
+}
+
+[[noreturn]] void Refuse(const std::string& path, std::errc reason) {
+    Refuse(path, std::make_error_code(reason).message());
+}
+
+[[noreturn]] void RefuseWithErrno(const std::string& path) {
+    Refuse(path, std::error_code(errno, std::system_category()).message());
+}
+
+// The non-empty names between the slashes; a path ending in "/" names a folder, so its last name is ".".
+std::deque<std::string> Components(const std::string& path) {
+    std::deque<std::string> names;
+    std::size_t begin = 0;
+    while (begin < path.size()) {
+        std::size_t end = path.find('/', begin);
+        if (end == std::string::npos) {
+            end = path.size();
+        }
+        if (end > begin) {
+            names.push_back(path.substr(begin, end - begin));
+        }
+        begin = end + 1;
+    }
+    if (!path.empty() && path.back() == '/') {
+        names.emplace_back(".");
+    }
+    return names;
+}
+
+TDescriptor OpenFolder(int parent, const char* name) {
+    return TDescriptor(::openat(parent, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// The kernel's rule (fs.protected_symlinks), applied whether or not the kernel applies it itself.
+bool MayFollow(int folder, const struct stat& link) {
+    struct stat folderInfo {};
+    if (::fstat(folder, &folderInfo) != 0) {
+        return false;
+    }
+    constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+    return (folderInfo.st_mode & kShared) != kShared || link.st_uid == ::geteuid() || link.st_uid == folderInfo.st_uid;
+}
+
+std::string ReadLink(int folder, const std::string& name, const std::string& path) {
+    std::string target(PATH_MAX, '\0');
+    const ssize_t length = ::readlinkat(folder, name.c_str(), target.data(), target.size());
+    if (length < 0) {
+        RefuseWithErrno(path);
+    }
+    if (length == 0 || static_cast<std::size_t>(length) == target.size()) {
+        Refuse(path, std::errc::filename_too_long);
+    }
+    target.resize(static_cast<std::size_t>(length));
+    return target;
+}
+
+class TWalk {
+public:
+    explicit TWalk(const std::string& path) : path_(path), pending_(Components(path)) {}
+
+    TSaveTarget Run() {
+        if (path_.empty() || path_.back() == '/') {
+            Refuse(path_, "The file name is empty");
+        }
+        folder_ = OpenFolder(AT_FDCWD, path_.front() == '/' ? "/" : ".");
+        for (;;) {
+            if (!folder_.Valid()) {
+                RefuseWithErrno(path_);
+            }
+            std::string name = std::move(pending_.front());
+            pending_.pop_front();
+            struct stat info {};
+            if (::fstatat(folder_.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+                if (errno == ENOENT && finalNameFromLink_) {
+                    Refuse(path_, "The symbolic link points to nothing");
+                }
+                if (errno == ENOENT && pending_.empty()) {
+                    return {std::move(folder_), std::move(name), std::nullopt};
+                }
+                RefuseWithErrno(path_);
+            }
+            if (S_ISLNK(info.st_mode)) {
+                Follow(name, info);
+            } else if (pending_.empty()) {
+                return Existing(std::move(name), info);
+            } else if (!S_ISDIR(info.st_mode)) {
+                Refuse(path_, std::errc::not_a_directory);
+            } else {
+                folder_ = OpenFolder(folder_.Get(), name.c_str());
+            }
+        }
+    }
+
+private:
+    void Follow(const std::string& name, const struct stat& link) {
+        if (++links_ > kMaxLinks) {
+            Refuse(path_, "The symbolic links form a loop");
+        }
+        if (!MayFollow(folder_.Get(), link)) {
+            Refuse(path_, "The symbolic link belongs to another user in a folder that all users may write to; "
+                          "it is not followed");
+        }
+        const std::string target = ReadLink(folder_.Get(), name, path_);
+        finalNameFromLink_ = finalNameFromLink_ || pending_.empty();
+        std::deque<std::string> names = Components(target);
+        pending_.insert(pending_.begin(), names.begin(), names.end());
+        if (target.front() == '/') {
+            folder_ = OpenFolder(AT_FDCWD, "/");
+            if (pending_.empty()) {
+                pending_.emplace_back(".");
+            }
+        }
+    }
+
+    TSaveTarget Existing(std::string name, const struct stat& info) {
+        if (S_ISDIR(info.st_mode)) {
+            Refuse(path_, std::errc::is_a_directory);
+        }
+        if (!S_ISREG(info.st_mode)) {
+            Refuse(path_, "Not a regular file");
+        }
+        // A file that may not be written to is not replaced behind its owner's back.
+        if (::faccessat(folder_.Get(), name.c_str(), W_OK, 0) != 0) {
+            RefuseWithErrno(path_);
+        }
+        return {std::move(folder_), std::move(name), info};
+    }
+
+    const std::string& path_;
+    std::deque<std::string> pending_;
+    TDescriptor folder_;
+    int links_ = 0;
+    bool finalNameFromLink_ = false;
+};
+
+} // namespace
+
+TSaveTarget FindSaveTarget(const std::string& path) {
+    return TWalk(path).Run();
+}
+
+} // namespace veltron
