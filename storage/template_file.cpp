@@ -100,7 +100,7 @@ void WriteTemplate(std::string& out, const TTemplate& tmpl) {
     out.push_back(static_cast<char>(tmpl.AuxList.size()));
 }
 
-void ReadTemplate(TTemplate& tmpl, TByteReader& in) {
+void ReadTemplate(TByteReader& in, TTemplate& tmpl) {
     const std::uint8_t count = in.ReadByte();
     tmpl.Elements.reserve(count);
     for (std::uint8_t i = 0; i < count; ++i) {
@@ -146,7 +146,7 @@ TTemplateFileContent ParseTemplateFile(std::string_view bytes, const std::string
     content.Templates.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         try {
-            ReadTemplate(content.Templates.emplace_back(), in);
+            ReadTemplate(in, content.Templates.emplace_back());
         } catch (const TTruncatedFile&) {
             ThrowDamaged(fileName, "он кончается посреди шаблона " + std::to_string(i + 1) + " из " +
                                        std::to_string(count) + ".");

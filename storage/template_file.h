@@ -18,8 +18,9 @@ struct TTemplateFileContent {
     std::vector<TTemplate> Templates;
 };
 
+// The record writers take the output first and the readers the input first, then the record.
 void WriteTemplate(std::string& out, const TTemplate& tmpl);
-void ReadTemplate(TTemplate& tmpl, TByteReader& in);
+void ReadTemplate(TByteReader& in, TTemplate& tmpl);
 
 // The whole file image of the verb forms and templates; throws TStorageError when the model holds
 // more templates or elements than the format can count.

@@ -1,4 +1,6 @@
-// Storage-internal helpers shared by the two file readers: the early-end signal and the fast text scan.
+// Storage-internal helpers shared by the two file readers (the early-end signal and the fast text
+// scan), and the seams that tests and benchmarks use. Not on the include path of storage's users:
+// tests reach it through the veltron_storage_internal target.
 #pragma once
 
 #include "file_io.h"
