@@ -6,22 +6,19 @@
 #include "item_list_model.h"
 #include "list_box.h"
 #include "row_height_delegate.h"
-#include "storage_error.h"
 #include "text_widgets.h"
 #include "untItem.h"
+#include "window_helpers.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QStyle>
 #include <QToolButton>
 #include <algorithm>
-#include <array>
 #include <memory>
 #include <utility>
 
@@ -30,38 +27,12 @@ namespace {
 
 constexpr int kRowHeight = 13;
 
-Qt::WindowFlags FixedDialogFlags() {
-    return Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint;
-}
-
-QPushButton* MakeButton(const QString& objectName, const QString& text, QWidget* parent, QRect geometry) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(objectName);
-    button->setGeometry(geometry);
-    // The window has no default button: Enter in a list does not run a command.
-    button->setAutoDefault(false);
-    return button;
-}
-
 void SetUpListBox(QListView& list, QRect geometry) {
     list.setGeometry(geometry);
     list.setSelectionMode(QAbstractItemView::SingleSelection);
     list.setEditTriggers(QAbstractItemView::NoEditTriggers);
     list.setUniformItemSizes(true);
     list.setItemDelegate(new TRowHeightDelegate(kRowHeight, &list));
-}
-
-QFileDialog* MakeDictionaryFileDialog(const QString& objectName, QFileDialog::AcceptMode mode, QWidget* parent) {
-    auto* dialog = new QFileDialog(parent);
-    dialog->setObjectName(objectName);
-    dialog->setAcceptMode(mode);
-    // The open dialog takes any typed name too; a missing file is then reported by the load.
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setNameFilter(QStringLiteral("Словарь (*.dic)"));
-    dialog->setDefaultSuffix(QStringLiteral("dic"));
-    dialog->setOption(QFileDialog::DontConfirmOverwrite);
-    return dialog;
 }
 
 // Spaces (and only spaces) removed from both ends.
@@ -75,18 +46,6 @@ std::string TrimSpaces(std::string text) {
     return text;
 }
 
-std::string LocalPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
-std::optional<std::size_t> SelectedRow(const QAbstractItemView& list) {
-    const QModelIndexList rows = list.selectionModel()->selectedRows();
-    if (rows.isEmpty()) {
-        return std::nullopt;
-    }
-    return static_cast<std::size_t>(rows.constFirst().row());
-}
-
 } // namespace
 
 TfrmDictionary::TfrmDictionary(TModel& model, IPrompts& prompts, QWidget* parent)
@@ -98,7 +57,8 @@ TfrmDictionary::TfrmDictionary(TModel& model, IPrompts& prompts, QWidget* parent
     BuildObjectGroup();
     BuildVerbGroup();
     BuildFileButtons();
-    SetTabOrder();
+    SetTabOrderChain({Button1, btnEditItem, lstItems, btnDelItem, Button5, btnEditVerb, lstVerbs, btnDelVerb, Button7,
+                      btnSave, btnLoad});
     SetObjectButtonsEnabled(false);
     SetVerbButtonsEnabled(false);
 }
@@ -121,10 +81,12 @@ void TfrmDictionary::BuildObjectGroup() {
         }
     });
 
-    Button1 = MakeButton(QStringLiteral("Button1"), QStringLiteral("Добавить..."), GroupBox1, {376, 16, 83, 25});
-    btnEditItem =
-        MakeButton(QStringLiteral("btnEditItem"), QStringLiteral("Изменить..."), GroupBox1, {376, 48, 83, 25});
-    btnDelItem = MakeButton(QStringLiteral("btnDelItem"), QStringLiteral("Удалить"), GroupBox1, {376, 80, 83, 25});
+    Button1 = MakeButton(QStringLiteral("Button1"), QStringLiteral("Добавить..."), GroupBox1, {376, 16, 83, 25},
+                         TEnterKey::Passes);
+    btnEditItem = MakeButton(QStringLiteral("btnEditItem"), QStringLiteral("Изменить..."), GroupBox1, {376, 48, 83, 25},
+                             TEnterKey::Passes);
+    btnDelItem = MakeButton(QStringLiteral("btnDelItem"), QStringLiteral("Удалить"), GroupBox1, {376, 80, 83, 25},
+                            TEnterKey::Passes);
     connect(Button1, &QPushButton::clicked, this, &TfrmDictionary::Button1Click);
     connect(btnEditItem, &QPushButton::clicked, this, &TfrmDictionary::btnEditItemClick);
     connect(btnDelItem, &QPushButton::clicked, this, &TfrmDictionary::btnDelItemClick);
@@ -141,9 +103,12 @@ void TfrmDictionary::BuildVerbGroup() {
     lstVerbs->setObjectName(QStringLiteral("lstVerbs"));
     SetUpListBox(*lstVerbs, {8, 16, 265, 161});
 
-    Button5 = MakeButton(QStringLiteral("Button5"), QStringLiteral("Добавить"), GroupBox2, {280, 16, 83, 25});
-    btnEditVerb = MakeButton(QStringLiteral("btnEditVerb"), QStringLiteral("Изменить"), GroupBox2, {280, 48, 83, 25});
-    btnDelVerb = MakeButton(QStringLiteral("btnDelVerb"), QStringLiteral("Удалить"), GroupBox2, {280, 80, 83, 25});
+    Button5 = MakeButton(QStringLiteral("Button5"), QStringLiteral("Добавить"), GroupBox2, {280, 16, 83, 25},
+                         TEnterKey::Passes);
+    btnEditVerb = MakeButton(QStringLiteral("btnEditVerb"), QStringLiteral("Изменить"), GroupBox2, {280, 48, 83, 25},
+                             TEnterKey::Passes);
+    btnDelVerb = MakeButton(QStringLiteral("btnDelVerb"), QStringLiteral("Удалить"), GroupBox2, {280, 80, 83, 25},
+                            TEnterKey::Passes);
 
     SpeedButton1 = new QToolButton(GroupBox2);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
@@ -161,37 +126,43 @@ void TfrmDictionary::BuildVerbGroup() {
 }
 
 void TfrmDictionary::BuildFileButtons() {
-    btnSave = MakeButton(QStringLiteral("btnSave"), QStringLiteral("Сохранить..."), this, {384, 280, 89, 25});
+    btnSave = MakeButton(QStringLiteral("btnSave"), QStringLiteral("Сохранить..."), this, {384, 280, 89, 25},
+                         TEnterKey::Passes);
     btnSave->setToolTip(QStringLiteral("Сохраняет список предметов"));
-    btnLoad = MakeButton(QStringLiteral("btnLoad"), QStringLiteral("Загрузить..."), this, {384, 312, 89, 25});
+    btnLoad = MakeButton(QStringLiteral("btnLoad"), QStringLiteral("Загрузить..."), this, {384, 312, 89, 25},
+                         TEnterKey::Passes);
     btnLoad->setToolTip(QStringLiteral("Загружает список предметов"));
-    Button7 = MakeButton(QStringLiteral("Button7"), QStringLiteral("Закрыть"), this, {384, 352, 89, 25});
+    Button7 =
+        MakeButton(QStringLiteral("Button7"), QStringLiteral("Закрыть"), this, {384, 352, 89, 25}, TEnterKey::Passes);
     connect(btnSave, &QPushButton::clicked, this, &TfrmDictionary::btnSaveClick);
     connect(btnLoad, &QPushButton::clicked, this, &TfrmDictionary::btnLoadClick);
     connect(Button7, &QPushButton::clicked, this, &QDialog::reject); // Esc does the same
 
-    dlgSave = MakeDictionaryFileDialog(QStringLiteral("dlgSave"), QFileDialog::AcceptSave, this);
-    dlgLoad = MakeDictionaryFileDialog(QStringLiteral("dlgLoad"), QFileDialog::AcceptOpen, this);
+    const QString filter = QStringLiteral("Словарь (*.dic)");
+    const QString suffix = QStringLiteral("dic");
+    dlgSave = MakeFileDialog(QStringLiteral("dlgSave"), QFileDialog::AcceptSave, filter, suffix, this);
+    dlgLoad = MakeFileDialog(QStringLiteral("dlgLoad"), QFileDialog::AcceptOpen, filter, suffix, this);
 }
 
-void TfrmDictionary::SetTabOrder() {
-    const std::array<QWidget*, 11> order = {Button1,  btnEditItem, lstItems, btnDelItem, Button5, btnEditVerb,
-                                            lstVerbs, btnDelVerb,  Button7,  btnSave,    btnLoad};
-    for (std::size_t i = 1; i < order.size(); ++i) {
-        setTabOrder(order[i - 1], order[i]);
-    }
+namespace {
+
+std::optional<std::size_t> SelectedIndex(const QAbstractItemView& list) {
+    const int row = SelectedRow(list);
+    return row < 0 ? std::nullopt : std::optional(static_cast<std::size_t>(row));
 }
+
+} // namespace
 
 std::optional<std::size_t> TfrmDictionary::SelectedItemRow() const {
-    return SelectedRow(*lstItems);
+    return SelectedIndex(*lstItems);
 }
 
 std::optional<std::size_t> TfrmDictionary::SelectedVerbRow() const {
-    return SelectedRow(*lstVerbs);
+    return SelectedIndex(*lstVerbs);
 }
 
 void TfrmDictionary::SelectItemRow(std::size_t row) {
-    const QScopedValueRollback guard(programSelection_, true);
+    const TProgramSelection program(programSelection_);
     const QModelIndex index = itemsModel_->index(static_cast<int>(row));
     lstItems->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     lstItems->scrollTo(index);
@@ -204,9 +175,13 @@ void TfrmDictionary::SelectVerbRow(std::size_t row) {
 }
 
 void TfrmDictionary::SetObjectButtonsEnabled(bool enabled) {
+    SetRowButtonsEnabled(enabled);
+    btnSave->setEnabled(enabled);
+}
+
+void TfrmDictionary::SetRowButtonsEnabled(bool enabled) {
     btnEditItem->setEnabled(enabled);
     btnDelItem->setEnabled(enabled);
-    btnSave->setEnabled(enabled);
 }
 
 void TfrmDictionary::SetVerbButtonsEnabled(bool enabled) {
@@ -224,7 +199,7 @@ void TfrmDictionary::Button1Click() {
         return;
     }
     {
-        const QScopedValueRollback guard(programSelection_, true);
+        const TProgramSelection program(programSelection_);
         itemsModel_->Add(model_.CurrentItem);
     }
     SelectItemRow(model_.ItemList.size() - 1);
@@ -233,8 +208,7 @@ void TfrmDictionary::Button1Click() {
 
 void TfrmDictionary::lstItemsClick() {
     if (SelectedItemRow()) {
-        btnEditItem->setEnabled(true);
-        btnDelItem->setEnabled(true);
+        SetRowButtonsEnabled(true);
     }
 }
 
@@ -243,7 +217,7 @@ void TfrmDictionary::EditItem(std::size_t row) {
     if (!ShowItemDialog()) {
         return; // CurrentItem keeps the discarded edits, for the next add
     }
-    const QScopedValueRollback guard(programSelection_, true);
+    const TProgramSelection program(programSelection_);
     itemsModel_->Replace(row, model_.CurrentItem);
 }
 
@@ -263,7 +237,7 @@ void TfrmDictionary::btnDelItemClick() {
         return;
     }
     {
-        const QScopedValueRollback guard(programSelection_, true);
+        const TProgramSelection program(programSelection_);
         itemsModel_->Remove(*row);
     }
     if (model_.ItemList.empty()) {
@@ -281,11 +255,7 @@ void TfrmDictionary::btnSaveClick() {
     if (!path) {
         return;
     }
-    try {
-        SaveDictionaryFile(model_.ItemList, LocalPath(*path));
-    } catch (const TStorageError& error) {
-        prompts_.ShowError(this, QString::fromUtf8(error.what()));
-    }
+    RunFileOperation(prompts_, this, [&] { SaveDictionaryFile(model_.ItemList, LocalPath(*path)); });
 }
 
 void TfrmDictionary::btnLoadClick() {
@@ -296,23 +266,19 @@ void TfrmDictionary::btnLoadClick() {
     // Read aside first: a file that cannot be read leaves the objects, the list, its selection
     // and the buttons exactly as they were.
     TItemList loaded;
-    try {
-        LoadDictionaryFile(loaded, LocalPath(*path));
-    } catch (const TStorageError& error) {
-        prompts_.ShowError(this, QString::fromUtf8(error.what()));
+    if (!RunFileOperation(prompts_, this, [&] { LoadDictionaryFile(loaded, LocalPath(*path)); })) {
         return;
     }
     const bool anyObject = !loaded.empty();
-    lstItems->setUpdatesEnabled(false);
+    const TSuspendedRedraw redraw(*lstItems);
     {
-        const QScopedValueRollback guard(programSelection_, true);
+        const TProgramSelection program(programSelection_);
         itemsModel_->ReplaceAll(std::move(loaded));
     }
     if (anyObject) {
         SelectItemRow(model_.ItemList.size() - 1);
         SetObjectButtonsEnabled(true);
     }
-    lstItems->setUpdatesEnabled(true);
 }
 
 std::optional<std::string> TfrmDictionary::AskVerb(const std::string& initial) {

@@ -36,8 +36,45 @@ public:
     // buttons as they were.
     void UpdateVerbsList();
 
-    // The model behind lstItems.
-    [[nodiscard]] TItemListModel& ItemsModel() noexcept { return *itemsModel_; }
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // The handlers, one per control event.
+    void Button1Click();
+    // Runs only when the user changes the selection of lstItems (mouse or keyboard).
+    void lstItemsClick();
+    void btnEditItemClick();
+    void lstItemsDblClick();
+    void btnDelItemClick();
+    void btnSaveClick();
+    void btnLoadClick();
+    void Button5Click();
+    void btnEditVerbClick();
+    void lstVerbsDblClick();
+    void btnDelVerbClick();
+    void SpeedButton1Click();
+
+    void BuildObjectGroup();
+    void BuildVerbGroup();
+    void BuildFileButtons();
+
+    [[nodiscard]] std::optional<std::size_t> SelectedItemRow() const;
+    [[nodiscard]] std::optional<std::size_t> SelectedVerbRow() const;
+    // Selections made here never count as the user's (lstItemsClick does not run).
+    void SelectItemRow(std::size_t row);
+    void SelectVerbRow(std::size_t row);
+
+    // The button-state rules: the only places that enable or disable these buttons.
+    void SetObjectButtonsEnabled(bool enabled); // btnEditItem, btnDelItem, btnSave
+    void SetRowButtonsEnabled(bool enabled);    // btnEditItem, btnDelItem
+    void SetVerbButtonsEnabled(bool enabled);   // btnEditVerb, btnDelVerb
+
+    bool ShowItemDialog();
+    void EditItem(std::size_t row);
+    // The verb prompt, trimmed of spaces; empty when cancelled or refused ("Неверный формат").
+    std::optional<std::string> AskVerb(const std::string& initial);
+    void EditVerb(std::size_t row);
 
     QGroupBox* GroupBox1 = nullptr; // "Предметы"
     QListView* lstItems = nullptr;  // one row per object of ItemList
@@ -55,46 +92,6 @@ public:
     QPushButton* Button7 = nullptr; // "Закрыть", also Esc
     QFileDialog* dlgSave = nullptr;
     QFileDialog* dlgLoad = nullptr;
-
-public slots:
-    void Button1Click();
-    // Runs only when the user changes the selection of lstItems (mouse or keyboard).
-    void lstItemsClick();
-    void btnEditItemClick();
-    void lstItemsDblClick();
-    void btnDelItemClick();
-    void btnSaveClick();
-    void btnLoadClick();
-    void Button5Click();
-    void btnEditVerbClick();
-    void lstVerbsDblClick();
-    void btnDelVerbClick();
-    void SpeedButton1Click();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    void BuildObjectGroup();
-    void BuildVerbGroup();
-    void BuildFileButtons();
-    void SetTabOrder();
-
-    [[nodiscard]] std::optional<std::size_t> SelectedItemRow() const;
-    [[nodiscard]] std::optional<std::size_t> SelectedVerbRow() const;
-    // Selections made here never count as the user's (lstItemsClick does not run).
-    void SelectItemRow(std::size_t row);
-    void SelectVerbRow(std::size_t row);
-
-    // The button-state rules: the only places that enable or disable these buttons.
-    void SetObjectButtonsEnabled(bool enabled); // btnEditItem, btnDelItem, btnSave
-    void SetVerbButtonsEnabled(bool enabled);   // btnEditVerb, btnDelVerb
-
-    bool ShowItemDialog();
-    void EditItem(std::size_t row);
-    // The verb prompt, trimmed of spaces; empty when cancelled or refused ("Неверный формат").
-    std::optional<std::string> AskVerb(const std::string& initial);
-    void EditVerb(std::size_t row);
 
     TModel& model_;
     IPrompts& prompts_;

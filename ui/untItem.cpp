@@ -2,6 +2,7 @@
 
 #include "focused_button.h"
 #include "text_widgets.h"
+#include "window_helpers.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -16,11 +17,6 @@ namespace veltron {
 namespace {
 
 constexpr int kLabelSpacing = 3;
-
-Qt::WindowFlags FixedDialogFlags() {
-    return Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint;
-}
 
 } // namespace
 
@@ -58,15 +54,11 @@ void TfrmItem::BuildControls() {
     sttWord->setAlignment(Qt::AlignCenter);
     sttWord->setTextFormat(Qt::PlainText); // the preview shows the object's texts, whatever they hold
 
-    Button1 = new QPushButton(QStringLiteral("Принять"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(296, 200, 75, 25);
-    Button2 = new QPushButton(QStringLiteral("Закрыть"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(376, 200, 75, 25);
     // Neither button is the default one: Enter in an edit does not close the dialog.
-    Button1->setAutoDefault(false);
-    Button2->setAutoDefault(false);
+    Button1 =
+        MakeButton(QStringLiteral("Button1"), QStringLiteral("Принять"), this, {296, 200, 75, 25}, TEnterKey::Passes);
+    Button2 =
+        MakeButton(QStringLiteral("Button2"), QStringLiteral("Закрыть"), this, {376, 200, 75, 25}, TEnterKey::Passes);
     chbVp = new QCheckBox(QStringLiteral("Отображать форму с винительным падежом"), this);
     chbVp->setObjectName(QStringLiteral("chbVp"));
     chbVp->setGeometry(8, 208, 281, 17);
@@ -84,13 +76,7 @@ void TfrmItem::BuildControls() {
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
-    setTabOrder(tbcWord, lbeBase);
-    for (std::size_t k = 1; k < kEditCount; ++k) {
-        setTabOrder(edits_[k - 1], edits_[k]);
-    }
-    setTabOrder(lbePp, Button1);
-    setTabOrder(Button1, Button2);
-    setTabOrder(Button2, chbVp);
+    SetTabOrderChain({tbcWord, lbeBase, lbeIp, lbeRp, lbeDp, lbeVp, lbeTp, lbePp, Button1, Button2, chbVp});
 }
 
 QLineEdit* TfrmItem::AddLabelledEdit(const QString& objectName, const QString& label, int left, int top) {

@@ -31,25 +31,12 @@ public:
     // open (under exec() the loop goes on; the result is not set to accepted).
     void done(int result) override;
 
-    // The edits in slot order: edit k shows slot tab * 7 + k of CurrentItem.
-    [[nodiscard]] const std::array<QLineEdit*, kEditCount>& Edits() const noexcept { return edits_; }
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
-    // A tab strip over one set of seven edits: its two pages are empty, the edits lie on the
-    // control itself and are rebound to the other word's slots when the tab changes.
-    QTabWidget* tbcWord = nullptr;
-    QLineEdit* lbeBase = nullptr;
-    QLineEdit* lbeIp = nullptr;
-    QLineEdit* lbeRp = nullptr;
-    QLineEdit* lbeDp = nullptr;
-    QLineEdit* lbeVp = nullptr;
-    QLineEdit* lbeTp = nullptr;
-    QLineEdit* lbePp = nullptr;
-    QLabel* sttWord = nullptr;
-    QPushButton* Button1 = nullptr; // "Принять"
-    QPushButton* Button2 = nullptr; // "Закрыть", also Esc
-    QCheckBox* chbVp = nullptr;
-
-public slots:
+private:
+    // The handlers, one per control event and window event, and the preview routine.
     // Loads the seven edits from the slots of the selected tab (lower-casing them, and storing
     // each back) and refreshes the preview.
     void tbcWordChange();
@@ -67,15 +54,25 @@ public slots:
     bool FormCloseQuery(int result);
     void UpdateItemPreview();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
     void BuildControls();
     QLineEdit* AddLabelledEdit(const QString& objectName, const QString& label, int left, int top);
     void StoreEdit(std::size_t k);
     [[nodiscard]] std::size_t SlotOf(std::size_t k) const;
+
+    // A tab strip over one set of seven edits: its two pages are empty, the edits lie on the
+    // control itself and are rebound to the other word's slots when the tab changes.
+    QTabWidget* tbcWord = nullptr;
+    QLineEdit* lbeBase = nullptr;
+    QLineEdit* lbeIp = nullptr;
+    QLineEdit* lbeRp = nullptr;
+    QLineEdit* lbeDp = nullptr;
+    QLineEdit* lbeVp = nullptr;
+    QLineEdit* lbeTp = nullptr;
+    QLineEdit* lbePp = nullptr;
+    QLabel* sttWord = nullptr;
+    QPushButton* Button1 = nullptr; // "Принять"
+    QPushButton* Button2 = nullptr; // "Закрыть", also Esc
+    QCheckBox* chbVp = nullptr;
 
     TItem& currentItem_;
     IPrompts& prompts_;

@@ -1,17 +1,15 @@
 #include "untMain.h"
 
 #include "analysis.h"
-#include "storage_error.h"
 #include "template_file.h"
 #include "text_widgets.h"
 #include "untDictionary.h"
 #include "untTemplateElement.h"
+#include "window_helpers.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,12 +18,10 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableWidget>
 #include <QTextCursor>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <utility>
 
@@ -52,36 +48,11 @@ std::string TemplateRowText(const TTemplate& tmpl) {
     return text;
 }
 
-QPushButton* MakeButton(const QString& name, const QString& caption, QWidget* parent, QRect place) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setGeometry(place);
-    button->setAutoDefault(true); // a focused button takes Enter for itself; see keyPressEvent
-    return button;
-}
-
 QTableWidgetItem* MakeCell(const QString& text) {
     auto* cell = new QTableWidgetItem(text);
     cell->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     return cell;
 }
-
-// A list rebuilt row by row is drawn once, when all rows are in.
-class TSuspendedRedraw {
-public:
-    explicit TSuspendedRedraw(QWidget& widget) : widget_(widget), wasEnabled_(widget.updatesEnabled()) {
-        widget_.setUpdatesEnabled(false);
-    }
-    ~TSuspendedRedraw() { widget_.setUpdatesEnabled(wasEnabled_); }
-    TSuspendedRedraw(const TSuspendedRedraw&) = delete;
-    TSuspendedRedraw& operator=(const TSuspendedRedraw&) = delete;
-    TSuspendedRedraw(TSuspendedRedraw&&) = delete;
-    TSuspendedRedraw& operator=(TSuspendedRedraw&&) = delete;
-
-private:
-    QWidget& widget_;
-    bool wasEnabled_;
-};
 
 void SetButtonsByRule(int rows, int selected, QPushButton* del, QPushButton* up, QPushButton* down) {
     up->setEnabled(rows >= 2 && selected > 0);
@@ -89,24 +60,7 @@ void SetButtonsByRule(int rows, int selected, QPushButton* del, QPushButton* up,
     del->setEnabled(rows > 0);
 }
 
-std::string LocalPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
 } // namespace
-
-class TfrmMain::TProgramSelection {
-public:
-    explicit TProgramSelection(TfrmMain& window) : window_(window) { ++window_.programSelection_; }
-    ~TProgramSelection() { --window_.programSelection_; }
-    TProgramSelection(const TProgramSelection&) = delete;
-    TProgramSelection& operator=(const TProgramSelection&) = delete;
-    TProgramSelection(TProgramSelection&&) = delete;
-    TProgramSelection& operator=(TProgramSelection&&) = delete;
-
-private:
-    TfrmMain& window_;
-};
 
 TfrmMain::TfrmMain(IPrompts& prompts, QWidget* parent) : QWidget(parent), prompts_(prompts) {
     setObjectName(QStringLiteral("frmMain"));
@@ -120,7 +74,9 @@ TfrmMain::TfrmMain(IPrompts& prompts, QWidget* parent) : QWidget(parent), prompt
     CreateTemplateGroup();
     CreatePhraseControls();
     CreateFileDialogs();
-    SetTabOrder();
+    SetTabOrderChain({lstTemplates, Button1, btnDelTemp, btnTempUp, btnTempDown, lbePhrase, Button5, rchReport,
+                      lsvTemplate, btnAddTemp, btnDelTempEl, btnTempElUp, btnTempElDown, Button10, btnSaveTemp,
+                      Button12});
     lbePhrase->setFocus();
     FormCreate();
 }
@@ -142,15 +98,19 @@ void TfrmMain::CreateTemplatesGroup() {
     lstTemplates->setSelectionMode(QAbstractItemView::SingleSelection);
     lstTemplates->setUniformItemSizes(true);
     connect(lstTemplates, &QListWidget::itemSelectionChanged, this, [this] {
-        if (programSelection_ == 0) {
+        if (!programSelection_) {
             lstTemplatesClick();
         }
     });
 
-    Button1 = MakeButton(QStringLiteral("Button1"), QStringLiteral("Добавить"), GroupBox1, {144, 24, 75, 25});
-    btnDelTemp = MakeButton(QStringLiteral("btnDelTemp"), QStringLiteral("Удалить"), GroupBox1, {144, 56, 75, 25});
-    btnTempUp = MakeButton(QStringLiteral("btnTempUp"), QStringLiteral("Вверх"), GroupBox1, {144, 88, 75, 25});
-    btnTempDown = MakeButton(QStringLiteral("btnTempDown"), QStringLiteral("Вниз"), GroupBox1, {144, 120, 75, 25});
+    Button1 = MakeButton(QStringLiteral("Button1"), QStringLiteral("Добавить"), GroupBox1, {144, 24, 75, 25},
+                         TEnterKey::Presses);
+    btnDelTemp = MakeButton(QStringLiteral("btnDelTemp"), QStringLiteral("Удалить"), GroupBox1, {144, 56, 75, 25},
+                            TEnterKey::Presses);
+    btnTempUp = MakeButton(QStringLiteral("btnTempUp"), QStringLiteral("Вверх"), GroupBox1, {144, 88, 75, 25},
+                           TEnterKey::Presses);
+    btnTempDown = MakeButton(QStringLiteral("btnTempDown"), QStringLiteral("Вниз"), GroupBox1, {144, 120, 75, 25},
+                             TEnterKey::Presses);
     btnDelTemp->setEnabled(false);
     btnTempUp->setEnabled(false);
     btnTempDown->setEnabled(false);
@@ -195,18 +155,20 @@ void TfrmMain::CreateTemplateGroup() {
     lsvTemplate->setPalette(palette);
     lsvTemplate->viewport()->installEventFilter(this);
     connect(lsvTemplate, &QTableWidget::itemSelectionChanged, this, [this] {
-        if (programSelection_ == 0) {
+        if (!programSelection_) {
             lsvTemplateClick();
         }
     });
     connect(lsvTemplate, &QTableWidget::doubleClicked, this, &TfrmMain::lsvTemplateDblClick);
 
-    btnAddTemp = MakeButton(QStringLiteral("btnAddTemp"), QStringLiteral("Добавить"), grbTemplate, {184, 24, 75, 25});
-    btnDelTempEl =
-        MakeButton(QStringLiteral("btnDelTempEl"), QStringLiteral("Удалить"), grbTemplate, {184, 56, 75, 25});
-    btnTempElUp = MakeButton(QStringLiteral("btnTempElUp"), QStringLiteral("Вверх"), grbTemplate, {184, 88, 75, 25});
-    btnTempElDown =
-        MakeButton(QStringLiteral("btnTempElDown"), QStringLiteral("Вниз"), grbTemplate, {184, 120, 75, 25});
+    btnAddTemp = MakeButton(QStringLiteral("btnAddTemp"), QStringLiteral("Добавить"), grbTemplate, {184, 24, 75, 25},
+                            TEnterKey::Presses);
+    btnDelTempEl = MakeButton(QStringLiteral("btnDelTempEl"), QStringLiteral("Удалить"), grbTemplate, {184, 56, 75, 25},
+                              TEnterKey::Presses);
+    btnTempElUp = MakeButton(QStringLiteral("btnTempElUp"), QStringLiteral("Вверх"), grbTemplate, {184, 88, 75, 25},
+                             TEnterKey::Presses);
+    btnTempElDown = MakeButton(QStringLiteral("btnTempElDown"), QStringLiteral("Вниз"), grbTemplate, {184, 120, 75, 25},
+                               TEnterKey::Presses);
     btnDelTempEl->setEnabled(false);
     btnTempElUp->setEnabled(false);
     btnTempElDown->setEnabled(false);
@@ -215,11 +177,11 @@ void TfrmMain::CreateTemplateGroup() {
     connect(btnTempElUp, &QPushButton::clicked, this, &TfrmMain::btnTempElUpClick);
     connect(btnTempElDown, &QPushButton::clicked, this, &TfrmMain::btnTempElDownClick);
 
-    btnSaveTemp =
-        MakeButton(QStringLiteral("btnSaveTemp"), QStringLiteral("Сохранить шаблоны..."), this, {200, 176, 155, 25});
+    btnSaveTemp = MakeButton(QStringLiteral("btnSaveTemp"), QStringLiteral("Сохранить шаблоны..."), this,
+                             {200, 176, 155, 25}, TEnterKey::Presses);
     btnSaveTemp->setEnabled(false);
-    Button12 =
-        MakeButton(QStringLiteral("Button12"), QStringLiteral("Загрузить шаблоны..."), this, {368, 176, 155, 25});
+    Button12 = MakeButton(QStringLiteral("Button12"), QStringLiteral("Загрузить шаблоны..."), this, {368, 176, 155, 25},
+                          TEnterKey::Presses);
     connect(btnSaveTemp, &QPushButton::clicked, this, &TfrmMain::btnSaveTempClick);
     connect(Button12, &QPushButton::clicked, this, &TfrmMain::Button12Click);
 }
@@ -242,9 +204,11 @@ void TfrmMain::CreatePhraseControls() {
     lbePhraseLabel->adjustSize();
     lbePhraseLabel->move(8, 232 - 3 - lbePhraseLabel->height());
 
-    Button5 = MakeButton(QStringLiteral("Button5"), QStringLiteral("Проверить"), this, {360, 232, 75, 25});
+    Button5 = MakeButton(QStringLiteral("Button5"), QStringLiteral("Проверить"), this, {360, 232, 75, 25},
+                         TEnterKey::Presses);
     Button5->setDefault(true); // Enter anywhere else in the window presses it: see keyPressEvent
-    Button10 = MakeButton(QStringLiteral("Button10"), QStringLiteral("Словарь..."), this, {440, 232, 75, 25});
+    Button10 = MakeButton(QStringLiteral("Button10"), QStringLiteral("Словарь..."), this, {440, 232, 75, 25},
+                          TEnterKey::Presses);
     connect(Button5, &QPushButton::clicked, this, &TfrmMain::Button5Click);
     connect(Button10, &QPushButton::clicked, this, &TfrmMain::Button10Click);
 
@@ -272,37 +236,16 @@ void TfrmMain::CreatePhraseControls() {
 }
 
 void TfrmMain::CreateFileDialogs() {
-    const auto configure = [this](const QString& name, QFileDialog::AcceptMode mode) {
-        auto* dialog = new QFileDialog(this);
-        dialog->setObjectName(name);
-        dialog->setAcceptMode(mode);
-        dialog->setFileMode(QFileDialog::AnyFile);
-        dialog->setNameFilter(kTemplateFilter);
-        dialog->setDefaultSuffix(kTemplateSuffix);
-        dialog->setOption(QFileDialog::DontConfirmOverwrite);
-        return dialog;
-    };
-    dlgSave = configure(QStringLiteral("dlgSave"), QFileDialog::AcceptSave);
-    dlgOpen = configure(QStringLiteral("dlgOpen"), QFileDialog::AcceptOpen);
-}
-
-void TfrmMain::SetTabOrder() {
-    const std::array<QWidget*, 16> order = {
-        lstTemplates, Button1,    btnDelTemp,   btnTempUp,   btnTempDown,   lbePhrase, Button5,     rchReport,
-        lsvTemplate,  btnAddTemp, btnDelTempEl, btnTempElUp, btnTempElDown, Button10,  btnSaveTemp, Button12};
-    for (std::size_t i = 1; i < order.size(); ++i) {
-        setTabOrder(order[i - 1], order[i]);
-    }
+    dlgSave =
+        MakeFileDialog(QStringLiteral("dlgSave"), QFileDialog::AcceptSave, kTemplateFilter, kTemplateSuffix, this);
+    dlgOpen =
+        MakeFileDialog(QStringLiteral("dlgOpen"), QFileDialog::AcceptOpen, kTemplateFilter, kTemplateSuffix, this);
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {
     if (!centred_) {
         centred_ = true;
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        CentreOnScreen(*this);
         lbePhrase->setFocus();
     }
     QWidget::showEvent(event);
@@ -361,27 +304,29 @@ void TfrmMain::Button10Click() {
 // ---- View operations ----
 
 int TfrmMain::SelectedTemplate() const {
-    const auto rows = lstTemplates->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.constFirst().row();
+    return SelectedRow(*lstTemplates);
 }
 
 int TfrmMain::SelectedElement() const {
-    const auto rows = lsvTemplate->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.constFirst().row();
+    return SelectedRow(*lsvTemplate);
+}
+
+TTemplate& TfrmMain::TemplateAt(int row) {
+    return model_->Command.Templates.at(static_cast<std::size_t>(row));
 }
 
 void TfrmMain::SelectTemplateRow(int row) {
-    const TProgramSelection program(*this);
+    const TProgramSelection program(programSelection_);
     lstTemplates->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
 }
 
 void TfrmMain::SelectElementRow(int row) {
-    const TProgramSelection program(*this);
+    const TProgramSelection program(programSelection_);
     lsvTemplate->selectRow(row);
 }
 
 void TfrmMain::AppendElementRow(const TElement& element) {
-    const TProgramSelection program(*this);
+    const TProgramSelection program(programSelection_);
     const int row = lsvTemplate->rowCount();
     lsvTemplate->insertRow(row);
     lsvTemplate->setItem(row, 0, MakeCell(QString::asprintf("%.2d", element.Code)));
@@ -390,7 +335,7 @@ void TfrmMain::AppendElementRow(const TElement& element) {
 }
 
 void TfrmMain::UpdateTemplatesList() {
-    const TProgramSelection program(*this);
+    const TProgramSelection program(programSelection_);
     const TSuspendedRedraw redraw(*lstTemplates);
     lstTemplates->clear();
     const auto& templates = model_->Command.Templates;
@@ -412,8 +357,7 @@ void TfrmMain::UpdateTemplatesItem(int index) {
         return;
     }
     const TSuspendedRedraw redraw(*lstTemplates);
-    lstTemplates->item(index)->setText(
-        ToQString(TemplateRowText(model_->Command.Templates[static_cast<std::size_t>(index)])));
+    lstTemplates->item(index)->setText(ToQString(TemplateRowText(TemplateAt(index))));
 }
 
 void TfrmMain::UpdateTemplateList(int index) {
@@ -421,10 +365,10 @@ void TfrmMain::UpdateTemplateList(int index) {
         return;
     }
     grbTemplate->show();
-    const TProgramSelection program(*this);
+    const TProgramSelection program(programSelection_);
     const TSuspendedRedraw redraw(*lsvTemplate);
     lsvTemplate->setRowCount(0);
-    for (const TElement& element : model_->Command.Templates[static_cast<std::size_t>(index)].Elements) {
+    for (const TElement& element : TemplateAt(index).Elements) {
         AppendElementRow(element);
     }
 }
@@ -441,13 +385,23 @@ bool TfrmMain::HasSomethingToSave() const {
     return !model_->Command.Templates.empty() || !model_->Command.Verbs.empty();
 }
 
+void TfrmMain::RefreshSaveButton(TSaveRule rule) {
+    const bool something =
+        !model_->Command.Templates.empty() || (rule == TSaveRule::AfterLoad && !model_->Command.Verbs.empty());
+    if (something) {
+        btnSaveTemp->setEnabled(true);
+    } else if (rule == TSaveRule::AfterEdit) {
+        btnSaveTemp->setEnabled(false);
+    }
+}
+
 // ---- Template commands ----
 
 void TfrmMain::Button1Click() {
     auto& templates = model_->Command.Templates;
     templates.emplace_back();
     {
-        const TProgramSelection program(*this);
+        const TProgramSelection program(programSelection_);
         lstTemplates->addItem(QString());
     }
     const int added = lstTemplates->count() - 1;
@@ -456,9 +410,7 @@ void TfrmMain::Button1Click() {
     RefreshTemplatesButtons();
     UpdateTemplateList(added);
     btnAddTempClick();
-    if (!templates.empty()) {
-        btnSaveTemp->setEnabled(true);
-    }
+    RefreshSaveButton(TSaveRule::AfterEdit);
 }
 
 void TfrmMain::btnDelTempClick() {
@@ -469,7 +421,7 @@ void TfrmMain::btnDelTempClick() {
     auto& templates = model_->Command.Templates;
     templates.erase(templates.begin() + s);
     {
-        const TProgramSelection program(*this);
+        const TProgramSelection program(programSelection_);
         delete lstTemplates->takeItem(s);
     }
     if (s >= lstTemplates->count()) {
@@ -483,9 +435,7 @@ void TfrmMain::btnDelTempClick() {
         RefreshTemplateButtons();
     }
     RefreshTemplatesButtons();
-    if (templates.empty()) {
-        btnSaveTemp->setEnabled(false);
-    }
+    RefreshSaveButton(TSaveRule::AfterEdit);
 }
 
 void TfrmMain::MoveTemplate(int offset) {
@@ -497,7 +447,7 @@ void TfrmMain::MoveTemplate(int offset) {
     auto& templates = model_->Command.Templates;
     std::swap(templates[static_cast<std::size_t>(s)], templates[static_cast<std::size_t>(t)]);
     {
-        const TProgramSelection program(*this);
+        const TProgramSelection program(programSelection_);
         QListWidgetItem* row = lstTemplates->takeItem(s);
         lstTemplates->insertItem(t, row);
     }
@@ -535,7 +485,7 @@ void TfrmMain::btnAddTempClick() {
     if (i < 0) {
         return;
     }
-    TTemplate& tmpl = model_->Command.Templates[static_cast<std::size_t>(i)];
+    TTemplate& tmpl = TemplateAt(i);
     if (frmTemplateElement_ != nullptr) {
         frmTemplateElement_->ChooseConstantWhenNoCode();
     }
@@ -560,10 +510,10 @@ void TfrmMain::btnDelTempElClick() {
     if (i < 0 || s < 0) {
         return;
     }
-    auto& elements = model_->Command.Templates[static_cast<std::size_t>(i)].Elements;
+    auto& elements = TemplateAt(i).Elements;
     elements.erase(elements.begin() + s);
     {
-        const TProgramSelection program(*this);
+        const TProgramSelection program(programSelection_);
         lsvTemplate->removeRow(s);
     }
     if (s >= lsvTemplate->rowCount()) {
@@ -586,7 +536,7 @@ void TfrmMain::MoveElement(int offset) {
     if (i < 0 || s < 0 || t < 0 || t >= lsvTemplate->rowCount()) {
         return;
     }
-    auto& elements = model_->Command.Templates[static_cast<std::size_t>(i)].Elements;
+    auto& elements = TemplateAt(i).Elements;
     std::swap(elements[static_cast<std::size_t>(s)], elements[static_cast<std::size_t>(t)]);
     UpdateTemplateList(i);
     SelectElementRow(t);
@@ -612,7 +562,7 @@ void TfrmMain::lsvTemplateDblClick() {
     if (i < 0 || s < 0 || frmTemplateElement_ == nullptr) {
         return;
     }
-    TElement& element = model_->Command.Templates[static_cast<std::size_t>(i)].Elements[static_cast<std::size_t>(s)];
+    TElement& element = TemplateAt(i).Elements.at(static_cast<std::size_t>(s));
     frmTemplateElement_->PresetElement(element);
     if (!prompts_.ShowModal(*frmTemplateElement_)) {
         return;
@@ -637,11 +587,7 @@ void TfrmMain::btnSaveTempClick() {
     if (!path) {
         return;
     }
-    try {
-        SaveTemplateFile(model_->Command, LocalPath(*path));
-    } catch (const TStorageError& error) {
-        prompts_.ShowError(this, QString::fromUtf8(error.what()));
-    }
+    RunFileOperation(prompts_, this, [&] { SaveTemplateFile(model_->Command, LocalPath(*path)); });
 }
 
 void TfrmMain::Button12Click() {
@@ -649,10 +595,7 @@ void TfrmMain::Button12Click() {
     if (!path) {
         return;
     }
-    try {
-        LoadTemplateFile(model_->Command, LocalPath(*path));
-    } catch (const TStorageError& error) {
-        prompts_.ShowError(this, QString::fromUtf8(error.what()));
+    if (!RunFileOperation(prompts_, this, [&] { LoadTemplateFile(model_->Command, LocalPath(*path)); })) {
         return;
     }
     if (frmDictionary_ != nullptr) {
@@ -665,9 +608,7 @@ void TfrmMain::Button12Click() {
     }
     RefreshTemplatesButtons();
     RefreshTemplateButtons();
-    if (HasSomethingToSave()) {
-        btnSaveTemp->setEnabled(true);
-    }
+    RefreshSaveButton(TSaveRule::AfterLoad);
 }
 
 } // namespace veltron

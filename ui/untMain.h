@@ -49,6 +49,48 @@ public:
     [[nodiscard]] int SelectedTemplate() const;
     [[nodiscard]] int SelectedElement() const;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void CreateTemplatesGroup();
+    void CreateTemplateGroup();
+    void CreatePhraseControls();
+    void CreateFileDialogs();
+
+    // The handlers, one per control event.
+    void Button5Click();
+    void Button10Click();
+    void Button1Click();
+    void btnDelTempClick();
+    void btnTempUpClick();
+    void btnTempDownClick();
+    void lstTemplatesClick();
+    void btnAddTempClick();
+    void btnDelTempElClick();
+    void btnTempElUpClick();
+    void btnTempElDownClick();
+    void lsvTemplateClick();
+    void lsvTemplateDblClick();
+    void btnSaveTempClick();
+    void Button12Click();
+
+    // The template at a row of lstTemplates, which mirrors Command.Templates.
+    [[nodiscard]] TTemplate& TemplateAt(int row);
+    void SelectTemplateRow(int row);
+    void SelectElementRow(int row);
+    void AppendElementRow(const TElement& element);
+    void MoveTemplate(int offset);
+    void MoveElement(int offset);
+    [[nodiscard]] bool HasSomethingToSave() const;
+    // btnSaveTemp follows the templates; after a load, verb forms count too, and a load never
+    // disables it.
+    enum class TSaveRule { AfterEdit, AfterLoad };
+    void RefreshSaveButton(TSaveRule rule);
+
     QGroupBox* GroupBox1 = nullptr;
     QListWidget* lstTemplates = nullptr;
     QPushButton* Button1 = nullptr;
@@ -73,51 +115,11 @@ public:
     QFileDialog* dlgSave = nullptr;
     QFileDialog* dlgOpen = nullptr;
 
-public slots:
-    void Button5Click();
-    void Button10Click();
-    void Button1Click();
-    void btnDelTempClick();
-    void btnTempUpClick();
-    void btnTempDownClick();
-    void lstTemplatesClick();
-    void btnAddTempClick();
-    void btnDelTempElClick();
-    void btnTempElUpClick();
-    void btnTempElDownClick();
-    void lsvTemplateClick();
-    void lsvTemplateDblClick();
-    void btnSaveTempClick();
-    void Button12Click();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    // Marks the selections and row changes that the program makes itself, which are not the user's.
-    class TProgramSelection;
-
-    void FormCreate();
-    void CreateTemplatesGroup();
-    void CreateTemplateGroup();
-    void CreatePhraseControls();
-    void CreateFileDialogs();
-    void SetTabOrder();
-
-    void SelectTemplateRow(int row);
-    void SelectElementRow(int row);
-    void AppendElementRow(const TElement& element);
-    void MoveTemplate(int offset);
-    void MoveElement(int offset);
-    [[nodiscard]] bool HasSomethingToSave() const;
-
     IPrompts& prompts_;
     std::unique_ptr<TModel> model_;
     TfrmTemplateElement* frmTemplateElement_ = nullptr;
     TfrmDictionary* frmDictionary_ = nullptr;
-    int programSelection_ = 0;
+    bool programSelection_ = false;
     int reportLines_ = 0;
     bool centred_ = false;
 };

@@ -2,13 +2,12 @@
 
 #include "codepage.h"
 #include "text_widgets.h"
+#include "window_helpers.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 
 namespace veltron {
@@ -114,20 +113,16 @@ void TfrmTemplateElement::CreateControls() {
     cmbParameter->setGeometry(8, 72, 145, 21);
     parameter->SetListMode(0);
 
-    Button1 = new QPushButton(QStringLiteral("Принять"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(176, 16, 75, 25);
+    Button1 =
+        MakeButton(QStringLiteral("Button1"), QStringLiteral("Принять"), this, {176, 16, 75, 25}, TEnterKey::Presses);
     Button1->setDefault(true);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
 
-    Button2 = new QPushButton(QStringLiteral("Закрыть"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(176, 48, 75, 25);
+    Button2 =
+        MakeButton(QStringLiteral("Button2"), QStringLiteral("Закрыть"), this, {176, 48, 75, 25}, TEnterKey::Presses);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject); // Esc rejects as well
 
-    setTabOrder(cmbCode, cmbParameter);
-    setTabOrder(cmbParameter, Button1);
-    setTabOrder(Button1, Button2);
+    SetTabOrderChain({cmbCode, cmbParameter, Button1, Button2});
 }
 
 void TfrmTemplateElement::SetListMode(int caseIndex) {
@@ -201,11 +196,7 @@ void TfrmTemplateElement::done(int result) {
 
 void TfrmTemplateElement::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        CentreOnScreen(*this);
         cmbCode->setFocus();
     }
     QDialog::showEvent(event);

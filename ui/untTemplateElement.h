@@ -39,18 +39,6 @@ public:
     [[nodiscard]] std::string ParameterText() const;
     [[nodiscard]] bool IsTextMode() const;
 
-    QLabel* Label1 = nullptr;
-    QComboBox* cmbCode = nullptr;
-    QLabel* Label2 = nullptr;
-    QComboBox* cmbParameter = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
-
-public slots:
-    // The user chose a code entry: list mode with "ИП" for an object, an empty text for a constant.
-    void cmbCodeChange();
-    // Whether the dialog may close with this result; refuses an accepted empty constant.
-    bool FormCloseQuery(int result);
     // Every way of closing (Принять, Enter, Закрыть, Esc, the close box, a caller's done) ends here,
     // so a refused accept keeps the dialog open whoever asked.
     void done(int result) override;
@@ -59,9 +47,21 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The user chose a code entry: list mode with "ИП" for an object, an empty text for a constant.
+    void cmbCodeChange();
+    // Whether the dialog may close with this result; refuses an accepted empty constant.
+    bool FormCloseQuery(int result);
+
     void CreateControls();
     void SetListMode(int caseIndex);
     void SetTextMode(const QString& text);
+
+    QLabel* Label1 = nullptr;
+    QComboBox* cmbCode = nullptr;
+    QLabel* Label2 = nullptr;
+    QComboBox* cmbParameter = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
 
     IPrompts& prompts_;
 };

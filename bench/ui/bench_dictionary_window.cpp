@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QListView>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <array>
@@ -103,9 +104,11 @@ struct TShownWindow {
         QCoreApplication::processEvents();
     }
 
+    [[nodiscard]] QListView& Items() const { return *Window.findChild<QListView*>(QStringLiteral("lstItems")); }
+
     void Load(const QString& path) {
         Prompts.Path = path;
-        Window.btnLoadClick();
+        Window.findChild<QPushButton*>(QStringLiteral("btnLoad"))->click();
         QCoreApplication::processEvents(); // lays out and paints the list
     }
 };
@@ -118,7 +121,7 @@ void BM_LoadDictionary(benchmark::State& state) {
     for (auto _ : state) {
         shown.Load(path);
     }
-    if (shown.Window.lstItems->model()->rowCount() != static_cast<int>(count)) {
+    if (shown.Items().model()->rowCount() != static_cast<int>(count)) {
         state.SkipWithError("the list does not hold every object");
     }
     state.counters["objects"] = static_cast<double>(count);
@@ -147,7 +150,7 @@ void BM_ScrollAndRepaint(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
     TShownWindow shown;
     shown.Load(DictionaryFile(count));
-    QListView& list = *shown.Window.lstItems;
+    QListView& list = shown.Items();
     QScrollBar& bar = *list.verticalScrollBar();
     const int positions[] = {bar.maximum() / 2, bar.maximum(), 0};
     std::size_t step = 0;
@@ -163,7 +166,7 @@ void BM_ScrollByLine(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
     TShownWindow shown;
     shown.Load(DictionaryFile(count));
-    QListView& list = *shown.Window.lstItems;
+    QListView& list = shown.Items();
     QScrollBar& bar = *list.verticalScrollBar();
     bar.setValue(bar.maximum() / 2);
     int direction = 1;

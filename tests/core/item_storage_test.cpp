@@ -1,6 +1,7 @@
 // How the dictionary keeps its objects: as records of 14 texts each ended by a 00, viewed in place,
 // with the bytes of replaced and removed objects reclaimed.
 #include "core_test_support.h"
+#include "item_list_of.h"
 
 #include <cstring>
 #include <functional>
@@ -14,14 +15,9 @@ namespace {
 using test::kKeyEndings;
 using test::kNoEndings;
 using test::kOldEndings;
+using test::ListOf;
 using test::MakeItem;
 using test::W;
-
-TItemList ListOf(const std::vector<TItem>& items) {
-    TItemList list;
-    list.Assign(items);
-    return list;
-}
 
 std::string RecordOf(const TItem& item) {
     std::string record;

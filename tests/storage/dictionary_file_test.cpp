@@ -1,5 +1,6 @@
 #include "codepage.h"
 #include "dictionary_file.h"
+#include "item_list_of.h"
 #include "storage_error.h"
 #include "storage_test_support.h"
 
@@ -12,6 +13,7 @@ namespace veltron {
 namespace {
 
 using test::Hex;
+using test::ListOf;
 using testing::HasSubstr;
 
 TItem Item(std::initializer_list<const char*> utf8Slots) {
@@ -26,12 +28,6 @@ TItem Item(std::initializer_list<const char*> utf8Slots) {
 // «синий мяч»: the dictionary's worked example.
 TItem BlueBall() {
     return Item({"син", "ий", "его", "ему", "ий", "им", "ем", "мяч", "", "а", "у", "", "ом", "е"});
-}
-
-TItemList ListOf(const std::vector<TItem>& items) {
-    TItemList list;
-    list.Assign(items);
-    return list;
 }
 
 const std::string kWorkedExampleFile = Hex("F1 E8 ED 00 E8 E9 00 E5 E3 EE 00 E5 EC F3 00 E8 E9 00 E8 EC 00 E5 EC 00"

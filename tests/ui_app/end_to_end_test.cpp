@@ -1,6 +1,7 @@
 // The whole tool from end to end: the worked example of the phrase analysis built entirely through
 // the windows' own commands, both files saved, loaded into freshly started windows, and checked.
 #include "codepage.h"
+#include "controls.h"
 #include "dictionary_file.h"
 #include "item_list_model.h"
 #include "scripted_prompts.h"
@@ -54,12 +55,12 @@ void Retype(QLineEdit* edit, const char* utf8) {
 // chosen from the list or the constant typed.
 void FillElement(QDialog& dialog, int code, const char* param) {
     auto& element = dynamic_cast<TfrmTemplateElement&>(dialog);
-    element.cmbCode->setCurrentIndex(code);
-    element.cmbCodeChange(); // what choosing the entry runs
+    ChooseEntry(*Control<QComboBox>(element, "cmbCode"), code);
     if (code == kObjectElement) {
-        element.cmbParameter->setCurrentIndex(element.cmbParameter->findText(U(param)));
+        Control<QComboBox>(element, "cmbParameter")
+            ->setCurrentIndex(Control<QComboBox>(element, "cmbParameter")->findText(U(param)));
     } else {
-        element.cmbParameter->setEditText(U(param));
+        Control<QComboBox>(element, "cmbParameter")->setEditText(U(param));
     }
 }
 
@@ -67,15 +68,15 @@ void FillElement(QDialog& dialog, int code, const char* param) {
 void FillItem(QDialog& dialog, const char* prefixStem, std::array<const char*, 6> prefixEndings, const char* mainStem,
               std::array<const char*, 6> mainEndings) {
     auto& item = dynamic_cast<TfrmItem&>(dialog);
-    item.tbcWord->setCurrentIndex(TfrmItem::kPrefixTab);
-    Retype(item.lbeBase, prefixStem);
+    Control<QTabWidget>(item, "tbcWord")->setCurrentIndex(TfrmItem::kPrefixTab);
+    Retype(Control<QLineEdit>(item, "lbeBase"), prefixStem);
     for (std::size_t k = 0; k < 6; ++k) {
-        Retype(item.Edits()[k + 1], prefixEndings[k]);
+        Retype(ItemEdit(item, k + 1), prefixEndings[k]);
     }
-    item.tbcWord->setCurrentIndex(TfrmItem::kMainWordTab);
-    Retype(item.lbeBase, mainStem);
+    Control<QTabWidget>(item, "tbcWord")->setCurrentIndex(TfrmItem::kMainWordTab);
+    Retype(Control<QLineEdit>(item, "lbeBase"), mainStem);
     for (std::size_t k = 0; k < 6; ++k) {
-        Retype(item.Edits()[k + 1], mainEndings[k]);
+        Retype(ItemEdit(item, k + 1), mainEndings[k]);
     }
 }
 
@@ -133,36 +134,36 @@ private slots:
 
             // Templates: "ВП" + «ключом», then "ВП" alone.
             prompts.ExpectModal(true, [](QDialog& d) { FillElement(d, kObjectElement, "ВП"); });
-            QTest::mouseClick(main.Button1, Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(main, "Button1"), Qt::LeftButton);
             prompts.ExpectModal(true, [](QDialog& d) { FillElement(d, kConstantElement, "ключом"); });
-            QTest::mouseClick(main.btnAddTemp, Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(main, "btnAddTemp"), Qt::LeftButton);
             prompts.ExpectModal(true, [](QDialog& d) { FillElement(d, kObjectElement, "ВП"); });
-            QTest::mouseClick(main.Button1, Qt::LeftButton);
-            QCOMPARE(main.lstTemplates->count(), 2);
+            QTest::mouseClick(Control<QPushButton>(main, "Button1"), Qt::LeftButton);
+            QCOMPARE(Control<QListWidget>(main, "lstTemplates")->count(), 2);
 
             // The dictionary window: two verb forms, two objects (the second add starts from the
             // first one's values), saved to the dictionary file; then closed.
             prompts.ExpectModal(false, [&](QDialog&) {
-                QTest::mouseClick(dictionary.Button5, Qt::LeftButton);
-                QTest::mouseClick(dictionary.Button5, Qt::LeftButton);
-                QTest::mouseClick(dictionary.Button1, Qt::LeftButton);
-                QTest::mouseClick(dictionary.Button1, Qt::LeftButton);
-                QTest::mouseClick(dictionary.btnSave, Qt::LeftButton);
+                QTest::mouseClick(Control<QPushButton>(dictionary, "Button5"), Qt::LeftButton);
+                QTest::mouseClick(Control<QPushButton>(dictionary, "Button5"), Qt::LeftButton);
+                QTest::mouseClick(Control<QPushButton>(dictionary, "Button1"), Qt::LeftButton);
+                QTest::mouseClick(Control<QPushButton>(dictionary, "Button1"), Qt::LeftButton);
+                QTest::mouseClick(Control<QPushButton>(dictionary, "btnSave"), Qt::LeftButton);
             });
             prompts.ExpectText(U("Открыть"));
             prompts.ExpectText(U("  отопри "));
             prompts.ExpectModal(true, [](QDialog& d) { FillItem(d, "", kNoEndings, "ключ", kMainEndings); });
             prompts.ExpectModal(true, [](QDialog& d) {
-                QCOMPARE(dynamic_cast<TfrmItem&>(d).lbeBase->text(), U("ключ"));
+                QCOMPARE(Control<QLineEdit>(d, "lbeBase")->text(), U("ключ"));
                 FillItem(d, "стар", kAdjectiveEndings, "сундук", kMainEndings);
             });
             prompts.ExpectFile(dir.filePath(QStringLiteral("example")));
-            QTest::mouseClick(main.Button10, Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(main, "Button10"), Qt::LeftButton);
             QCOMPARE(Rows(dictionary), (QStringList{U(" ключ"), U("старый сундук")}));
 
             // The verb forms are saved with the templates.
             prompts.ExpectFile(templatePath);
-            QTest::mouseClick(main.btnSaveTemp, Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(main, "btnSaveTemp"), Qt::LeftButton);
             QVERIFY2(Problems(prompts).isEmpty(), qPrintable(Problems(prompts)));
         }
 
@@ -180,17 +181,18 @@ private slots:
         TfrmMain& main = *windows->frmMain;
         TfrmDictionary& dictionary = *windows->frmDictionary;
         prompts.ExpectFile(templatePath);
-        QTest::mouseClick(main.Button12, Qt::LeftButton);
-        QCOMPARE(RowsOf(*dictionary.lstVerbs), (QStringList{U("открыть"), U("отопри")}));
-        prompts.ExpectModal(false, [&](QDialog&) { QTest::mouseClick(dictionary.btnLoad, Qt::LeftButton); });
+        QTest::mouseClick(Control<QPushButton>(main, "Button12"), Qt::LeftButton);
+        QCOMPARE(RowsOf(*Control<QListWidget>(dictionary, "lstVerbs")), (QStringList{U("открыть"), U("отопри")}));
+        prompts.ExpectModal(
+            false, [&](QDialog&) { QTest::mouseClick(Control<QPushButton>(dictionary, "btnLoad"), Qt::LeftButton); });
         prompts.ExpectFile(dictionaryPath);
-        QTest::mouseClick(main.Button10, Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(main, "Button10"), Qt::LeftButton);
         QCOMPARE(Rows(dictionary), (QStringList{U(" ключ"), U("старый сундук")}));
 
-        main.lbePhrase->setFocus();
-        TypeText(main.lbePhrase, U("Открыть  старый сундук "));
-        QTest::mouseClick(main.Button5, Qt::LeftButton);
-        const QStringList report = main.rchReport->toPlainText().split(QLatin1Char('\n'));
+        Control<QLineEdit>(main, "lbePhrase")->setFocus();
+        TypeText(Control<QLineEdit>(main, "lbePhrase"), U("Открыть  старый сундук "));
+        QTest::mouseClick(Control<QPushButton>(main, "Button5"), Qt::LeftButton);
+        const QStringList report = Control<QPlainTextEdit>(main, "rchReport")->toPlainText().split(QLatin1Char('\n'));
         QCOMPARE(report.size(), qsizetype{37}); // the two credit lines end it
         QCOMPARE(report.mid(0, 35), ExpectedReport());
         QCOMPARE(main.Model().Command.Parameters, (std::vector<std::size_t>{1, 1}));
@@ -205,7 +207,9 @@ private:
         }
         return rows;
     }
-    static QStringList Rows(const TfrmDictionary& dictionary) { return RowsOf(*dictionary.lstItems); }
+    static QStringList Rows(const TfrmDictionary& dictionary) {
+        return RowsOf(*Control<QListView>(dictionary, "lstItems"));
+    }
 };
 
 QTEST_MAIN(TEndToEndTest)

@@ -58,11 +58,17 @@ TItem Numbered(std::size_t number) {
 void FillItemDialog(QDialog& dialog, const TItem& values) {
     auto& item = dynamic_cast<TfrmItem&>(dialog);
     for (int tab : {TfrmItem::kPrefixTab, TfrmItem::kMainWordTab}) {
-        item.tbcWord->setCurrentIndex(tab);
+        Control<QTabWidget>(item, "tbcWord")->setCurrentIndex(tab);
         for (std::size_t k = 0; k < TfrmItem::kEditCount; ++k) {
-            item.Edits()[k]->setText(Q(values[static_cast<std::size_t>(tab) * TfrmItem::kEditCount + k]));
+            ItemEdit(item, k)->setText(Q(values[static_cast<std::size_t>(tab) * TfrmItem::kEditCount + k]));
         }
     }
+}
+
+// A double click on the empty part of a list, below its rows.
+void DoubleClickBelowRows(QAbstractItemView& list) {
+    QWidget* viewport = list.viewport();
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, QPoint(viewport->width() / 2, viewport->height() - 3));
 }
 
 } // namespace
@@ -98,7 +104,9 @@ class TDictionaryWindowTest final : public QObject {
     QString ButtonStates() const {
         QString states;
         for (const QPushButton* button :
-             {window_->btnEditItem, window_->btnDelItem, window_->btnSave, window_->btnEditVerb, window_->btnDelVerb}) {
+             {Control<QPushButton>(*window_, "btnEditItem"), Control<QPushButton>(*window_, "btnDelItem"),
+              Control<QPushButton>(*window_, "btnSave"), Control<QPushButton>(*window_, "btnEditVerb"),
+              Control<QPushButton>(*window_, "btnDelVerb")}) {
             states += button->isEnabled() ? QLatin1Char('+') : QLatin1Char('-');
         }
         return states;
@@ -110,22 +118,22 @@ class TDictionaryWindowTest final : public QObject {
         for (const TItem& item : model_->ItemList.ToVector()) {
             objects << Q(ItemRowText(item));
         }
-        QCOMPARE(Rows(*window_->lstItems), objects);
+        QCOMPARE(Rows(*Control<QListView>(*window_, "lstItems")), objects);
         QStringList verbs;
         for (const std::string& verb : model_->Command.Verbs) {
             verbs << Q(verb);
         }
-        QCOMPARE(Rows(*window_->lstVerbs), verbs);
+        QCOMPARE(Rows(*Control<QListWidget>(*window_, "lstVerbs")), verbs);
     }
 
     void AddObject(const TItem& values) {
         prompts_.ExpectModal(true, [values](QDialog& dialog) { FillItemDialog(dialog, values); });
-        window_->Button1Click();
+        Click(*window_, "Button1");
     }
 
     void AddVerb(const QString& text) {
         prompts_.ExpectText(text);
-        window_->Button5Click();
+        Click(*window_, "Button5");
     }
 
     void LoadVerbsFromTemplateFile(const std::vector<std::string>& verbs) {
@@ -148,52 +156,52 @@ class TDictionaryWindowTest final : public QObject {
             AddObject(Book());
         } else if (command == QLatin1String("cancelAdd")) {
             prompts_.ExpectModal(false);
-            window_->Button1Click();
+            Click(*window_, "Button1");
         } else if (command == QLatin1String("editItem")) {
             prompts_.ExpectModal(true, [](QDialog& dialog) { FillItemDialog(dialog, Table()); });
-            window_->btnEditItemClick();
+            Click(*window_, "btnEditItem");
         } else if (command == QLatin1String("delItem")) {
             prompts_.ExpectConfirm(true);
-            window_->btnDelItemClick();
+            Click(*window_, "btnDelItem");
         } else if (command == QLatin1String("delItemNo")) {
             prompts_.ExpectConfirm(false);
-            window_->btnDelItemClick();
+            Click(*window_, "btnDelItem");
         } else if (command == QLatin1String("delItemUnselected")) {
-            window_->btnDelItemClick(); // no row selected: no question, nothing happens
+            Click(*window_, "btnDelItem"); // no row selected: no question, nothing happens
         } else if (command == QLatin1String("editVerbUnselected")) {
-            window_->btnEditVerbClick();
+            ClickDisabled(*window_, "btnEditVerb");
         } else if (command == QLatin1String("delVerbUnselected")) {
-            window_->btnDelVerbClick();
+            ClickDisabled(*window_, "btnDelVerb");
         } else if (command == QLatin1String("clickItem0")) {
-            ClickRow(*window_->lstItems, 0);
+            ClickRow(*Control<QListView>(*window_, "lstItems"), 0);
         } else if (command.startsWith(QLatin1String("load"))) {
             const auto count = command.mid(4).toULongLong();
             prompts_.ExpectFile(WriteDictionary(QStringLiteral("objects.dic"), count));
-            window_->btnLoadClick();
+            Click(*window_, "btnLoad");
         } else if (command == QLatin1String("loadMissing")) {
             prompts_.ExpectFile(PathOf(QStringLiteral("missing.dic")));
             prompts_.ExpectError();
-            window_->btnLoadClick();
+            Click(*window_, "btnLoad");
         } else if (command == QLatin1String("save")) {
             prompts_.ExpectFile(PathOf(QStringLiteral("saved.dic")));
-            window_->btnSaveClick();
+            Click(*window_, "btnSave");
         } else if (command == QLatin1String("addVerb")) {
             AddVerb(QStringLiteral("взять"));
         } else if (command == QLatin1String("addBlankVerb")) {
             prompts_.ExpectText(QStringLiteral("  "));
             prompts_.ExpectError();
-            window_->Button5Click();
+            Click(*window_, "Button5");
         } else if (command == QLatin1String("editVerb")) {
             prompts_.ExpectText(QStringLiteral("брать"));
-            window_->btnEditVerbClick();
+            Click(*window_, "btnEditVerb");
         } else if (command == QLatin1String("delVerb")) {
             prompts_.ExpectConfirm(true);
-            window_->btnDelVerbClick();
+            Click(*window_, "btnDelVerb");
         } else if (command.startsWith(QLatin1String("templateLoad"))) {
             LoadVerbsFromTemplateFile(std::vector<std::string>(command.mid(12).toULongLong(), B("идти")));
         } else if (command == QLatin1String("info")) {
             prompts_.ExpectInformation();
-            window_->SpeedButton1Click();
+            Click(*window_, "SpeedButton1");
         } else {
             QFAIL(qPrintable(QStringLiteral("unknown command ") + command));
         }
@@ -221,54 +229,51 @@ private slots:
     void startsAsGiven() {
         QCOMPARE(window_->windowTitle(), QStringLiteral("Словарь"));
         QCOMPARE(window_->size(), QSize(482, 385));
-        QCOMPARE(window_->GroupBox1->title(), QStringLiteral("Предметы"));
-        QCOMPARE(window_->GroupBox2->title(), QStringLiteral("Глагол"));
+        QCOMPARE(Control<QGroupBox>(*window_, "GroupBox1")->title(), QStringLiteral("Предметы"));
+        QCOMPARE(Control<QGroupBox>(*window_, "GroupBox2")->title(), QStringLiteral("Глагол"));
         const std::pair<QPushButton*, QString> captions[] = {
-            {window_->Button1, QStringLiteral("Добавить...")},  {window_->btnEditItem, QStringLiteral("Изменить...")},
-            {window_->btnDelItem, QStringLiteral("Удалить")},   {window_->Button5, QStringLiteral("Добавить")},
-            {window_->btnEditVerb, QStringLiteral("Изменить")}, {window_->btnDelVerb, QStringLiteral("Удалить")},
-            {window_->btnSave, QStringLiteral("Сохранить...")}, {window_->btnLoad, QStringLiteral("Загрузить...")},
-            {window_->Button7, QStringLiteral("Закрыть")}};
+            {Control<QPushButton>(*window_, "Button1"), QStringLiteral("Добавить...")},
+            {Control<QPushButton>(*window_, "btnEditItem"), QStringLiteral("Изменить...")},
+            {Control<QPushButton>(*window_, "btnDelItem"), QStringLiteral("Удалить")},
+            {Control<QPushButton>(*window_, "Button5"), QStringLiteral("Добавить")},
+            {Control<QPushButton>(*window_, "btnEditVerb"), QStringLiteral("Изменить")},
+            {Control<QPushButton>(*window_, "btnDelVerb"), QStringLiteral("Удалить")},
+            {Control<QPushButton>(*window_, "btnSave"), QStringLiteral("Сохранить...")},
+            {Control<QPushButton>(*window_, "btnLoad"), QStringLiteral("Загрузить...")},
+            {Control<QPushButton>(*window_, "Button7"), QStringLiteral("Закрыть")}};
         for (const auto& [button, caption] : captions) {
             QCOMPARE(button->text(), caption);
             QCOMPARE(window_->findChild<QPushButton*>(button->objectName()), button);
         }
-        QCOMPARE(window_->btnSave->toolTip(), QStringLiteral("Сохраняет список предметов"));
-        QCOMPARE(window_->btnLoad->toolTip(), QStringLiteral("Загружает список предметов"));
-        QCOMPARE(window_->SpeedButton1->text(), QString());
-        QCOMPARE(window_->SpeedButton1->focusPolicy(), Qt::NoFocus);
-        QVERIFY(!window_->SpeedButton1->icon().isNull());
+        QCOMPARE(Control<QPushButton>(*window_, "btnSave")->toolTip(), QStringLiteral("Сохраняет список предметов"));
+        QCOMPARE(Control<QPushButton>(*window_, "btnLoad")->toolTip(), QStringLiteral("Загружает список предметов"));
+        QCOMPARE(Control<QToolButton>(*window_, "SpeedButton1")->text(), QString());
+        QCOMPARE(Control<QToolButton>(*window_, "SpeedButton1")->focusPolicy(), Qt::NoFocus);
+        QVERIFY(!Control<QToolButton>(*window_, "SpeedButton1")->icon().isNull());
         QCOMPARE(ButtonStates(), QStringLiteral("-----"));
-        QCOMPARE(window_->lstItems->model()->rowCount(), 0);
-        QCOMPARE(window_->lstVerbs->count(), 0);
+        QCOMPARE(Control<QListView>(*window_, "lstItems")->model()->rowCount(), 0);
+        QCOMPARE(Control<QListWidget>(*window_, "lstVerbs")->count(), 0);
         for (const QAbstractItemView* list :
-             {static_cast<QAbstractItemView*>(window_->lstItems), static_cast<QAbstractItemView*>(window_->lstVerbs)}) {
+             {static_cast<QAbstractItemView*>(Control<QListView>(*window_, "lstItems")),
+              static_cast<QAbstractItemView*>(Control<QListWidget>(*window_, "lstVerbs"))}) {
             QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
             QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
         }
     }
 
     void tabOrder() {
-        QCOMPARE(TabOrder(window_->Button1),
+        QCOMPARE(TabOrder(Control<QPushButton>(*window_, "Button1")),
                  (QStringList{"Button1", "btnEditItem", "lstItems", "btnDelItem", "Button5", "btnEditVerb", "lstVerbs",
                               "btnDelVerb", "Button7", "btnSave", "btnLoad"}));
     }
 
-    void fileDialogsAreConfigured() {
-        for (QFileDialog* dialog : {window_->dlgSave, window_->dlgLoad}) {
-            QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("Словарь (*.dic)")});
-            QCOMPARE(dialog->defaultSuffix(), QStringLiteral("dic"));
-            QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile); // a typed name need not exist
-            QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
-        }
-        QCOMPARE(window_->dlgSave->acceptMode(), QFileDialog::AcceptSave);
-        QCOMPARE(window_->dlgLoad->acceptMode(), QFileDialog::AcceptOpen);
-
+    // Each file button shows its own dialog (how they are set up is checked with the template editor's).
+    void eachFileButtonShowsItsDialog() {
         AddObject(Book());
         prompts_.ExpectFile(std::nullopt);
-        window_->btnSaveClick();
+        Click(*window_, "btnSave");
         prompts_.ExpectFile(std::nullopt);
-        window_->btnLoadClick();
+        Click(*window_, "btnLoad");
         QCOMPARE(prompts_.Shown()[1].Text, QStringLiteral("dlgSave"));
         QCOMPARE(prompts_.Shown()[2].Text, QStringLiteral("dlgLoad"));
         QCOMPARE(model_->ItemList.size(), std::size_t{1});
@@ -311,7 +316,9 @@ private slots:
             QVERIFY2(prompts_.Failures().isEmpty(), qPrintable(prompts_.Failures().join(QLatin1Char('\n'))));
             QCOMPARE(ButtonStates(), states[i]);
             for (const QWidget* always : std::initializer_list<const QWidget*>{
-                     window_->Button1, window_->Button5, window_->SpeedButton1, window_->btnLoad, window_->Button7}) {
+                     Control<QPushButton>(*window_, "Button1"), Control<QPushButton>(*window_, "Button5"),
+                     Control<QToolButton>(*window_, "SpeedButton1"), Control<QPushButton>(*window_, "btnLoad"),
+                     Control<QPushButton>(*window_, "Button7")}) {
                 QVERIFY(always->isEnabled());
             }
             VerifyMirrors();
@@ -334,9 +341,9 @@ private slots:
         const QString path = PathOf(QStringLiteral("one.dic"));
         SaveDictionaryFile(items, QFile::encodeName(path).toStdString());
         prompts_.ExpectFile(path);
-        window_->btnLoadClick();
-        QCOMPARE(Rows(*window_->lstItems), QStringList{row});
-        QCOMPARE(SelectedRow(*window_->lstItems), 0);
+        Click(*window_, "btnLoad");
+        QCOMPARE(Rows(*Control<QListView>(*window_, "lstItems")), QStringList{row});
+        QCOMPARE(SelectedRow(*Control<QListView>(*window_, "lstItems")), 0);
     }
 
     // Deleting a row selects the one that followed it, or the new last row.
@@ -358,8 +365,8 @@ private slots:
         QFETCH(int, count);
         QFETCH(int, deleted);
         QFETCH(int, selected);
-        QAbstractItemView& list = verbs ? static_cast<QAbstractItemView&>(*window_->lstVerbs)
-                                        : static_cast<QAbstractItemView&>(*window_->lstItems);
+        QAbstractItemView& list = verbs ? static_cast<QAbstractItemView&>(*Control<QListWidget>(*window_, "lstVerbs"))
+                                        : static_cast<QAbstractItemView&>(*Control<QListView>(*window_, "lstItems"));
         QStringList remaining;
         for (int i = 0; i < count; ++i) {
             if (verbs) {
@@ -374,7 +381,7 @@ private slots:
         ClickRow(list, deleted);
         QCOMPARE(SelectedRow(list), deleted);
         prompts_.ExpectConfirm(true);
-        verbs ? window_->btnDelVerbClick() : window_->btnDelItemClick();
+        verbs ? Click(*window_, "btnDelVerb") : Click(*window_, "btnDelItem");
         QCOMPARE(prompts_.Shown().back().Text, verbs ? QStringLiteral("Вы действительно хотите удалить эту форму?")
                                                      : QStringLiteral("Вы действительно хотите удалить эту запись?"));
         QCOMPARE(Rows(list), remaining);
@@ -389,22 +396,22 @@ private slots:
         AddObject(Book());
         AddVerb(QStringLiteral("взять"));
         prompts_.ExpectConfirm(false);
-        window_->btnDelItemClick();
+        Click(*window_, "btnDelItem");
         prompts_.ExpectConfirm(false);
-        window_->btnDelVerbClick();
+        Click(*window_, "btnDelVerb");
         QCOMPARE(model_->ItemList.size(), std::size_t{1});
         QCOMPARE(model_->Command.Verbs.size(), std::size_t{1});
-        QCOMPARE(SelectedRow(*window_->lstItems), 0);
-        QCOMPARE(SelectedRow(*window_->lstVerbs), 0);
+        QCOMPARE(SelectedRow(*Control<QListView>(*window_, "lstItems")), 0);
+        QCOMPARE(SelectedRow(*Control<QListWidget>(*window_, "lstVerbs")), 0);
 
-        window_->lstItems->clearSelection();
-        window_->lstVerbs->clearSelection();
-        window_->btnDelItemClick(); // no question is asked
-        window_->btnDelVerbClick();
-        window_->btnEditItemClick();
-        window_->btnEditVerbClick();
-        window_->lstItemsDblClick();
-        window_->lstVerbsDblClick();
+        Control<QListView>(*window_, "lstItems")->clearSelection();
+        Control<QListWidget>(*window_, "lstVerbs")->clearSelection();
+        Click(*window_, "btnDelItem"); // no question is asked
+        Click(*window_, "btnDelVerb");
+        Click(*window_, "btnEditItem");
+        Click(*window_, "btnEditVerb");
+        DoubleClickBelowRows(*Control<QListView>(*window_, "lstItems"));
+        DoubleClickBelowRows(*Control<QListWidget>(*window_, "lstVerbs"));
         QCOMPARE(model_->ItemList.size(), std::size_t{1});
         QCOMPARE(model_->Command.Verbs.size(), std::size_t{1});
     }
@@ -412,31 +419,33 @@ private slots:
     void editingAnObject() {
         AddObject(Book());
         AddObject(Table());
-        ClickRow(*window_->lstItems, 0);
+        ClickRow(*Control<QListView>(*window_, "lstItems"), 0);
         prompts_.ExpectModal(true, [this](QDialog&) {
             QCOMPARE(Slots(model_->CurrentItem), Slots(Book())); // the selected object was copied in
-            item_->tbcWord->setCurrentIndex(TfrmItem::kPrefixTab);
-            item_->lbeIp->setText(QStringLiteral("ую"));
+            Control<QTabWidget>(*item_, "tbcWord")->setCurrentIndex(TfrmItem::kPrefixTab);
+            Control<QLineEdit>(*item_, "lbeIp")->setText(QStringLiteral("ую"));
         });
-        window_->btnEditItemClick();
+        Click(*window_, "btnEditItem");
         TItem edited = Book();
         edited[1] = B("ую");
         QCOMPARE(Slots(model_->ItemList[0]), Slots(edited));
         QCOMPARE(Slots(model_->ItemList[1]), Slots(Table()));
-        QCOMPARE(Rows(*window_->lstItems), (QStringList{QStringLiteral("красную книга"), QStringLiteral(" стол")}));
-        QCOMPARE(SelectedRow(*window_->lstItems), 0);
+        QCOMPARE(Rows(*Control<QListView>(*window_, "lstItems")),
+                 (QStringList{QStringLiteral("красную книга"), QStringLiteral(" стол")}));
+        QCOMPARE(SelectedRow(*Control<QListView>(*window_, "lstItems")), 0);
 
         // A double click on a row edits that row.
-        const QRect second = window_->lstItems->visualRect(window_->lstItems->model()->index(1, 0));
+        const QRect second = Control<QListView>(*window_, "lstItems")
+                                 ->visualRect(Control<QListView>(*window_, "lstItems")->model()->index(1, 0));
         prompts_.ExpectModal(true, [](QDialog& dialog) {
             auto& item = dynamic_cast<TfrmItem&>(dialog);
-            item.tbcWord->setCurrentIndex(TfrmItem::kMainWordTab);
-            item.lbeBase->setText(QStringLiteral("стул"));
+            Control<QTabWidget>(item, "tbcWord")->setCurrentIndex(TfrmItem::kMainWordTab);
+            Control<QLineEdit>(item, "lbeBase")->setText(QStringLiteral("стул"));
         });
-        QTest::mouseDClick(window_->lstItems->viewport(), Qt::LeftButton, {}, second.center());
+        QTest::mouseDClick(Control<QListView>(*window_, "lstItems")->viewport(), Qt::LeftButton, {}, second.center());
         QCOMPARE(model_->ItemList[1][7], B("стул"));
-        QCOMPARE(Rows(*window_->lstItems).constLast(), QStringLiteral(" стул"));
-        QCOMPARE(SelectedRow(*window_->lstItems), 1);
+        QCOMPARE(Rows(*Control<QListView>(*window_, "lstItems")).constLast(), QStringLiteral(" стул"));
+        QCOMPARE(SelectedRow(*Control<QListView>(*window_, "lstItems")), 1);
     }
 
     // A cancelled edit leaves the object alone; the next add starts from the cancelled values.
@@ -446,28 +455,28 @@ private slots:
         cancelled[7] = B("тетрад");
         cancelled[8] = B("ь");
         prompts_.ExpectModal(false, [cancelled](QDialog& dialog) { FillItemDialog(dialog, cancelled); });
-        window_->btnEditItemClick();
+        Click(*window_, "btnEditItem");
         QCOMPARE(Slots(model_->ItemList[0]), Slots(Book()));
-        QCOMPARE(Rows(*window_->lstItems), QStringList{QStringLiteral("красная книга")});
+        QCOMPARE(Rows(*Control<QListView>(*window_, "lstItems")), QStringList{QStringLiteral("красная книга")});
 
         prompts_.ExpectModal(true, [](QDialog& dialog) {
-            QCOMPARE(dynamic_cast<TfrmItem&>(dialog).lbeBase->text(), QStringLiteral("тетрад"));
+            QCOMPARE(Control<QLineEdit>(dialog, "lbeBase")->text(), QStringLiteral("тетрад"));
         });
-        window_->Button1Click();
+        Click(*window_, "Button1");
         QCOMPARE(model_->ItemList.size(), std::size_t{2});
         QCOMPARE(Slots(model_->ItemList[1]), Slots(cancelled));
-        QCOMPARE(SelectedRow(*window_->lstItems), 1);
+        QCOMPARE(SelectedRow(*Control<QListView>(*window_, "lstItems")), 1);
     }
 
     void twoAcceptedAddsGiveTwoIdenticalRows() {
         AddObject(Book());
         prompts_.ExpectModal(true); // accepted without a change
-        window_->Button1Click();
+        Click(*window_, "Button1");
         QCOMPARE(model_->ItemList.size(), std::size_t{2});
         QCOMPARE(Slots(model_->ItemList[0]), Slots(model_->ItemList[1]));
-        QCOMPARE(Rows(*window_->lstItems),
+        QCOMPARE(Rows(*Control<QListView>(*window_, "lstItems")),
                  (QStringList{QStringLiteral("красная книга"), QStringLiteral("красная книга")}));
-        QCOMPARE(SelectedRow(*window_->lstItems), 1);
+        QCOMPARE(SelectedRow(*Control<QListView>(*window_, "lstItems")), 1);
 
         // Each object is a copy of its own: editing the buffer afterwards changes neither.
         model_->CurrentItem[7] = B("другое");
@@ -493,7 +502,7 @@ private slots:
         if (stored.isEmpty()) {
             prompts_.ExpectError();
         }
-        window_->Button5Click();
+        Click(*window_, "Button5");
         const TScriptedPrompts::TShown& prompt = prompts_.Shown()[1];
         QCOMPARE(prompt.Title, QStringLiteral("Форма глагола"));
         QCOMPARE(prompt.Text, QStringLiteral("Форма глагола (команды)"));
@@ -501,10 +510,10 @@ private slots:
         if (stored.isEmpty()) {
             QCOMPARE(prompts_.Shown().back().Text, QStringLiteral("Неверный формат"));
             QCOMPARE(model_->Command.Verbs, std::vector<std::string>{B("первый")});
-            QCOMPARE(SelectedRow(*window_->lstVerbs), 0);
+            QCOMPARE(SelectedRow(*Control<QListWidget>(*window_, "lstVerbs")), 0);
         } else {
             QCOMPARE(model_->Command.Verbs, (std::vector<std::string>{B("первый"), ToCp1251(stored)}));
-            QCOMPARE(SelectedRow(*window_->lstVerbs), 1);
+            QCOMPARE(SelectedRow(*Control<QListWidget>(*window_, "lstVerbs")), 1);
         }
         VerifyMirrors();
     }
@@ -522,16 +531,16 @@ private slots:
         AddVerb(QStringLiteral("идти"));
         AddVerb(QStringLiteral("взять"));
         AddVerb(QStringLiteral("нести"));
-        ClickRow(*window_->lstVerbs, 1);
+        ClickRow(*Control<QListWidget>(*window_, "lstVerbs"), 1);
         prompts_.ExpectText(typed);
         if (typed && typed->trimmed().isEmpty()) {
             prompts_.ExpectError();
         }
-        window_->btnEditVerbClick();
+        Click(*window_, "btnEditVerb");
         QCOMPARE(prompts_.Shown()[3].Initial, QStringLiteral("взять"));
         QCOMPARE(prompts_.Shown()[3].Title, QStringLiteral("Форма глагола"));
         QCOMPARE(model_->Command.Verbs, (std::vector<std::string>{B("идти"), ToCp1251(stored), B("нести")}));
-        QCOMPARE(SelectedRow(*window_->lstVerbs), 1);
+        QCOMPARE(SelectedRow(*Control<QListWidget>(*window_, "lstVerbs")), 1);
         VerifyMirrors();
     }
 
@@ -540,19 +549,21 @@ private slots:
     void templateFileLoadRefillsTheVerbList() {
         AddVerb(QStringLiteral("взять"));
         LoadVerbsFromTemplateFile({B("Открыть"), B("отопри")});
-        QCOMPARE(Rows(*window_->lstVerbs), (QStringList{QStringLiteral("Открыть"), QStringLiteral("отопри")}));
-        QCOMPARE(SelectedRow(*window_->lstVerbs), -1);
+        QCOMPARE(Rows(*Control<QListWidget>(*window_, "lstVerbs")),
+                 (QStringList{QStringLiteral("Открыть"), QStringLiteral("отопри")}));
+        QCOMPARE(SelectedRow(*Control<QListWidget>(*window_, "lstVerbs")), -1);
         QCOMPARE(ButtonStates(), QStringLiteral("---++"));
-        window_->btnEditVerbClick(); // no row selected: nothing happens
-        window_->btnDelVerbClick();
+        Click(*window_, "btnEditVerb"); // no row selected: nothing happens
+        Click(*window_, "btnDelVerb");
         QCOMPARE(model_->Command.Verbs.size(), std::size_t{2});
 
         init(); // a fresh window: the verb buttons were never enabled
         LoadVerbsFromTemplateFile({B("Открыть"), B("отопри")});
         QCOMPARE(ButtonStates(), QStringLiteral("-----"));
-        const QRect first = window_->lstVerbs->visualRect(window_->lstVerbs->model()->index(0, 0));
+        const QRect first = Control<QListWidget>(*window_, "lstVerbs")
+                                ->visualRect(Control<QListWidget>(*window_, "lstVerbs")->model()->index(0, 0));
         prompts_.ExpectText(QStringLiteral("открой"));
-        QTest::mouseDClick(window_->lstVerbs->viewport(), Qt::LeftButton, {}, first.center());
+        QTest::mouseDClick(Control<QListWidget>(*window_, "lstVerbs")->viewport(), Qt::LeftButton, {}, first.center());
         QCOMPARE(prompts_.Shown().back().Initial, QStringLiteral("Открыть"));
         QCOMPARE(model_->Command.Verbs, (std::vector<std::string>{B("открой"), B("отопри")}));
         QCOMPARE(ButtonStates(), QStringLiteral("-----"));
@@ -561,7 +572,7 @@ private slots:
 
     void informationButton() {
         prompts_.ExpectInformation();
-        QTest::mouseClick(window_->SpeedButton1, Qt::LeftButton);
+        QTest::mouseClick(Control<QToolButton>(*window_, "SpeedButton1"), Qt::LeftButton);
         QCOMPARE(prompts_.Shown().size(), std::size_t{1});
         QCOMPARE(prompts_.Shown()[0].Text, QStringLiteral("Формы глагола сохраняются вместе с шаблонами, тогда как "
                                                           "словарные данные предметов сохраняются отдельно"));
@@ -579,22 +590,22 @@ private slots:
         QFETCH(QString, written);
         AddObject(Book());
         AddObject(Table());
-        ClickRow(*window_->lstItems, 0);
+        ClickRow(*Control<QListView>(*window_, "lstItems"), 0);
         prompts_.ExpectFile(PathOf(chosen));
-        window_->btnSaveClick();
+        Click(*window_, "btnSave");
         QFile file(PathOf(written));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll().toStdString(), SerializeDictionaryFile(model_->ItemList));
-        QCOMPARE(SelectedRow(*window_->lstItems), 0);
+        QCOMPARE(SelectedRow(*Control<QListView>(*window_, "lstItems")), 0);
         QCOMPARE(ButtonStates(), QStringLiteral("+++--"));
     }
 
     void savingAnEmptyDictionaryDoesNothing() {
-        window_->btnSaveClick(); // no dialog is asked for
+        ClickDisabled(*window_, "btnSave"); // no dialog is asked for
         AddObject(Book());
         prompts_.ExpectConfirm(true);
-        window_->btnDelItemClick();
-        window_->btnSaveClick();
+        Click(*window_, "btnDelItem");
+        ClickDisabled(*window_, "btnSave");
         QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList());
     }
 
@@ -603,35 +614,35 @@ private slots:
         const QString path = PathOf(QStringLiteral("no such folder/words.dic"));
         prompts_.ExpectFile(path);
         prompts_.ExpectError();
-        window_->btnSaveClick();
+        Click(*window_, "btnSave");
         QVERIFY2(prompts_.Shown().back().Text.startsWith(QStringLiteral("Cannot create file ")),
                  qPrintable(prompts_.Shown().back().Text));
         QVERIFY(prompts_.Shown().back().Text.contains(path));
         QCOMPARE(model_->ItemList.size(), std::size_t{1});
-        QCOMPARE(SelectedRow(*window_->lstItems), 0);
+        QCOMPARE(SelectedRow(*Control<QListView>(*window_, "lstItems")), 0);
         QCOMPARE(ButtonStates(), QStringLiteral("+++--"));
     }
 
     void loadingReplacesEveryObjectAndSelectsTheLast() {
         AddObject(Book());
         prompts_.ExpectFile(WriteDictionary(QStringLiteral("three.dic"), 3));
-        window_->btnLoadClick();
+        Click(*window_, "btnLoad");
         QCOMPARE(model_->ItemList.size(), std::size_t{3});
         QCOMPARE(Slots(model_->ItemList[2]), Slots(Numbered(2)));
-        QCOMPARE(Rows(*window_->lstItems),
+        QCOMPARE(Rows(*Control<QListView>(*window_, "lstItems")),
                  (QStringList{QStringLiteral(" стол0"), QStringLiteral(" стол1"), QStringLiteral(" стол2")}));
-        QCOMPARE(SelectedRow(*window_->lstItems), 2);
-        QCOMPARE(window_->lstItems->currentIndex().row(), 2);
+        QCOMPARE(SelectedRow(*Control<QListView>(*window_, "lstItems")), 2);
+        QCOMPARE(Control<QListView>(*window_, "lstItems")->currentIndex().row(), 2);
 
         // Loading an empty file empties the list; the buttons stay, and saving then does nothing.
         prompts_.ExpectFile(WriteDictionary(QStringLiteral("empty.dic"), 0));
-        window_->btnLoadClick();
+        Click(*window_, "btnLoad");
         QVERIFY(model_->ItemList.empty());
-        QCOMPARE(Rows(*window_->lstItems), QStringList());
+        QCOMPARE(Rows(*Control<QListView>(*window_, "lstItems")), QStringList());
         QCOMPARE(ButtonStates(), QStringLiteral("+++--"));
-        window_->btnSaveClick();
-        window_->btnEditItemClick();
-        window_->btnDelItemClick();
+        Click(*window_, "btnSave");
+        Click(*window_, "btnEditItem");
+        Click(*window_, "btnDelItem");
     }
 
     // A file that cannot be read leaves the objects, the rows, the selection and the buttons.
@@ -647,39 +658,39 @@ private slots:
         AddObject(Book());
         AddObject(Table());
         AddObject(Numbered(7));
-        ClickRow(*window_->lstItems, 1);
+        ClickRow(*Control<QListView>(*window_, "lstItems"), 1);
         const QString path = PathOf(QStringLiteral("bad.dic"));
         if (!content.isEmpty()) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(content);
         }
-        const QStringList rowsBefore = Rows(*window_->lstItems);
+        const QStringList rowsBefore = Rows(*Control<QListView>(*window_, "lstItems"));
         prompts_.ExpectFile(path);
         prompts_.ExpectError();
-        window_->btnLoadClick();
+        Click(*window_, "btnLoad");
         QVERIFY(!prompts_.Shown().back().Text.isEmpty());
         QVERIFY2(prompts_.Shown().back().Text.startsWith(message), qPrintable(prompts_.Shown().back().Text));
-        QCOMPARE(Rows(*window_->lstItems), rowsBefore);
+        QCOMPARE(Rows(*Control<QListView>(*window_, "lstItems")), rowsBefore);
         QCOMPARE(model_->ItemList.size(), std::size_t{3});
-        QCOMPARE(SelectedRow(*window_->lstItems), 1);
+        QCOMPARE(SelectedRow(*Control<QListView>(*window_, "lstItems")), 1);
         QCOMPARE(ButtonStates(), QStringLiteral("+++--"));
     }
 
     void userSelectsRowsWithMouseAndKeyboard() {
         prompts_.ExpectFile(WriteDictionary(QStringLiteral("five.dic"), 5));
-        window_->btnLoadClick();
+        Click(*window_, "btnLoad");
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-        ClickRow(*window_->lstItems, 1);
-        QCOMPARE(SelectedRow(*window_->lstItems), 1);
-        QTest::keyClick(window_->lstItems, Qt::Key_Down);
-        QCOMPARE(SelectedRow(*window_->lstItems), 2);
-        QTest::keyClick(window_->lstItems, Qt::Key_Home);
-        QCOMPARE(SelectedRow(*window_->lstItems), 0);
+        ClickRow(*Control<QListView>(*window_, "lstItems"), 1);
+        QCOMPARE(SelectedRow(*Control<QListView>(*window_, "lstItems")), 1);
+        QTest::keyClick(Control<QListView>(*window_, "lstItems"), Qt::Key_Down);
+        QCOMPARE(SelectedRow(*Control<QListView>(*window_, "lstItems")), 2);
+        QTest::keyClick(Control<QListView>(*window_, "lstItems"), Qt::Key_Home);
+        QCOMPARE(SelectedRow(*Control<QListView>(*window_, "lstItems")), 0);
         QCOMPARE(ButtonStates(), QStringLiteral("+++--"));
         // Esc closes the window, as "Закрыть" does.
-        QTest::keyClick(window_->lstItems, Qt::Key_Escape);
+        QTest::keyClick(Control<QListView>(*window_, "lstItems"), Qt::Key_Escape);
         QVERIFY(!window_->isVisible());
     }
 
@@ -688,15 +699,15 @@ private slots:
         AddObject(Book());
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-        window_->lstItems->setFocus();
-        QTest::keyClick(window_->lstItems, Qt::Key_Return); // no prompt is expected
-        window_->Button1->setFocus();
+        Control<QListView>(*window_, "lstItems")->setFocus();
+        QTest::keyClick(Control<QListView>(*window_, "lstItems"), Qt::Key_Return); // no prompt is expected
+        Control<QPushButton>(*window_, "Button1")->setFocus();
         prompts_.ExpectModal(false);
-        QTest::keyClick(window_->Button1, Qt::Key_Return);
+        QTest::keyClick(Control<QPushButton>(*window_, "Button1"), Qt::Key_Return);
         QCOMPARE(prompts_.Shown().back().Text, QStringLiteral("frmItem"));
-        window_->btnDelItem->setFocus();
+        Control<QPushButton>(*window_, "btnDelItem")->setFocus();
         prompts_.ExpectConfirm(false);
-        QTest::keyClick(window_->btnDelItem, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(Control<QPushButton>(*window_, "btnDelItem"), Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(model_->ItemList.size(), std::size_t{1});
         window_->reject();
     }
@@ -704,8 +715,14 @@ private slots:
     void rowsHaveTheListBoxHeight() {
         AddObject(Book());
         AddVerb(QStringLiteral("взять"));
-        QCOMPARE(window_->lstItems->visualRect(window_->lstItems->model()->index(0, 0)).height(), 13);
-        QCOMPARE(window_->lstVerbs->visualItemRect(window_->lstVerbs->item(0)).height(), 13);
+        QCOMPARE(Control<QListView>(*window_, "lstItems")
+                     ->visualRect(Control<QListView>(*window_, "lstItems")->model()->index(0, 0))
+                     .height(),
+                 13);
+        QCOMPARE(Control<QListWidget>(*window_, "lstVerbs")
+                     ->visualItemRect(Control<QListWidget>(*window_, "lstVerbs")->item(0))
+                     .height(),
+                 13);
     }
 
     // The real verb prompt: title, label, the given text selected, at most 255 characters, and a
@@ -716,7 +733,7 @@ private slots:
         const TModalWatchdog watchdog;
         model_->Command.Verbs = {B("взять")};
         window.UpdateVerbsList();
-        ClickRow(*window.lstVerbs, 0);
+        ClickRow(*Control<QListWidget>(window, "lstVerbs"), 0);
         QString title;
         QString label;
         QString selected;
@@ -734,7 +751,7 @@ private slots:
             QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
             QTest::keyClick(edit, Qt::Key_Return);
         });
-        window.btnEditVerbClick();
+        ClickDisabled(window, "btnEditVerb"); // the verb buttons were never enabled here
         QCOMPARE(title, QStringLiteral("Форма глагола"));
         QCOMPARE(label, QStringLiteral("Форма глагола (команды)"));
         QCOMPARE(selected, QStringLiteral("взять"));

@@ -57,7 +57,7 @@ class TItemDialogTest final : public QObject {
         dialog_->show();
         QCoreApplication::processEvents();
     }
-    QString Preview() const { return dialog_->sttWord->text(); }
+    QString Preview() const { return Control<QLabel>(*dialog_, "sttWord")->text(); }
 
 private slots:
     void init() {
@@ -78,14 +78,15 @@ private slots:
     void startsAsGiven() {
         QCOMPARE(dialog_->windowTitle(), QStringLiteral("Предмет"));
         QCOMPARE(dialog_->size(), QSize(457, 233));
-        QCOMPARE(dialog_->tbcWord->count(), 2);
-        QCOMPARE(dialog_->tbcWord->tabText(0), QStringLiteral("Префикс"));
-        QCOMPARE(dialog_->tbcWord->tabText(1), QStringLiteral("Основное слово"));
-        QCOMPARE(dialog_->tbcWord->currentIndex(), TfrmItem::kMainWordTab);
-        QVERIFY(dialog_->chbVp->isChecked());
-        QCOMPARE(dialog_->chbVp->text(), QStringLiteral("Отображать форму с винительным падежом"));
-        QCOMPARE(dialog_->Button1->text(), QStringLiteral("Принять"));
-        QCOMPARE(dialog_->Button2->text(), QStringLiteral("Закрыть"));
+        QCOMPARE(Control<QTabWidget>(*dialog_, "tbcWord")->count(), 2);
+        QCOMPARE(Control<QTabWidget>(*dialog_, "tbcWord")->tabText(0), QStringLiteral("Префикс"));
+        QCOMPARE(Control<QTabWidget>(*dialog_, "tbcWord")->tabText(1), QStringLiteral("Основное слово"));
+        QCOMPARE(Control<QTabWidget>(*dialog_, "tbcWord")->currentIndex(), TfrmItem::kMainWordTab);
+        QVERIFY(Control<QCheckBox>(*dialog_, "chbVp")->isChecked());
+        QCOMPARE(Control<QCheckBox>(*dialog_, "chbVp")->text(),
+                 QStringLiteral("Отображать форму с винительным падежом"));
+        QCOMPARE(Control<QPushButton>(*dialog_, "Button1")->text(), QStringLiteral("Принять"));
+        QCOMPARE(Control<QPushButton>(*dialog_, "Button2")->text(), QStringLiteral("Закрыть"));
         const QStringList labels{QStringLiteral("Основа"),
                                  QStringLiteral("Именительный падеж"),
                                  QStringLiteral("Родительный падеж"),
@@ -94,17 +95,17 @@ private slots:
                                  QStringLiteral("Творительный падеж"),
                                  QStringLiteral("Предложный падеж")};
         for (std::size_t k = 0; k < kEdits; ++k) {
-            QLineEdit* edit = dialog_->Edits()[k];
+            QLineEdit* edit = ItemEdit(*dialog_, k);
             auto* label = dialog_->findChild<QLabel*>(edit->objectName() + QStringLiteral("Label"));
             QVERIFY2(label != nullptr, qPrintable(edit->objectName()));
             QCOMPARE(label->text(), labels[static_cast<qsizetype>(k)]);
             QCOMPARE(label->buddy(), edit);
         }
         Show();
-        QCOMPARE(TabOrder(dialog_->lbeBase),
+        QCOMPARE(TabOrder(Control<QLineEdit>(*dialog_, "lbeBase")),
                  (QStringList{"lbeBase", "lbeIp", "lbeRp", "lbeDp", "lbeVp", "lbeTp", "lbePp", "Button1", "Button2",
                               "chbVp", "qt_tabwidget_tabbar"}));
-        QCOMPARE(dialog_->focusWidget(), dialog_->lbeBase);
+        QCOMPARE(dialog_->focusWidget(), Control<QLineEdit>(*dialog_, "lbeBase"));
     }
 
     void storesEveryChangeIntoTheSlotOfTheTab_data() {
@@ -120,12 +121,12 @@ private slots:
         QFETCH(int, tab);
         QFETCH(int, edit);
         Show();
-        dialog_->tbcWord->setCurrentIndex(tab);
-        TypeText(dialog_->Edits()[static_cast<std::size_t>(edit)], QStringLiteral("Стол"));
+        Control<QTabWidget>(*dialog_, "tbcWord")->setCurrentIndex(tab);
+        TypeText(ItemEdit(*dialog_, static_cast<std::size_t>(edit)), QStringLiteral("Стол"));
         TItem expected{};
         expected[static_cast<std::size_t>(tab * 7 + edit)] = B("стол");
         QCOMPARE(Slots(currentItem_), Slots(expected));
-        dialog_->Edits()[static_cast<std::size_t>(edit)]->backspace();
+        ItemEdit(*dialog_, static_cast<std::size_t>(edit))->backspace();
         expected[static_cast<std::size_t>(tab * 7 + edit)] = B("сто");
         QCOMPARE(Slots(currentItem_), Slots(expected));
     }
@@ -141,7 +142,7 @@ private slots:
         QFETCH(QString, way);
         const std::string capitals = CapitalLetters();
         QCOMPARE(capitals.size(), std::size_t{26 + 33 + 14}); // A-Z, А-Я with Ё, the other pairs
-        QLineEdit* edit = dialog_->lbeRp;
+        QLineEdit* edit = Control<QLineEdit>(*dialog_, "lbeRp");
         if (way == QStringLiteral("loaded")) {
             currentItem_[9] = capitals;
             Show();
@@ -163,19 +164,19 @@ private slots:
         currentItem_[7] = longStem;
         Show();
         QCOMPARE(currentItem_[7], longStem);
-        QCOMPARE(dialog_->lbeBase->text().size(), qsizetype{40000});
+        QCOMPARE(Control<QLineEdit>(*dialog_, "lbeBase")->text().size(), qsizetype{40000});
 
-        dialog_->lbeIp->setFocus();
+        Control<QLineEdit>(*dialog_, "lbeIp")->setFocus();
         QGuiApplication::clipboard()->setText(QStringLiteral("Сто\nл\r\n"));
-        dialog_->lbeIp->paste();
-        QCOMPARE(dialog_->lbeIp->text(), QStringLiteral("стол"));
+        Control<QLineEdit>(*dialog_, "lbeIp")->paste();
+        QCOMPARE(Control<QLineEdit>(*dialog_, "lbeIp")->text(), QStringLiteral("стол"));
         QCOMPARE(currentItem_[8], B("стол"));
     }
 
     // No text of the model may hold a 00 byte: the edits refuse U+0000 however it comes.
     void refusesTheNullCharacter() {
         Show();
-        QLineEdit* edit = dialog_->lbeBase;
+        QLineEdit* edit = Control<QLineEdit>(*dialog_, "lbeBase");
         TypeText(edit, QStringLiteral("стол"));
         edit->insert(QStringLiteral("ab") + QChar(u'\0') + QStringLiteral("c"));
         QCOMPARE(edit->text(), QStringLiteral("стол"));
@@ -183,7 +184,8 @@ private slots:
         edit->paste();
         QCOMPARE(edit->text(), QStringLiteral("стол"));
         QCOMPARE(currentItem_[7], B("стол"));
-        for (QLineEdit* any : dialog_->Edits()) {
+        for (std::size_t k = 0; k < kEdits; ++k) {
+            QLineEdit* any = ItemEdit(*dialog_, k);
             QString text = QStringLiteral("x") + QChar(u'\0');
             int pos = 0;
             QCOMPARE(any->validator()->validate(text, pos), QValidator::Invalid);
@@ -213,31 +215,31 @@ private slots:
         QFETCH(bool, accusative);
         QFETCH(QString, expected);
         currentItem_ = item;
-        dialog_->chbVp->setChecked(accusative);
+        Control<QCheckBox>(*dialog_, "chbVp")->setChecked(accusative);
         Show();
         QCOMPARE(Preview(), expected);
-        dialog_->tbcWord->setCurrentIndex(TfrmItem::kPrefixTab);
+        Control<QTabWidget>(*dialog_, "tbcWord")->setCurrentIndex(TfrmItem::kPrefixTab);
         QCOMPARE(Preview(), expected);
     }
 
     void previewFollowsTheCheckBoxAndTheTypingButNotTheTab() {
         Show();
-        TypeText(dialog_->lbeBase, QStringLiteral("стол"));
+        TypeText(Control<QLineEdit>(*dialog_, "lbeBase"), QStringLiteral("стол"));
         QCOMPARE(Preview(), QStringLiteral("[ИП]  стол  [ВП]  стол"));
-        QTest::mouseClick(dialog_->chbVp, Qt::LeftButton);
-        QVERIFY(!dialog_->chbVp->isChecked());
+        QTest::mouseClick(Control<QCheckBox>(*dialog_, "chbVp"), Qt::LeftButton);
+        QVERIFY(!Control<QCheckBox>(*dialog_, "chbVp")->isChecked());
         QCOMPARE(Preview(), QStringLiteral("[ИП]  стол"));
-        QTest::mouseClick(dialog_->chbVp, Qt::LeftButton);
+        QTest::mouseClick(Control<QCheckBox>(*dialog_, "chbVp"), Qt::LeftButton);
         QCOMPARE(Preview(), QStringLiteral("[ИП]  стол  [ВП]  стол"));
 
         // The genitive is stored on either tab but is no part of the preview.
-        TypeText(dialog_->lbeRp, QStringLiteral("а"));
-        dialog_->tbcWord->setCurrentIndex(TfrmItem::kPrefixTab);
-        TypeText(dialog_->lbeRp, QStringLiteral("ого"));
+        TypeText(Control<QLineEdit>(*dialog_, "lbeRp"), QStringLiteral("а"));
+        Control<QTabWidget>(*dialog_, "tbcWord")->setCurrentIndex(TfrmItem::kPrefixTab);
+        TypeText(Control<QLineEdit>(*dialog_, "lbeRp"), QStringLiteral("ого"));
         QCOMPARE(Preview(), QStringLiteral("[ИП]  стол  [ВП]  стол"));
         QCOMPARE(currentItem_[2], B("ого"));
         QCOMPARE(currentItem_[9], B("а"));
-        TypeText(dialog_->lbeBase, QStringLiteral("стар"));
+        TypeText(Control<QLineEdit>(*dialog_, "lbeBase"), QStringLiteral("стар"));
         QCOMPARE(Preview(), QStringLiteral("[ИП] стар стол  [ВП] стар стол"));
     }
 
@@ -253,28 +255,28 @@ private slots:
         for (std::size_t slot = 0; slot < kItemSlots; ++slot) {
             QCOMPARE(currentItem_[slot], slot < 7 ? item[slot] : LowerCase(item[slot]));
         }
-        QCOMPARE(dialog_->lbeBase->text(), QStringLiteral("аб7"));
-        dialog_->tbcWord->setCurrentIndex(TfrmItem::kPrefixTab);
+        QCOMPARE(Control<QLineEdit>(*dialog_, "lbeBase")->text(), QStringLiteral("аб7"));
+        Control<QTabWidget>(*dialog_, "tbcWord")->setCurrentIndex(TfrmItem::kPrefixTab);
         for (std::size_t slot = 0; slot < kItemSlots; ++slot) {
             QCOMPARE(currentItem_[slot], LowerCase(item[slot]));
         }
-        QCOMPARE(dialog_->lbeBase->text(), QStringLiteral("аб0"));
-        QCOMPARE(dialog_->lbePp->text(), QStringLiteral("аб6"));
+        QCOMPARE(Control<QLineEdit>(*dialog_, "lbeBase")->text(), QStringLiteral("аб0"));
+        QCOMPARE(Control<QLineEdit>(*dialog_, "lbePp")->text(), QStringLiteral("аб6"));
     }
 
     void switchingTabsShowsEachWordAndChangesNoSlot() {
         currentItem_ = Item({{0, "стар"}, {1, "ый"}, {4, "ый"}, {7, "сундук"}, {9, "а"}, {13, "е"}});
         const TItem before = currentItem_;
         Show();
-        dialog_->tbcWord->setCurrentIndex(TfrmItem::kPrefixTab);
-        QCOMPARE(dialog_->lbeBase->text(), QStringLiteral("стар"));
-        QCOMPARE(dialog_->lbeIp->text(), QStringLiteral("ый"));
-        QCOMPARE(dialog_->lbeRp->text(), QString());
-        dialog_->tbcWord->setCurrentIndex(TfrmItem::kMainWordTab);
-        QCOMPARE(dialog_->lbeBase->text(), QStringLiteral("сундук"));
-        QCOMPARE(dialog_->lbeIp->text(), QString());
-        QCOMPARE(dialog_->lbeRp->text(), QStringLiteral("а"));
-        QCOMPARE(dialog_->lbePp->text(), QStringLiteral("е"));
+        Control<QTabWidget>(*dialog_, "tbcWord")->setCurrentIndex(TfrmItem::kPrefixTab);
+        QCOMPARE(Control<QLineEdit>(*dialog_, "lbeBase")->text(), QStringLiteral("стар"));
+        QCOMPARE(Control<QLineEdit>(*dialog_, "lbeIp")->text(), QStringLiteral("ый"));
+        QCOMPARE(Control<QLineEdit>(*dialog_, "lbeRp")->text(), QString());
+        Control<QTabWidget>(*dialog_, "tbcWord")->setCurrentIndex(TfrmItem::kMainWordTab);
+        QCOMPARE(Control<QLineEdit>(*dialog_, "lbeBase")->text(), QStringLiteral("сундук"));
+        QCOMPARE(Control<QLineEdit>(*dialog_, "lbeIp")->text(), QString());
+        QCOMPARE(Control<QLineEdit>(*dialog_, "lbeRp")->text(), QStringLiteral("а"));
+        QCOMPARE(Control<QLineEdit>(*dialog_, "lbePp")->text(), QStringLiteral("е"));
         QCOMPARE(Slots(currentItem_), Slots(before));
     }
 
@@ -299,9 +301,9 @@ private slots:
         QFETCH(TItem, item);
         QFETCH(bool, accepted);
         currentItem_ = item;
-        dialog_->tbcWord->setCurrentIndex(TfrmItem::kPrefixTab);
+        Control<QTabWidget>(*dialog_, "tbcWord")->setCurrentIndex(TfrmItem::kPrefixTab);
         Show();
-        dialog_->lbeIp->setFocus();
+        Control<QLineEdit>(*dialog_, "lbeIp")->setFocus();
         if (!accepted) {
             prompts_.ExpectError();
         }
@@ -311,21 +313,21 @@ private slots:
         QCOMPARE(dialog_->result() == QDialog::Accepted, accepted);
         QCOMPARE(Slots(currentItem_), Slots(item));
         if (accepted) {
-            QCOMPARE(dialog_->tbcWord->currentIndex(), TfrmItem::kPrefixTab);
+            QCOMPARE(Control<QTabWidget>(*dialog_, "tbcWord")->currentIndex(), TfrmItem::kPrefixTab);
             QVERIFY(prompts_.Shown().empty());
             return;
         }
         QCOMPARE(prompts_.Shown().size(), std::size_t{1});
         QCOMPARE(prompts_.Shown()[0].Text, QStringLiteral("Должно быть основное слово!"));
         QCOMPARE(prompts_.Shown()[0].Title, QStringLiteral("Ошибка"));
-        QCOMPARE(dialog_->tbcWord->currentIndex(), TfrmItem::kMainWordTab);
-        QCOMPARE(dialog_->lbeRp->text(), Q(item[9]));
-        QCOMPARE(dialog_->focusWidget(), dialog_->lbeBase);
+        QCOMPARE(Control<QTabWidget>(*dialog_, "tbcWord")->currentIndex(), TfrmItem::kMainWordTab);
+        QCOMPARE(Control<QLineEdit>(*dialog_, "lbeRp")->text(), Q(item[9]));
+        QCOMPARE(dialog_->focusWidget(), Control<QLineEdit>(*dialog_, "lbeBase"));
     }
 
     void closingAsCancelledChecksNothingAndKeepsTheTyping() {
         Show();
-        TypeText(dialog_->lbeVp, QStringLiteral("у"));
+        TypeText(Control<QLineEdit>(*dialog_, "lbeVp"), QStringLiteral("у"));
         dialog_->reject();
         QVERIFY(!dialog_->isVisible());
         QCOMPARE(dialog_->result(), int{QDialog::Rejected});
@@ -344,33 +346,34 @@ private slots:
     // Enter in an edit closes nothing (there is no default button); on a focused button it presses it.
     void enterPressesOnlyAFocusedButton() {
         Show();
-        TypeText(dialog_->lbeBase, QStringLiteral("стол"));
-        QTest::keyClick(dialog_->lbeBase, Qt::Key_Return);
+        TypeText(Control<QLineEdit>(*dialog_, "lbeBase"), QStringLiteral("стол"));
+        QTest::keyClick(Control<QLineEdit>(*dialog_, "lbeBase"), Qt::Key_Return);
         QVERIFY(dialog_->isVisible());
-        dialog_->Button1->setFocus();
-        QTest::keyClick(dialog_->Button1, Qt::Key_Return);
+        Control<QPushButton>(*dialog_, "Button1")->setFocus();
+        QTest::keyClick(Control<QPushButton>(*dialog_, "Button1"), Qt::Key_Return);
         QVERIFY(!dialog_->isVisible());
         QCOMPARE(dialog_->result(), int{QDialog::Accepted});
     }
 
     void keepsTabAndCheckBoxBetweenShowings() {
         Show();
-        dialog_->tbcWord->setCurrentIndex(TfrmItem::kPrefixTab);
-        dialog_->chbVp->setChecked(false);
-        TypeText(dialog_->lbeBase, QStringLiteral("стар"));
+        Control<QTabWidget>(*dialog_, "tbcWord")->setCurrentIndex(TfrmItem::kPrefixTab);
+        Control<QCheckBox>(*dialog_, "chbVp")->setChecked(false);
+        TypeText(Control<QLineEdit>(*dialog_, "lbeBase"), QStringLiteral("стар"));
         dialog_->reject();
         Show();
-        QCOMPARE(dialog_->tbcWord->currentIndex(), TfrmItem::kPrefixTab);
-        QVERIFY(!dialog_->chbVp->isChecked());
-        QCOMPARE(dialog_->lbeBase->text(), QStringLiteral("стар"));
+        QCOMPARE(Control<QTabWidget>(*dialog_, "tbcWord")->currentIndex(), TfrmItem::kPrefixTab);
+        QVERIFY(!Control<QCheckBox>(*dialog_, "chbVp")->isChecked());
+        QCOMPARE(Control<QLineEdit>(*dialog_, "lbeBase")->text(), QStringLiteral("стар"));
         QCOMPARE(Preview(), QStringLiteral("[ИП] стар "));
-        QCOMPARE(dialog_->focusWidget(), dialog_->lbeBase);
+        QCOMPARE(dialog_->focusWidget(), Control<QLineEdit>(*dialog_, "lbeBase"));
     }
 
     // The scripted steps: a refused accept, then the main word typed and accepted.
     void refusedAcceptThenAcceptedThroughTheSeam() {
         prompts_.ExpectModalSteps(
-            {{{}, true}, {[this](QDialog&) { TypeText(dialog_->lbeBase, QStringLiteral("Ключ")); }, true}});
+            {{{}, true},
+             {[this](QDialog&) { TypeText(Control<QLineEdit>(*dialog_, "lbeBase"), QStringLiteral("Ключ")); }, true}});
         prompts_.ExpectError();
         QVERIFY(prompts_.ShowModal(*dialog_));
         QVERIFY(!dialog_->isVisible());
@@ -392,7 +395,8 @@ private slots:
         };
         QTimer::singleShot(0, &dialog, [&] {
             QCOMPARE(QApplication::activeModalWidget(), &dialog);
-            QTRY_COMPARE(QApplication::focusWidget(), dialog.lbeBase); // once the window is active
+            QTRY_COMPARE(QApplication::focusWidget(),
+                         Control<QLineEdit>(dialog, "lbeBase")); // once the window is active
             QTimer::singleShot(0, &dialog, [&] {
                 QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr);
                 auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -402,11 +406,11 @@ private slots:
             });
             pressAccept(); // refused: no main word yet
             refusedKeptOpen = dialog.isVisible() && QApplication::activeModalWidget() == &dialog;
-            QCOMPARE(dialog.focusWidget(), dialog.lbeBase);
+            QCOMPARE(dialog.focusWidget(), Control<QLineEdit>(dialog, "lbeBase"));
             // The offscreen platform has no window manager to give the dialog back its activation.
             QTest::qWait(50);
             dialog.activateWindow();
-            QTRY_COMPARE(QApplication::focusWidget(), dialog.lbeBase);
+            QTRY_COMPARE(QApplication::focusWidget(), Control<QLineEdit>(dialog, "lbeBase"));
             TypeText(QApplication::focusWidget(), QStringLiteral("Сундук"));
             pressAccept();
         });

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "codepage.h"
+#include "controls.h"
 #include "model.h"
 #include "scripted_prompts.h"
 #include "text_widgets.h"

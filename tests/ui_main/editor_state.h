@@ -37,43 +37,51 @@ inline QString Buttons(const QPushButton* del, const QPushButton* up, const QPus
 
 inline TEditorState Capture(const TfrmMain& main) {
     TEditorState state;
-    for (int i = 0; i < main.lstTemplates->count(); ++i) {
-        state.Templates << main.lstTemplates->item(i)->text();
+    for (int i = 0; i < Control<QListWidget>(main, "lstTemplates")->count(); ++i) {
+        state.Templates << Control<QListWidget>(main, "lstTemplates")->item(i)->text();
     }
     state.Template = main.SelectedTemplate();
-    state.Group = main.grbTemplate->isVisibleTo(const_cast<TfrmMain*>(&main));
-    for (int i = 0; i < main.lsvTemplate->rowCount(); ++i) {
-        state.Elements << main.lsvTemplate->item(i, 0)->text() + QLatin1Char(' ') +
-                              main.lsvTemplate->item(i, 1)->text();
+    state.Group = Control<QGroupBox>(main, "grbTemplate")->isVisibleTo(const_cast<TfrmMain*>(&main));
+    for (int i = 0; i < Control<QTableWidget>(main, "lsvTemplate")->rowCount(); ++i) {
+        state.Elements << Control<QTableWidget>(main, "lsvTemplate")->item(i, 0)->text() + QLatin1Char(' ') +
+                              Control<QTableWidget>(main, "lsvTemplate")->item(i, 1)->text();
     }
     state.Element = main.SelectedElement();
-    state.TemplateButtons = Buttons(main.btnDelTemp, main.btnTempUp, main.btnTempDown);
-    state.ElementButtons = Buttons(main.btnDelTempEl, main.btnTempElUp, main.btnTempElDown);
-    state.Save = main.btnSaveTemp->isEnabled();
+    state.TemplateButtons = Buttons(Control<QPushButton>(main, "btnDelTemp"), Control<QPushButton>(main, "btnTempUp"),
+                                    Control<QPushButton>(main, "btnTempDown"));
+    state.ElementButtons =
+        Buttons(Control<QPushButton>(main, "btnDelTempEl"), Control<QPushButton>(main, "btnTempElUp"),
+                Control<QPushButton>(main, "btnTempElDown"));
+    state.Save = Control<QPushButton>(main, "btnSaveTemp")->isEnabled();
     return state;
 }
 
 // The lists mirror the model row for row: the template rows, and the element rows of the selected one.
 inline QString MirrorFault(TfrmMain& main) {
     const auto& templates = main.Model().Command.Templates;
-    if (static_cast<int>(templates.size()) != main.lstTemplates->count()) {
-        return QStringLiteral("%1 templates, %2 rows").arg(templates.size()).arg(main.lstTemplates->count());
+    if (static_cast<int>(templates.size()) != Control<QListWidget>(main, "lstTemplates")->count()) {
+        return QStringLiteral("%1 templates, %2 rows")
+            .arg(templates.size())
+            .arg(Control<QListWidget>(main, "lstTemplates")->count());
     }
     const int selected = main.SelectedTemplate();
     if (!templates.empty() && selected < 0) {
         return QStringLiteral("templates but no selected row");
     }
-    if (selected < 0 || !main.grbTemplate->isVisibleTo(&main)) {
+    if (selected < 0 || !Control<QGroupBox>(main, "grbTemplate")->isVisibleTo(&main)) {
         return {};
     }
     const auto& elements = templates[static_cast<std::size_t>(selected)].Elements;
-    if (static_cast<int>(elements.size()) != main.lsvTemplate->rowCount()) {
-        return QStringLiteral("%1 elements, %2 rows").arg(elements.size()).arg(main.lsvTemplate->rowCount());
+    if (static_cast<int>(elements.size()) != Control<QTableWidget>(main, "lsvTemplate")->rowCount()) {
+        return QStringLiteral("%1 elements, %2 rows")
+            .arg(elements.size())
+            .arg(Control<QTableWidget>(main, "lsvTemplate")->rowCount());
     }
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const int row = static_cast<int>(i);
-        if (main.lsvTemplate->item(row, 0)->text() != QString::asprintf("%.2d", elements[i].Code) ||
-            main.lsvTemplate->item(row, 1)->text() != ToQString(elements[i].Param)) {
+        if (Control<QTableWidget>(main, "lsvTemplate")->item(row, 0)->text() !=
+                QString::asprintf("%.2d", elements[i].Code) ||
+            Control<QTableWidget>(main, "lsvTemplate")->item(row, 1)->text() != ToQString(elements[i].Param)) {
             return QStringLiteral("element row %1 differs from the model").arg(row);
         }
     }

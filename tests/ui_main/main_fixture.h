@@ -2,6 +2,7 @@
 #pragma once
 
 #include "codepage.h"
+#include "controls.h"
 #include "scripted_prompts.h"
 #include "startup.h"
 #include "text_widgets.h"
@@ -44,15 +45,15 @@ struct TElementSpec {
 
 // Sets the element dialog as the user would leave it before pressing "Принять".
 inline void FillElementDialog(QDialog& dialog, int code, const QString& param) {
-    auto& element = static_cast<TfrmTemplateElement&>(dialog);
-    if (element.cmbCode->currentIndex() != code) {
-        element.cmbCode->setCurrentIndex(code);
-        element.cmbCodeChange(); // what the user's choice of the entry runs
+    auto* codes = Control<QComboBox>(dialog, "cmbCode");
+    if (codes->currentIndex() != code) {
+        ChooseEntry(*codes, code);
     }
+    auto* parameter = Control<QComboBox>(dialog, "cmbParameter");
     if (code == 0) {
-        element.cmbParameter->setCurrentIndex(element.cmbParameter->findText(param));
+        parameter->setCurrentIndex(parameter->findText(param));
     } else {
-        element.cmbParameter->setEditText(param);
+        parameter->setEditText(param);
     }
 }
 
@@ -62,6 +63,9 @@ struct TMainFixture {
     TfrmMain& main = *windows->frmMain;
     TfrmTemplateElement& element = *windows->frmTemplateElement;
     TModel& model = main.Model();
+
+    [[nodiscard]] QListWidget* Templates() const { return Control<QListWidget>(main, "lstTemplates"); }
+    [[nodiscard]] QTableWidget* Elements() const { return Control<QTableWidget>(main, "lsvTemplate"); }
 
     void ExpectElement(int code, const char* param) {
         prompts.ExpectModal(true, [code, text = U(param)](QDialog& d) { FillElementDialog(d, code, text); });
@@ -73,28 +77,73 @@ struct TMainFixture {
         bool first = true;
         for (const auto& spec : elements) {
             ExpectElement(spec.Code, spec.Param);
-            if (first) {
-                QTest::mouseClick(main.Button1, Qt::LeftButton);
-            } else {
-                QTest::mouseClick(main.btnAddTemp, Qt::LeftButton);
-            }
+            Click(main, first ? "Button1" : "btnAddTemp");
             first = false;
         }
     }
 
     // Selects a row as the user does, with the mouse.
     void ClickTemplate(int row) {
-        const QRect rect = main.lstTemplates->visualItemRect(main.lstTemplates->item(row));
-        QTest::mouseClick(main.lstTemplates->viewport(), Qt::LeftButton, {}, rect.center());
+        const QRect rect = Templates()->visualItemRect(Templates()->item(row));
+        QTest::mouseClick(Templates()->viewport(), Qt::LeftButton, {}, rect.center());
     }
     void ClickElement(int row) {
-        const QRect rect = main.lsvTemplate->visualRect(main.lsvTemplate->model()->index(row, 0));
-        QTest::mouseClick(main.lsvTemplate->viewport(), Qt::LeftButton, {}, rect.center());
+        const QRect rect = Elements()->visualRect(Elements()->model()->index(row, 0));
+        QTest::mouseClick(Elements()->viewport(), Qt::LeftButton, {}, rect.center());
     }
     void ClickBelowElements() {
-        QWidget* viewport = main.lsvTemplate->viewport();
+        QWidget* viewport = Elements()->viewport();
         QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(viewport->width() / 2, viewport->height() - 3));
     }
+    // Edits an element as the user does: a double click on its row.
+    void DoubleClickElement(int row) {
+        const QRect rect = Elements()->visualRect(Elements()->model()->index(row, 1));
+        // The view takes a double click as such only after the press that begins it.
+        QTest::mouseClick(Elements()->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(Elements()->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+};
+
+// The base of the main-window test classes: fresh windows for every test, and after it, every
+// queued answer asked for, nothing unexpected shown and no window left open.
+class TMainWindowTest : public QObject {
+    Q_OBJECT
+
+public:
+    enum class TStart { Hidden, Shown };
+    // The element dialog's own tests show it without the editor and leave it to the clean-up to hide.
+    enum class TElementDialog { MustBeClosed, MayStayOpen };
+    explicit TMainWindowTest(TStart start = TStart::Hidden, TElementDialog element = TElementDialog::MustBeClosed)
+        : start_(start), element_(element) {}
+
+protected:
+    std::unique_ptr<TMainFixture> f_;
+
+private slots:
+    void init() {
+        f_ = std::make_unique<TMainFixture>();
+        if (start_ == TStart::Shown) {
+            f_->main.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f_->main));
+        }
+    }
+
+    void cleanup() {
+        QStringList problems = f_->prompts.Problems();
+        if (f_->element.isVisible() && element_ == TElementDialog::MustBeClosed) {
+            problems << QStringLiteral("the element dialog is still shown");
+        }
+        f_->element.hide();
+        if (QApplication::activeModalWidget() != nullptr) {
+            problems << QStringLiteral("a modal window is still open");
+        }
+        f_.reset();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+private:
+    TStart start_;
+    TElementDialog element_;
 };
 
 } // namespace veltron::testing

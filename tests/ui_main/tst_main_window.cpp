@@ -1,10 +1,13 @@
 // The main window: its controls, the check command with its report, the keyboard and the text.
 #include "main_fixture.h"
 
+#include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -18,27 +21,17 @@ namespace {
 
 QStringList PaneLines(const TfrmMain& main) {
     QStringList lines;
-    for (QTextBlock block = main.rchReport->document()->begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = Control<QPlainTextEdit>(main, "rchReport")->document()->begin(); block.isValid();
+         block = block.next()) {
         lines << block.text();
     }
     return lines;
 }
 
-template <class T> T* Find(QWidget& window, const char* name) {
-    auto* widget = window.findChild<T*>(QString::fromLatin1(name));
-    if (widget == nullptr) {
-        qWarning("no control %s", name);
-    }
-    return widget;
-}
-
 } // namespace
 
-class TestMainWindow final : public QObject {
+class TestMainWindow final : public TMainWindowTest {
     Q_OBJECT
-
-private:
-    std::unique_ptr<TMainFixture> f_;
 
     void ShowActive() {
         f_->main.show();
@@ -47,14 +40,6 @@ private:
     }
 
 private slots:
-    void init() { f_ = std::make_unique<TMainFixture>(); }
-
-    void cleanup() {
-        QVERIFY2(f_->prompts.Problems().isEmpty(), qPrintable(f_->prompts.Problems().join(QLatin1Char('\n'))));
-        QCOMPARE(QApplication::activeModalWidget(), nullptr);
-        f_.reset();
-    }
-
     void windowAndModel() {
         TfrmMain& main = f_->main;
         QCOMPARE(main.windowTitle(), U("Вельтрон [v0.1 alpha prerelease 2]"));
@@ -120,27 +105,45 @@ private slots:
         }
     }
 
-    void membersAreTheNamedControls() {
-        TfrmMain& m = f_->main;
-        QCOMPARE(Find<QListWidget>(m, "lstTemplates"), m.lstTemplates);
-        QCOMPARE(Find<QTableWidget>(m, "lsvTemplate"), m.lsvTemplate);
-        QCOMPARE(Find<QLineEdit>(m, "lbePhrase"), m.lbePhrase);
-        QCOMPARE(Find<QPlainTextEdit>(m, "rchReport"), m.rchReport);
-        QCOMPARE(Find<QPushButton>(m, "btnSaveTemp"), m.btnSaveTemp);
-        QCOMPARE(Find<QFileDialog>(m, "dlgSave"), m.dlgSave);
-        QCOMPARE(Find<QFileDialog>(m, "dlgOpen"), m.dlgOpen);
+    // The tests reach every control by its name (Control stops the test program when a name is
+    // missing or names another kind), so each name must be there, once in its window.
+    void controlsAreFoundByTheirNames() {
+        const TfrmMain& m = f_->main;
         QCOMPARE(m.objectName(), QStringLiteral("frmMain"));
         QCOMPARE(f_->element.objectName(), QStringLiteral("frmTemplateElement"));
+        Control<QListWidget>(m, "lstTemplates");
+        Control<QTableWidget>(m, "lsvTemplate");
+        Control<QLineEdit>(m, "lbePhrase");
+        Control<QPlainTextEdit>(m, "rchReport");
+        Control<QFileDialog>(m, "dlgSave");
+        Control<QFileDialog>(m, "dlgOpen");
+        Control<QComboBox>(f_->element, "cmbCode");
+        Control<QComboBox>(f_->element, "cmbParameter");
+        const QList<const QWidget*> windows = {&m, &f_->element, f_->windows->frmDictionary.get(),
+                                               f_->windows->frmItem.get()};
+        for (const QWidget* window : windows) {
+            QStringList names;
+            for (const QWidget* control : window->findChildren<QWidget*>()) {
+                if (control->window() == window &&
+                    control->objectName().contains(QRegularExpression(QStringLiteral(
+                        "^(lst|lsv|lbe|btn|cmb|tbc|stt|grb|rch|chb|dlg|Button|GroupBox|Label|Bevel|SpeedButton)")))) {
+                    names << control->objectName();
+                }
+            }
+            names.sort();
+            QCOMPARE(names.size(), QSet<QString>(names.begin(), names.end()).size());
+        }
     }
 
     void initialState() {
         ShowActive();
-        QVERIFY(!f_->main.grbTemplate->isVisible());
-        QCOMPARE(QApplication::focusWidget(), f_->main.lbePhrase);
-        QCOMPARE(f_->main.lbePhraseLabel->text(), U("Фраза"));
-        QCOMPARE(f_->main.lbePhraseLabel->geometry().bottom() + 1 + 3, f_->main.lbePhrase->y());
-        QCOMPARE(f_->main.lbePhraseLabel->x(), 8);
-        QVERIFY(f_->main.Button5->isDefault());
+        QVERIFY(!Control<QGroupBox>(f_->main, "grbTemplate")->isVisible());
+        QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>(f_->main, "lbePhrase"));
+        QCOMPARE(Control<QLabel>(f_->main, "lbePhraseLabel")->text(), U("Фраза"));
+        QCOMPARE(Control<QLabel>(f_->main, "lbePhraseLabel")->geometry().bottom() + 1 + 3,
+                 Control<QLineEdit>(f_->main, "lbePhrase")->y());
+        QCOMPARE(Control<QLabel>(f_->main, "lbePhraseLabel")->x(), 8);
+        QVERIFY(Control<QPushButton>(f_->main, "Button5")->isDefault());
     }
 
     // With the standard font in place of Verdana every caption still fits its control.
@@ -182,7 +185,7 @@ private slots:
     }
 
     void reportPane() {
-        QPlainTextEdit* pane = f_->main.rchReport;
+        QPlainTextEdit* pane = Control<QPlainTextEdit>(f_->main, "rchReport");
         QVERIFY(pane->isReadOnly());
         QCOMPARE(pane->frameShape(), QFrame::NoFrame);
         QCOMPARE(pane->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -194,8 +197,8 @@ private slots:
         f_->main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f_->main));
         const QRect inside = pane->geometry();
-        QVERIFY(inside.top() > 0 && inside.bottom() < f_->main.GroupBox2->height() - 1);
-        QVERIFY(inside.width() >= f_->main.GroupBox2->width() - 6);
+        QVERIFY(inside.top() > 0 && inside.bottom() < Control<QGroupBox>(f_->main, "GroupBox2")->height() - 1);
+        QVERIFY(inside.width() >= Control<QGroupBox>(f_->main, "GroupBox2")->width() - 6);
     }
 
     // Every call is one line, empty ones too, also the first; the text is Windows-1251.
@@ -208,11 +211,11 @@ private slots:
 
     void enterInThePhraseBoxRunsTheCheck() {
         ShowActive();
-        TypeText(f_->main.lbePhrase, U("открыть"));
-        QTest::keyClick(f_->main.lbePhrase, Qt::Key_Return);
+        TypeText(Control<QLineEdit>(f_->main, "lbePhrase"), U("открыть"));
+        QTest::keyClick(Control<QLineEdit>(f_->main, "lbePhrase"), Qt::Key_Return);
         QCOMPARE(PaneLines(f_->main), QStringList{U("ОШИБКА: Нет глаголов в словаре!")});
-        f_->main.rchReport->clear();
-        QTest::keyClick(f_->main.lbePhrase, Qt::Key_Enter, Qt::KeypadModifier);
+        Control<QPlainTextEdit>(f_->main, "rchReport")->clear();
+        QTest::keyClick(Control<QLineEdit>(f_->main, "lbePhrase"), Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(PaneLines(f_->main), QStringList{U("ОШИБКА: Нет глаголов в словаре!")});
     }
 
@@ -220,43 +223,43 @@ private slots:
     // while a focused button takes Enter for itself.
     void enterElsewhere() {
         ShowActive();
-        f_->main.lstTemplates->setFocus();
-        QTest::keyClick(f_->main.lstTemplates, Qt::Key_Return);
+        Control<QListWidget>(f_->main, "lstTemplates")->setFocus();
+        QTest::keyClick(Control<QListWidget>(f_->main, "lstTemplates"), Qt::Key_Return);
         QCOMPARE(PaneLines(f_->main), QStringList{U("ОШИБКА: Нет глаголов в словаре!")});
-        f_->main.rchReport->clear();
+        Control<QPlainTextEdit>(f_->main, "rchReport")->clear();
         f_->prompts.ExpectModal(false);
-        f_->main.Button10->setFocus();
-        QTest::keyClick(f_->main.Button10, Qt::Key_Return);
+        Control<QPushButton>(f_->main, "Button10")->setFocus();
+        QTest::keyClick(Control<QPushButton>(f_->main, "Button10"), Qt::Key_Return);
         QVERIFY(f_->prompts.Done());
     }
 
     void focusAndSelectionAfterTheCheck() {
         ShowActive();
         SetExampleVerbs(f_->model);
-        f_->main.lbePhrase->setText(U("открыть ключ"));
-        QTest::mouseClick(f_->main.Button5, Qt::LeftButton);
-        QCOMPARE(QApplication::focusWidget(), f_->main.lbePhrase);
-        QCOMPARE(f_->main.lbePhrase->selectedText(), U("открыть ключ"));
-        QCOMPARE(f_->main.lbePhrase->text(), U("открыть ключ"));
+        Control<QLineEdit>(f_->main, "lbePhrase")->setText(U("открыть ключ"));
+        QTest::mouseClick(Control<QPushButton>(f_->main, "Button5"), Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>(f_->main, "lbePhrase"));
+        QCOMPARE(Control<QLineEdit>(f_->main, "lbePhrase")->selectedText(), U("открыть ключ"));
+        QCOMPARE(Control<QLineEdit>(f_->main, "lbePhrase")->text(), U("открыть ключ"));
         // Typing now replaces the old phrase.
-        TypeText(f_->main.lbePhrase, U("отопри"));
-        QCOMPARE(f_->main.lbePhrase->text(), U("отопри"));
+        TypeText(Control<QLineEdit>(f_->main, "lbePhrase"), U("отопри"));
+        QCOMPARE(Control<QLineEdit>(f_->main, "lbePhrase")->text(), U("отопри"));
     }
 
     void secondCheckEmptiesThePaneFirst() {
         SetExampleVerbs(f_->model);
-        f_->main.lbePhrase->setText(U("взять"));
-        f_->main.Button5Click();
+        Control<QLineEdit>(f_->main, "lbePhrase")->setText(U("взять"));
+        Click(f_->main, "Button5");
         const QStringList first = PaneLines(f_->main);
         QCOMPARE(first.size(), 6);
         QCOMPARE(first.last(), U("Глагол не найден в списке синонимов!"));
-        f_->main.Button5Click();
+        Click(f_->main, "Button5");
         QCOMPARE(PaneLines(f_->main), first);
     }
 
     void emptyPhraseRightAfterStart() {
         f_->main.Report(W("старое"));
-        f_->main.Button5Click();
+        Click(f_->main, "Button5");
         QCOMPARE(PaneLines(f_->main), QStringList{U("ОШИБКА: Нет глаголов в словаре!")});
     }
 
@@ -265,42 +268,47 @@ private slots:
         SetExampleDictionary(f_->model);
         SetExampleTemplates(f_->model);
         ShowActive();
-        TypeText(f_->main.lbePhrase, U(kExamplePhrase));
-        QCOMPARE(ToCp1251(f_->main.lbePhrase->text()), W(kExamplePhrase));
-        QTest::keyClick(f_->main.lbePhrase, Qt::Key_Return);
+        TypeText(Control<QLineEdit>(f_->main, "lbePhrase"), U(kExamplePhrase));
+        QCOMPARE(ToCp1251(Control<QLineEdit>(f_->main, "lbePhrase")->text()), W(kExamplePhrase));
+        QTest::keyClick(Control<QLineEdit>(f_->main, "lbePhrase"), Qt::Key_Return);
         const QStringList lines = PaneLines(f_->main);
         QCOMPARE(lines.size(), 37);
         QCOMPARE(lines.mid(0, 35), ExampleReport());
         QCOMPARE(f_->model.Command.Parameters, (std::vector<std::size_t>{1, 1}));
-        QCOMPARE(f_->main.lbePhrase->text(), U(kExamplePhrase));
+        QCOMPARE(Control<QLineEdit>(f_->main, "lbePhrase")->text(), U(kExamplePhrase));
     }
 
     // Characters the code page cannot hold cannot be typed or pasted; its own characters can.
     void phraseBoxHoldsWindows1251Only() {
         ShowActive();
-        TypeText(f_->main.lbePhrase, U("Ёлка №5 «ы»"));
-        TypeText(f_->main.lbePhrase, U("ā中"));
-        QCOMPARE(f_->main.lbePhrase->text(), U("Ёлка №5 «ы»"));
-        QCOMPARE(ToCp1251(f_->main.lbePhrase->text()), W("Ёлка №5 «ы»"));
-        f_->main.lbePhrase->clear();
-        f_->main.lbePhrase->insert(U("дом ā"));
-        QCOMPARE(f_->main.lbePhrase->text(), QString());
+        TypeText(Control<QLineEdit>(f_->main, "lbePhrase"), U("Ёлка №5 «ы»"));
+        TypeText(Control<QLineEdit>(f_->main, "lbePhrase"), U("ā中"));
+        QCOMPARE(Control<QLineEdit>(f_->main, "lbePhrase")->text(), U("Ёлка №5 «ы»"));
+        QCOMPARE(ToCp1251(Control<QLineEdit>(f_->main, "lbePhrase")->text()), W("Ёлка №5 «ы»"));
+        Control<QLineEdit>(f_->main, "lbePhrase")->clear();
+        Control<QLineEdit>(f_->main, "lbePhrase")->insert(U("дом ā"));
+        QCOMPARE(Control<QLineEdit>(f_->main, "lbePhrase")->text(), QString());
     }
 
     void tabOrder() {
         TfrmMain& m = f_->main;
-        const QList<QWidget*> expected = {m.lstTemplates,  m.Button1,    m.btnDelTemp,   m.btnTempUp,
-                                          m.btnTempDown,   m.lbePhrase,  m.Button5,      m.rchReport,
-                                          m.lsvTemplate,   m.btnAddTemp, m.btnDelTempEl, m.btnTempElUp,
-                                          m.btnTempElDown, m.Button10,   m.btnSaveTemp,  m.Button12};
+        const QList<QWidget*> expected = {
+            Control<QListWidget>(m, "lstTemplates"),  Control<QPushButton>(m, "Button1"),
+            Control<QPushButton>(m, "btnDelTemp"),    Control<QPushButton>(m, "btnTempUp"),
+            Control<QPushButton>(m, "btnTempDown"),   Control<QLineEdit>(m, "lbePhrase"),
+            Control<QPushButton>(m, "Button5"),       Control<QPlainTextEdit>(m, "rchReport"),
+            Control<QTableWidget>(m, "lsvTemplate"),  Control<QPushButton>(m, "btnAddTemp"),
+            Control<QPushButton>(m, "btnDelTempEl"),  Control<QPushButton>(m, "btnTempElUp"),
+            Control<QPushButton>(m, "btnTempElDown"), Control<QPushButton>(m, "Button10"),
+            Control<QPushButton>(m, "btnSaveTemp"),   Control<QPushButton>(m, "Button12")};
         QList<QWidget*> chain;
-        QWidget* w = m.lstTemplates;
+        QWidget* w = Control<QListWidget>(m, "lstTemplates");
         do {
             if (expected.contains(w)) {
                 chain << w;
             }
             w = w->nextInFocusChain();
-        } while (w != m.lstTemplates && chain.size() < 100);
+        } while (w != Control<QListWidget>(m, "lstTemplates") && chain.size() < 100);
         QCOMPARE(chain, expected);
     }
 
@@ -308,17 +316,17 @@ private slots:
     void dictionaryButton() {
         f_->main.Report(W("отчёт"));
         f_->prompts.ExpectModal(false, [this](QDialog&) { f_->model.Command.Verbs.push_back(W("взять")); });
-        QTest::mouseClick(f_->main.Button10, Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(f_->main, "Button10"), Qt::LeftButton);
         QCOMPARE(f_->prompts.Shown().back().Text, QStringLiteral("frmDictionary"));
-        QVERIFY(!f_->main.btnSaveTemp->isEnabled());
+        QVERIFY(!Control<QPushButton>(f_->main, "btnSaveTemp")->isEnabled());
         QCOMPARE(PaneLines(f_->main), QStringList{U("отчёт")});
     }
 
     // Template editing leaves the report of the last check alone.
     void editingLeavesTheReport() {
-        f_->main.Button5Click();
+        Click(f_->main, "Button5");
         f_->AddTemplate({{0, "ВП"}});
-        QTest::mouseClick(f_->main.btnDelTemp, Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(f_->main, "btnDelTemp"), Qt::LeftButton);
         QCOMPARE(PaneLines(f_->main), QStringList{U("ОШИБКА: Нет глаголов в словаре!")});
     }
 };

@@ -37,98 +37,89 @@ const QStringList kCaseCodes = {U("ИП"), U("РП"), U("ДП"), U("ВП"), U("�
 
 } // namespace
 
-class TestTemplateElement final : public QObject {
+class TestTemplateElement final : public TMainWindowTest {
     Q_OBJECT
 
+public:
+    TestTemplateElement() : TMainWindowTest(TStart::Hidden, TElementDialog::MayStayOpen) {}
+
 private:
-    std::unique_ptr<TMainFixture> f_;
-    TfrmTemplateElement* d_ = nullptr;
+    TfrmTemplateElement& D() { return f_->element; }
 
     // Shows the dialog the way the scripted prompts do, without a nested loop, active for the keyboard.
     void ShowActive() {
-        d_->show();
-        d_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(d_));
+        D().show();
+        D().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&D()));
     }
 
 private slots:
-    void init() {
-        f_ = std::make_unique<TMainFixture>();
-        d_ = &f_->element;
-    }
-
-    void cleanup() {
-        QVERIFY2(f_->prompts.Problems().isEmpty(), qPrintable(f_->prompts.Problems().join(QLatin1Char('\n'))));
-        d_->hide();
-        QCOMPARE(QApplication::activeModalWidget(), nullptr);
-        f_.reset();
-    }
-
     void layoutAndInitialState() {
-        QCOMPARE(d_->windowTitle(), U("Элемент шаблона"));
-        QCOMPARE(d_->minimumSize(), QSize(257, 113));
-        QCOMPARE(d_->maximumSize(), QSize(257, 113));
-        QCOMPARE(d_->Label1->text(), U("Код:"));
-        QCOMPARE(d_->Label1->pos(), QPoint(8, 8));
-        QCOMPARE(d_->Label2->text(), U("Параметр"));
-        QCOMPARE(d_->Label2->pos(), QPoint(8, 56));
-        QCOMPARE(d_->cmbCode->geometry(), QRect(8, 24, 145, 21));
-        QCOMPARE(d_->cmbParameter->geometry(), QRect(8, 72, 145, 21));
-        QCOMPARE(d_->Button1->geometry(), QRect(176, 16, 75, 25));
-        QCOMPARE(d_->Button2->geometry(), QRect(176, 48, 75, 25));
-        QCOMPARE(d_->Button1->text(), U("Принять"));
-        QCOMPARE(d_->Button2->text(), U("Закрыть"));
-        QVERIFY(d_->Button1->isDefault());
-        QCOMPARE(Entries(d_->cmbCode), (QStringList{U("00 - предмет"), U("01 - константа")}));
-        QVERIFY(!d_->cmbCode->isEditable());
-        QCOMPARE(d_->CodeIndex(), 0);
-        QVERIFY(!d_->IsTextMode());
-        QVERIFY(!d_->cmbParameter->isEditable());
-        QCOMPARE(Entries(d_->cmbParameter), kCaseCodes);
-        QCOMPARE(d_->cmbParameter->currentText(), U("ИП"));
+        QCOMPARE(D().windowTitle(), U("Элемент шаблона"));
+        QCOMPARE(D().minimumSize(), QSize(257, 113));
+        QCOMPARE(D().maximumSize(), QSize(257, 113));
+        QCOMPARE(Control<QLabel>(D(), "Label1")->text(), U("Код:"));
+        QCOMPARE(Control<QLabel>(D(), "Label1")->pos(), QPoint(8, 8));
+        QCOMPARE(Control<QLabel>(D(), "Label2")->text(), U("Параметр"));
+        QCOMPARE(Control<QLabel>(D(), "Label2")->pos(), QPoint(8, 56));
+        QCOMPARE(Control<QComboBox>(D(), "cmbCode")->geometry(), QRect(8, 24, 145, 21));
+        QCOMPARE(Control<QComboBox>(D(), "cmbParameter")->geometry(), QRect(8, 72, 145, 21));
+        QCOMPARE(Control<QPushButton>(D(), "Button1")->geometry(), QRect(176, 16, 75, 25));
+        QCOMPARE(Control<QPushButton>(D(), "Button2")->geometry(), QRect(176, 48, 75, 25));
+        QCOMPARE(Control<QPushButton>(D(), "Button1")->text(), U("Принять"));
+        QCOMPARE(Control<QPushButton>(D(), "Button2")->text(), U("Закрыть"));
+        QVERIFY(Control<QPushButton>(D(), "Button1")->isDefault());
+        QCOMPARE(Entries(Control<QComboBox>(D(), "cmbCode")), (QStringList{U("00 - предмет"), U("01 - константа")}));
+        QVERIFY(!Control<QComboBox>(D(), "cmbCode")->isEditable());
+        QCOMPARE(D().CodeIndex(), 0);
+        QVERIFY(!D().IsTextMode());
+        QVERIFY(!Control<QComboBox>(D(), "cmbParameter")->isEditable());
+        QCOMPARE(Entries(Control<QComboBox>(D(), "cmbParameter")), kCaseCodes);
+        QCOMPARE(Control<QComboBox>(D(), "cmbParameter")->currentText(), U("ИП"));
         QList<QWidget*> chain;
-        for (QWidget* w = d_->cmbCode; chain.size() < 4; w = w->nextInFocusChain()) {
+        for (QWidget* w = Control<QComboBox>(D(), "cmbCode"); chain.size() < 4; w = w->nextInFocusChain()) {
             if (w->focusPolicy() & Qt::TabFocus) {
                 chain << w;
             }
         }
-        QCOMPARE(chain, (QList<QWidget*>{d_->cmbCode, d_->cmbParameter, d_->Button1, d_->Button2}));
+        QCOMPARE(chain, (QList<QWidget*>{Control<QComboBox>(D(), "cmbCode"), Control<QComboBox>(D(), "cmbParameter"),
+                                         Control<QPushButton>(D(), "Button1"), Control<QPushButton>(D(), "Button2")}));
     }
 
     // The user's choice of a code resets the parameter: "ИП" for an object, an empty text for a constant.
     void userChoiceOfTheCode() {
         ShowActive();
-        QCOMPARE(QApplication::focusWidget(), d_->cmbCode);
-        QTest::keyClick(d_->cmbCode, Qt::Key_Down);
-        QCOMPARE(d_->CodeIndex(), 1);
-        QVERIFY(d_->IsTextMode());
-        QCOMPARE(d_->cmbParameter->currentText(), QString());
-        QCOMPARE(d_->cmbParameter->count(), 0); // nothing to complete from, nothing to pop up
-        QCOMPARE(d_->cmbParameter->completer(), nullptr);
-        d_->cmbParameter->setFocus();
-        TypeText(d_->cmbParameter->lineEdit(), U("И"));
-        QCOMPARE(d_->cmbParameter->currentText(), U("И")); // not completed to "ИП"
-        TypeText(d_->cmbParameter->lineEdit(), U("ā"));
-        QCOMPARE(d_->cmbParameter->currentText(), U("И")); // outside the code page: refused
-        QTest::keyClick(d_->cmbCode, Qt::Key_Up);
-        QCOMPARE(d_->CodeIndex(), 0);
-        QVERIFY(!d_->IsTextMode());
-        QCOMPARE(Entries(d_->cmbParameter), kCaseCodes);
-        QCOMPARE(d_->cmbParameter->currentText(), U("ИП"));
+        QCOMPARE(QApplication::focusWidget(), Control<QComboBox>(D(), "cmbCode"));
+        QTest::keyClick(Control<QComboBox>(D(), "cmbCode"), Qt::Key_Down);
+        QCOMPARE(D().CodeIndex(), 1);
+        QVERIFY(D().IsTextMode());
+        QCOMPARE(Control<QComboBox>(D(), "cmbParameter")->currentText(), QString());
+        QCOMPARE(Control<QComboBox>(D(), "cmbParameter")->count(), 0); // nothing to complete from, nothing to pop up
+        QCOMPARE(Control<QComboBox>(D(), "cmbParameter")->completer(), nullptr);
+        Control<QComboBox>(D(), "cmbParameter")->setFocus();
+        TypeText(Control<QComboBox>(D(), "cmbParameter")->lineEdit(), U("И"));
+        QCOMPARE(Control<QComboBox>(D(), "cmbParameter")->currentText(), U("И")); // not completed to "ИП"
+        TypeText(Control<QComboBox>(D(), "cmbParameter")->lineEdit(), U("ā"));
+        QCOMPARE(Control<QComboBox>(D(), "cmbParameter")->currentText(), U("И")); // outside the code page: refused
+        QTest::keyClick(Control<QComboBox>(D(), "cmbCode"), Qt::Key_Up);
+        QCOMPARE(D().CodeIndex(), 0);
+        QVERIFY(!D().IsTextMode());
+        QCOMPARE(Entries(Control<QComboBox>(D(), "cmbParameter")), kCaseCodes);
+        QCOMPARE(Control<QComboBox>(D(), "cmbParameter")->currentText(), U("ИП"));
         // In list mode typing only chooses among the six codes.
-        d_->cmbParameter->setFocus();
-        QTest::keyClick(d_->cmbParameter, Qt::Key_Down);
-        QCOMPARE(d_->cmbParameter->currentText(), U("РП"));
-        QTest::keyClick(d_->cmbCode, Qt::Key_Down);
-        QCOMPARE(d_->cmbParameter->currentText(), QString()); // the word typed before is gone
+        Control<QComboBox>(D(), "cmbParameter")->setFocus();
+        QTest::keyClick(Control<QComboBox>(D(), "cmbParameter"), Qt::Key_Down);
+        QCOMPARE(Control<QComboBox>(D(), "cmbParameter")->currentText(), U("РП"));
+        QTest::keyClick(Control<QComboBox>(D(), "cmbCode"), Qt::Key_Down);
+        QCOMPARE(Control<QComboBox>(D(), "cmbParameter")->currentText(), QString()); // the word typed before is gone
     }
 
     // A caller choosing the code entry does not run the dialog's reaction to a change of code.
     void callerChoiceRunsNoReaction() {
-        d_->cmbParameter->setCurrentIndex(3);
-        d_->cmbCode->setCurrentIndex(1);
-        QVERIFY(!d_->IsTextMode());
-        QCOMPARE(d_->cmbParameter->currentText(), U("ВП"));
+        Control<QComboBox>(D(), "cmbParameter")->setCurrentIndex(3);
+        Control<QComboBox>(D(), "cmbCode")->setCurrentIndex(1);
+        QVERIFY(!D().IsTextMode());
+        QCOMPARE(Control<QComboBox>(D(), "cmbParameter")->currentText(), U("ВП"));
     }
 
     void preset_data() {
@@ -151,30 +142,30 @@ private slots:
         QFETCH(bool, textMode);
         QFETCH(QString, shown);
         // From the other mode, so that the preset has something to change.
-        d_->PresetElement(TElement{static_cast<std::uint8_t>(code == 0 ? 1 : 0), W("ДП")});
-        d_->PresetElement(TElement{static_cast<std::uint8_t>(code), ToCp1251(param)});
-        QCOMPARE(d_->CodeIndex(), codeEntry);
-        QCOMPARE(d_->IsTextMode(), textMode);
-        QCOMPARE(d_->cmbParameter->currentText(), shown);
-        QCOMPARE(d_->ParameterText(), ToCp1251(shown));
+        D().PresetElement(TElement{static_cast<std::uint8_t>(code == 0 ? 1 : 0), W("ДП")});
+        D().PresetElement(TElement{static_cast<std::uint8_t>(code), ToCp1251(param)});
+        QCOMPARE(D().CodeIndex(), codeEntry);
+        QCOMPARE(D().IsTextMode(), textMode);
+        QCOMPARE(Control<QComboBox>(D(), "cmbParameter")->currentText(), shown);
+        QCOMPARE(D().ParameterText(), ToCp1251(shown));
     }
 
     // Accepting an empty constant is refused with a message, the focus goes to the parameter box and the
     // dialog stays open; closing it instead asks nothing.
     void emptyConstantRefused() {
         ShowActive();
-        d_->PresetElement(TElement{1, ""});
+        D().PresetElement(TElement{1, ""});
         f_->prompts.ExpectError();
-        QTest::mouseClick(d_->Button1, Qt::LeftButton);
-        QVERIFY(d_->isVisible());
+        QTest::mouseClick(Control<QPushButton>(D(), "Button1"), Qt::LeftButton);
+        QVERIFY(D().isVisible());
         QCOMPARE(f_->prompts.Shown().back().Text, U("Параметр-константа не должен быть пуст!"));
-        QCOMPARE(QApplication::focusWidget(), d_->cmbParameter);
+        QCOMPARE(QApplication::focusWidget(), Control<QComboBox>(D(), "cmbParameter"));
         f_->prompts.ExpectError();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QVERIFY(d_->isVisible());
+        QVERIFY(D().isVisible());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QVERIFY(!d_->isVisible());
-        QCOMPARE(d_->result(), int(QDialog::Rejected));
+        QVERIFY(!D().isVisible());
+        QCOMPARE(D().result(), int(QDialog::Rejected));
     }
 
     void closingNeverAsks_data() {
@@ -187,29 +178,29 @@ private slots:
     void closingNeverAsks() {
         QFETCH(int, how);
         ShowActive();
-        d_->PresetElement(TElement{1, ""});
+        D().PresetElement(TElement{1, ""});
         if (how == 0) {
-            QTest::mouseClick(d_->Button2, Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(D(), "Button2"), Qt::LeftButton);
         } else if (how == 1) {
-            QTest::keyClick(d_->cmbCode, Qt::Key_Escape);
+            QTest::keyClick(Control<QComboBox>(D(), "cmbCode"), Qt::Key_Escape);
         } else {
-            d_->close();
+            D().close();
         }
-        QVERIFY(!d_->isVisible());
-        QCOMPARE(d_->result(), int(QDialog::Rejected));
+        QVERIFY(!D().isVisible());
+        QCOMPARE(D().result(), int(QDialog::Rejected));
     }
 
     // Blanks and capitals are taken exactly as typed; Enter in the text field accepts.
     void constantTakenAsTyped() {
         ShowActive();
-        d_->PresetElement(TElement{1, ""});
-        d_->cmbParameter->setFocus();
-        TypeText(d_->cmbParameter->lineEdit(), U("  На "));
-        QTest::keyClick(d_->cmbParameter->lineEdit(), Qt::Key_Return);
-        QVERIFY(!d_->isVisible());
-        QCOMPARE(d_->result(), int(QDialog::Accepted));
-        QCOMPARE(d_->ParameterText(), W("  На "));
-        QCOMPARE(d_->CodeIndex(), 1);
+        D().PresetElement(TElement{1, ""});
+        Control<QComboBox>(D(), "cmbParameter")->setFocus();
+        TypeText(Control<QComboBox>(D(), "cmbParameter")->lineEdit(), U("  На "));
+        QTest::keyClick(Control<QComboBox>(D(), "cmbParameter")->lineEdit(), Qt::Key_Return);
+        QVERIFY(!D().isVisible());
+        QCOMPARE(D().result(), int(QDialog::Accepted));
+        QCOMPARE(D().ParameterText(), W("  На "));
+        QCOMPARE(D().CodeIndex(), 1);
     }
 
     // The dialog is never reset: an add shows what the previous showing left, also a cancelled one.
@@ -218,15 +209,15 @@ private slots:
         QString seen;
         bool textMode = false;
         f_->prompts.ExpectModal(false, [&](QDialog&) {
-            seen = d_->cmbParameter->currentText();
-            textMode = d_->IsTextMode();
-            FillElementDialog(*d_, 0, U("ТП"));
+            seen = Control<QComboBox>(D(), "cmbParameter")->currentText();
+            textMode = D().IsTextMode();
+            FillElementDialog(D(), 0, U("ТП"));
         });
-        QTest::mouseClick(f_->main.btnAddTemp, Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(f_->main, "btnAddTemp"), Qt::LeftButton);
         QCOMPARE(seen, U("на"));
         QVERIFY(textMode);
-        f_->prompts.ExpectModal(true, [&](QDialog&) { seen = d_->cmbParameter->currentText(); });
-        QTest::mouseClick(f_->main.btnAddTemp, Qt::LeftButton);
+        f_->prompts.ExpectModal(true, [&](QDialog&) { seen = Control<QComboBox>(D(), "cmbParameter")->currentText(); });
+        QTest::mouseClick(Control<QPushButton>(f_->main, "btnAddTemp"), Qt::LeftButton);
         QCOMPARE(seen, U("ТП"));
         QCOMPARE(f_->model.Command.Templates[0].Elements.back(), (TElement{0, W("ТП")}));
     }
@@ -234,16 +225,15 @@ private slots:
     // After an edit of a constant the next add opens in text mode with that word.
     void editLeavesItsWord() {
         f_->AddTemplate({{0, "ВП"}, {1, "на"}});
-        f_->main.lsvTemplate->selectRow(1);
         f_->prompts.ExpectModal(true, [](QDialog& d) { FillElementDialog(d, 1, U("под")); });
-        f_->main.lsvTemplateDblClick();
+        f_->DoubleClickElement(1);
         bool textMode = false;
         QString seen;
         f_->prompts.ExpectModal(false, [&](QDialog&) {
-            textMode = d_->IsTextMode();
-            seen = d_->cmbParameter->currentText();
+            textMode = D().IsTextMode();
+            seen = Control<QComboBox>(D(), "cmbParameter")->currentText();
         });
-        QTest::mouseClick(f_->main.btnAddTemp, Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(f_->main, "btnAddTemp"), Qt::LeftButton);
         QVERIFY(textMode);
         QCOMPARE(seen, U("под"));
     }
@@ -256,17 +246,17 @@ private slots:
         f_->main.UpdateTemplatesList();
         f_->ClickTemplate(0);
         f_->prompts.ExpectModal(true, [this](QDialog&) {
-            QCOMPARE(d_->CodeIndex(), -1);
-            QVERIFY(d_->IsTextMode());
-            QCOMPARE(d_->cmbParameter->currentText(), QStringLiteral("x"));
-            d_->cmbParameter->setEditText(QStringLiteral("y"));
+            QCOMPARE(D().CodeIndex(), -1);
+            QVERIFY(D().IsTextMode());
+            QCOMPARE(Control<QComboBox>(D(), "cmbParameter")->currentText(), QStringLiteral("x"));
+            Control<QComboBox>(D(), "cmbParameter")->setEditText(QStringLiteral("y"));
         });
-        f_->main.lsvTemplateDblClick();
+        f_->DoubleClickElement(0);
         QCOMPARE(f_->model.Command.Templates[0].Elements[0], (TElement{7, "y"}));
-        QCOMPARE(f_->main.lsvTemplate->item(0, 0)->text(), QStringLiteral("07"));
+        QCOMPARE(Control<QTableWidget>(f_->main, "lsvTemplate")->item(0, 0)->text(), QStringLiteral("07"));
         int codeShown = -2;
-        f_->prompts.ExpectModal(true, [&](QDialog&) { codeShown = d_->CodeIndex(); });
-        QTest::mouseClick(f_->main.btnAddTemp, Qt::LeftButton);
+        f_->prompts.ExpectModal(true, [&](QDialog&) { codeShown = D().CodeIndex(); });
+        QTest::mouseClick(Control<QPushButton>(f_->main, "btnAddTemp"), Qt::LeftButton);
         QCOMPARE(codeShown, 1);
         QCOMPARE(f_->model.Command.Templates[0].Elements[1], (TElement{1, "y"}));
     }
@@ -277,7 +267,7 @@ private slots:
         f_->main.UpdateTemplatesList();
         f_->ClickTemplate(0);
         f_->prompts.ExpectModal(true);
-        f_->main.lsvTemplateDblClick();
+        f_->DoubleClickElement(0);
         QCOMPARE(f_->model.Command.Templates[0].Elements[0], (TElement{0, ""}));
     }
 
@@ -287,8 +277,8 @@ private slots:
         f_->prompts.ExpectModalSteps({{[](QDialog& d) { FillElementDialog(d, 1, QString()); }, true},
                                       {[](QDialog& d) { FillElementDialog(d, 1, U("на")); }, true}});
         f_->prompts.ExpectError();
-        QTest::mouseClick(f_->main.Button1, Qt::LeftButton);
-        QCOMPARE(f_->main.lstTemplates->item(0)->text(), U(" \"на\""));
+        QTest::mouseClick(Control<QPushButton>(f_->main, "Button1"), Qt::LeftButton);
+        QCOMPARE(Control<QListWidget>(f_->main, "lstTemplates")->item(0)->text(), U(" \"на\""));
     }
 
     // The real thing: TQtPrompts shows the dialog with exec(); the keyboard chooses the constant, an
@@ -322,7 +312,8 @@ private slots:
             });
             key(Qt::Key_Return); // returns once the message box is closed
             stayedOpen = dialog->isVisible();
-            focusBack = QTest::qWaitFor([&] { return QApplication::focusWidget() == dialog->cmbParameter; });
+            focusBack = QTest::qWaitFor(
+                [&] { return QApplication::focusWidget() == Control<QComboBox>(*dialog, "cmbParameter"); });
             if (!focusBack) {
                 return;
             }
@@ -336,12 +327,13 @@ private slots:
                 modal->close();
             }
         });
-        QTest::mouseClick(main.Button1, Qt::LeftButton); // runs the dialog's exec() until it closes
+        QTest::mouseClick(Control<QPushButton>(main, "Button1"),
+                          Qt::LeftButton); // runs the dialog's exec() until it closes
         QVERIFY(finished);
         QCOMPARE(message, U("Параметр-константа не должен быть пуст!"));
         QVERIFY(stayedOpen);
         QVERIFY(focusBack);
-        QCOMPARE(main.lstTemplates->item(0)->text(), U(" \"на\""));
+        QCOMPARE(Control<QListWidget>(main, "lstTemplates")->item(0)->text(), U(" \"на\""));
         QCOMPARE(main.Model().Command.Templates[0].Elements[0], (TElement{1, W("на")}));
         QVERIFY(!windows->frmTemplateElement->isVisible());
     }

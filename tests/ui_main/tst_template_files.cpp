@@ -34,57 +34,67 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
 
 } // namespace
 
-class TestTemplateFiles final : public QObject {
+class TestTemplateFiles final : public TMainWindowTest {
     Q_OBJECT
 
+public:
+    TestTemplateFiles() : TMainWindowTest(TStart::Shown) {}
+
 private:
-    std::unique_ptr<TMainFixture> f_;
     QTemporaryDir dir_;
 
     QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
 
     void Load(TMainFixture& f, const QString& path) {
         f.prompts.ExpectFile(path);
-        QTest::mouseClick(f.main.Button12, Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(f.main, "Button12"), Qt::LeftButton);
     }
 
 private slots:
-    void init() {
-        QVERIFY(dir_.isValid());
-        f_ = std::make_unique<TMainFixture>();
-        f_->main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f_->main));
-    }
+    void initTestCase() { QVERIFY(dir_.isValid()); }
 
-    void cleanup() {
-        QVERIFY2(f_->prompts.Problems().isEmpty(), qPrintable(f_->prompts.Problems().join(QLatin1Char('\n'))));
-        QCOMPARE(QApplication::activeModalWidget(), nullptr);
-        f_.reset();
+    // The four file dialogs of the program: the template editor's and the dictionary window's.
+    void fileDialogs_data() {
+        QTest::addColumn<bool>("dictionary");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QFileDialog::AcceptMode>("mode");
+        const QString templates = U("Шаблоны (*.tem)");
+        const QString dictionary = U("Словарь (*.dic)");
+        QTest::newRow("templates, save") << false << "dlgSave" << templates << "tem" << QFileDialog::AcceptSave;
+        QTest::newRow("templates, open") << false << "dlgOpen" << templates << "tem" << QFileDialog::AcceptOpen;
+        QTest::newRow("dictionary, save") << true << "dlgSave" << dictionary << "dic" << QFileDialog::AcceptSave;
+        QTest::newRow("dictionary, load") << true << "dlgLoad" << dictionary << "dic" << QFileDialog::AcceptOpen;
     }
 
     void fileDialogs() {
-        for (QFileDialog* dialog : {f_->main.dlgSave, f_->main.dlgOpen}) {
-            QCOMPARE(dialog->nameFilters(), QStringList{U("Шаблоны (*.tem)")});
-            QCOMPARE(dialog->defaultSuffix(), QStringLiteral("tem"));
-            QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
-            QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile); // the open dialog does not insist either
-        }
-        QCOMPARE(f_->main.dlgSave->acceptMode(), QFileDialog::AcceptSave);
-        QCOMPARE(f_->main.dlgOpen->acceptMode(), QFileDialog::AcceptOpen);
+        QFETCH(bool, dictionary);
+        QFETCH(QString, name);
+        QFETCH(QString, filter);
+        QFETCH(QString, suffix);
+        QFETCH(QFileDialog::AcceptMode, mode);
+        const QWidget& window = dictionary ? static_cast<const QWidget&>(*f_->windows->frmDictionary) : f_->main;
+        const auto* dialog = Control<QFileDialog>(window, name.toLatin1().constData());
+        QCOMPARE(dialog->nameFilters(), QStringList{filter});
+        QCOMPARE(dialog->defaultSuffix(), suffix);
+        QCOMPARE(dialog->acceptMode(), mode);
+        QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+        QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile); // the open dialogs take a name that does not exist
     }
 
     // With neither a template nor a verb form, saving shows no dialog at all (the scripted prompts would
     // report one), even when the button is reached.
     void saveWithNothingToSave() {
-        f_->main.btnSaveTemp->setEnabled(true);
-        QTest::mouseClick(f_->main.btnSaveTemp, Qt::LeftButton);
+        Control<QPushButton>(f_->main, "btnSaveTemp")->setEnabled(true);
+        QTest::mouseClick(Control<QPushButton>(f_->main, "btnSaveTemp"), Qt::LeftButton);
         QVERIFY(f_->prompts.Shown().empty());
     }
 
     void saveCancelled() {
         f_->AddTemplate({{0, "ВП"}});
         f_->prompts.ExpectFile(std::nullopt);
-        QTest::mouseClick(f_->main.btnSaveTemp, Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(f_->main, "btnSaveTemp"), Qt::LeftButton);
         QCOMPARE(f_->prompts.Shown().back().Text, QStringLiteral("dlgSave"));
         QVERIFY(QDir(dir_.path()).isEmpty());
     }
@@ -92,7 +102,7 @@ private slots:
     void saveForcesTheExtension() {
         f_->AddTemplate({{0, "ВП"}});
         f_->prompts.ExpectFile(Path("list.txt"));
-        QTest::mouseClick(f_->main.btnSaveTemp, Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(f_->main, "btnSaveTemp"), Qt::LeftButton);
         QVERIFY(QFile::exists(Path("list.tem")));
         QVERIFY(!QFile::exists(Path("list.txt")));
     }
@@ -102,7 +112,7 @@ private slots:
         const TEditorState before = Capture(f_->main);
         f_->prompts.ExpectFile(Path("missing/dir/list.tem"));
         f_->prompts.ExpectError();
-        QTest::mouseClick(f_->main.btnSaveTemp, Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(f_->main, "btnSaveTemp"), Qt::LeftButton);
         QVERIFY(f_->prompts.Shown().back().Text.startsWith(QStringLiteral("Cannot create file")));
         QCOMPARE(Capture(f_->main), before);
     }
@@ -111,7 +121,7 @@ private slots:
         f_->AddTemplate({{0, "ВП"}});
         const TEditorState before = Capture(f_->main);
         f_->prompts.ExpectFile(std::nullopt);
-        QTest::mouseClick(f_->main.Button12, Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(f_->main, "Button12"), Qt::LeftButton);
         QCOMPARE(f_->prompts.Shown().back().Text, QStringLiteral("dlgOpen"));
         QCOMPARE(Capture(f_->main), before);
     }
@@ -132,8 +142,8 @@ private slots:
         QCOMPARE(f_->model.Command.Templates, source.Command.Templates);
         TEditorState expected{{U(" ВП"), U(" ВП \"со\" РП")}, 0, true, {U("00 ВП")}, 0, "d-n", "d--", true};
         QCOMPARE(Capture(f_->main), expected);
-        QCOMPARE(f_->windows->frmDictionary->lstVerbs->count(), 2);
-        QCOMPARE(f_->windows->frmDictionary->lstVerbs->item(1)->text(), U("возьми"));
+        QCOMPARE(Control<QListWidget>(*f_->windows->frmDictionary, "lstVerbs")->count(), 2);
+        QCOMPARE(Control<QListWidget>(*f_->windows->frmDictionary, "lstVerbs")->item(1)->text(), U("возьми"));
     }
 
     // Verb forms without templates: the group is hidden, the template buttons are off, saving is on.
@@ -143,18 +153,18 @@ private slots:
         Load(*f_, Path("verbs.tem"));
         QCOMPARE(Capture(f_->main), (TEditorState{{}, -1, false, {}, -1, "---", "---", true}));
         QCOMPARE(f_->model.Command.Verbs, std::vector<std::string>{W("взять")});
-        QCOMPARE(f_->windows->frmDictionary->lstVerbs->count(), 1);
+        QCOMPARE(Control<QListWidget>(*f_->windows->frmDictionary, "lstVerbs")->count(), 1);
     }
 
     // Nothing at all in the file: the save button stays as it was (a load never disables it).
     void loadOfNothingKeepsSaveAsItWas() {
         WriteAll(Path("empty.tem"), QByteArray("\0\0", 2));
         Load(*f_, Path("empty.tem"));
-        QVERIFY(!f_->main.btnSaveTemp->isEnabled());
+        QVERIFY(!Control<QPushButton>(f_->main, "btnSaveTemp")->isEnabled());
         f_->AddTemplate({{0, "ВП"}});
         Load(*f_, Path("empty.tem"));
-        QVERIFY(f_->main.btnSaveTemp->isEnabled());
-        QVERIFY(!f_->main.grbTemplate->isVisibleTo(&f_->main));
+        QVERIFY(Control<QPushButton>(f_->main, "btnSaveTemp")->isEnabled());
+        QVERIFY(!Control<QGroupBox>(f_->main, "grbTemplate")->isVisibleTo(&f_->main));
     }
 
     // A file that cannot be opened, or one that ends too early: an error box, and nothing changes,
@@ -183,13 +193,13 @@ private slots:
         const auto templates = f_->model.Command.Templates;
         f_->prompts.ExpectFile(path);
         f_->prompts.ExpectError();
-        QTest::mouseClick(f_->main.Button12, Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(f_->main, "Button12"), Qt::LeftButton);
         QVERIFY(f_->prompts.Shown().back().Text.startsWith(message));
         QVERIFY(!f_->prompts.Shown().back().Text.isEmpty());
         QCOMPARE(Capture(f_->main), before);
         QCOMPARE(f_->model.Command.Templates, templates);
         QCOMPARE(f_->model.Command.Verbs, std::vector<std::string>{W("открыть")});
-        QCOMPARE(f_->windows->frmDictionary->lstVerbs->count(), 1);
+        QCOMPARE(Control<QListWidget>(*f_->windows->frmDictionary, "lstVerbs")->count(), 1);
     }
 
     // The worked example, built with the editor's own commands, saved, loaded into a fresh window and
@@ -199,7 +209,7 @@ private slots:
         f_->AddTemplate({{0, "ВП"}});
         SetExampleVerbs(f_->model); // the dictionary window's business; here set directly
         f_->prompts.ExpectFile(Path("example.tem"));
-        QTest::mouseClick(f_->main.btnSaveTemp, Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(f_->main, "btnSaveTemp"), Qt::LeftButton);
         const QByteArray expectedFile = Bytes(W("открыть\r\nотопри\r\n")) + QByteArray("\0\x02\x02\0", 4) +
                                         Bytes(W("ВП")) + QByteArray("\0\x01", 2) + Bytes(W("ключом")) +
                                         QByteArray("\0\0\0\x01\0", 5) + Bytes(W("ВП")) + QByteArray("\0\0\0", 3);
@@ -211,11 +221,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&fresh.main));
         Load(fresh, Path("example.tem"));
         SetExampleDictionary(fresh.model); // objects live in the dictionary file
-        fresh.main.lbePhrase->setFocus();
-        TypeText(fresh.main.lbePhrase, U(kExamplePhrase));
-        QTest::keyClick(fresh.main.lbePhrase, Qt::Key_Return);
+        Control<QLineEdit>(fresh.main, "lbePhrase")->setFocus();
+        TypeText(Control<QLineEdit>(fresh.main, "lbePhrase"), U(kExamplePhrase));
+        QTest::keyClick(Control<QLineEdit>(fresh.main, "lbePhrase"), Qt::Key_Return);
         QStringList lines;
-        for (QTextBlock b = fresh.main.rchReport->document()->begin(); b.isValid(); b = b.next()) {
+        for (QTextBlock b = Control<QPlainTextEdit>(fresh.main, "rchReport")->document()->begin(); b.isValid();
+             b = b.next()) {
             lines << b.text();
         }
         QCOMPARE(lines.size(), 37);

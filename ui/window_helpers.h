@@ -1,0 +1,79 @@
+// What the four windows build and do alike: buttons and file dialogs, the fixed dialog frame,
+// centring, tab order, selected rows, program-made selections, suspended redrawing and the error
+// box of a failed file operation.
+#pragma once
+
+#include <QFileDialog>
+#include <QRect>
+#include <QScopedValueRollback>
+#include <QString>
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+class QAbstractItemView;
+class QPushButton;
+class QWidget;
+
+namespace veltron {
+
+class IPrompts;
+
+// How a push button answers Enter while it has the focus.
+enum class TEnterKey {
+    Presses, // the button presses itself (Qt's auto-default)
+    Passes,  // the window decides (see PressFocusedButton)
+};
+
+QPushButton* MakeButton(const QString& name, const QString& caption, QWidget* parent, QRect place, TEnterKey enter);
+
+// A fixed-size dialog frame: title, system menu and close box, no minimise or maximise box.
+Qt::WindowFlags FixedDialogFlags();
+
+// An open or save dialog with one file type; it takes any typed name (a load reports a missing
+// file itself) and replaces an existing file without asking.
+QFileDialog* MakeFileDialog(const QString& name, QFileDialog::AcceptMode mode, const QString& filter,
+                            const QString& suffix, QWidget* parent);
+
+// Moves the window, frame included, to the middle of the primary screen.
+void CentreOnScreen(QWidget& window);
+
+// The keyboard moves through the widgets in this order.
+void SetTabOrderChain(std::initializer_list<QWidget*> order);
+
+// The selected row of a single-selection list, -1 for none.
+int SelectedRow(const QAbstractItemView& list);
+
+// A path as the file functions take it: in the local file-name encoding.
+std::string LocalPath(const QString& path);
+
+// Runs a file operation; a TStorageError it throws is shown in an error box over the parent.
+// True when the operation went through.
+bool RunFileOperation(IPrompts& prompts, QWidget* parent, const std::function<void()>& operation);
+
+// Marks, for as long as it lives, the selections and row changes that the program makes itself,
+// which the selection handlers do not take for the user's.
+class TProgramSelection {
+public:
+    explicit TProgramSelection(bool& active) : rollback_(active, true) {}
+
+private:
+    QScopedValueRollback<bool> rollback_;
+};
+
+// A list rebuilt row by row is drawn once, when all rows are in.
+class TSuspendedRedraw {
+public:
+    explicit TSuspendedRedraw(QWidget& widget);
+    ~TSuspendedRedraw();
+    TSuspendedRedraw(const TSuspendedRedraw&) = delete;
+    TSuspendedRedraw& operator=(const TSuspendedRedraw&) = delete;
+    TSuspendedRedraw(TSuspendedRedraw&&) = delete;
+    TSuspendedRedraw& operator=(TSuspendedRedraw&&) = delete;
+
+private:
+    QWidget& widget_;
+    bool wasEnabled_;
+};
+
+} // namespace veltron
