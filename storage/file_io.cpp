@@ -6,6 +6,7 @@
 #include "storage_error.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -74,7 +75,9 @@ std::optional<mode_t> CurrentUmask() {
     std::string line;
     while (std::getline(status, line)) {
         if (line.starts_with("Umask:")) {
-            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+            char* end = nullptr;
+            const unsigned long mask = std::strtoul(line.c_str() + 6, &end, 8);
+            return end == line.c_str() + 6 ? std::nullopt : std::optional<mode_t>(static_cast<mode_t>(mask & 0777));
         }
     }
     return std::nullopt;
