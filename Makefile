@@ -1,5 +1,5 @@
 # Entry points. Each first runs scripts/install-deps, which installs what is missing.
-.PHONY: deps run test test-sanitize fuzz bench format tidy clean
+.PHONY: deps run test test-sanitize test-tsan fuzz bench format tidy clean
 
 JOBS ?= $(shell nproc)
 # Warnings are errors in every build made here, on any machine; `make test WERROR=OFF` for a local try.
@@ -23,6 +23,11 @@ test-sanitize: deps
 	cmake --preset sanitize -DVELTRON_WERROR=$(WERROR)
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
+
+test-tsan: deps
+	cmake --preset tsan -DVELTRON_WERROR=$(WERROR)
+	cmake --build --preset tsan -j $(JOBS)
+	ctest --preset tsan -j $(JOBS)
 
 FUZZ_SECONDS ?= 60
 fuzz: deps

@@ -3,6 +3,7 @@
 #include "codepage.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
@@ -330,6 +331,26 @@ TOutcome AnalysePhrase(std::string_view phrase, TCommand& command, const TItemLi
                        const std::vector<std::string>& caseCodes, const TReportSink& report, TMatch& match) {
     TAnalysis analysis(command, items, caseCodes, report, command.Parameters, match);
     return analysis.Run(phrase);
+}
+
+std::vector<std::size_t> CaseIndexesLookedUp(const std::vector<TTemplate>& templates,
+                                             const std::vector<std::string>& caseCodes) {
+    std::array<bool, kCaseCount> used{};
+    for (const TTemplate& tmpl : templates) {
+        for (const TElement& element : tmpl.Elements) {
+            const std::size_t caseIndex = CaseIndexOf(caseCodes, element.Param);
+            if (element.Code == kObjectElement && caseIndex < kCaseCount) {
+                used.at(caseIndex) = true;
+            }
+        }
+    }
+    std::vector<std::size_t> indexes;
+    for (std::size_t k = 0; k < kCaseCount; ++k) {
+        if (used.at(k)) {
+            indexes.push_back(k);
+        }
+    }
+    return indexes;
 }
 
 TAnalysisResult AnalyseReadOnly(std::string_view phrase, const TCommand& command, const TItemList& items,

@@ -72,6 +72,11 @@ TOutcome AnalysePhrase(std::string_view phrase, TCommand& command, const TItemLi
 TOutcome AnalysePhrase(std::string_view phrase, TCommand& command, const TItemList& items,
                        const std::vector<std::string>& caseCodes, const TReportSink& report, TMatch& match);
 
+// The case indexes in which an analysis looks objects up for these templates: those of the object
+// elements' case codes (a code that is none of caseCodes looks nothing up), in ascending order.
+[[nodiscard]] std::vector<std::size_t> CaseIndexesLookedUp(const std::vector<TTemplate>& templates,
+                                                           const std::vector<std::string>& caseCodes);
+
 // The same analysis without touching the command: it reads the vocabulary only, so several threads
 // may analyse on one vocabulary at once, provided the dictionary's look-ups for the case codes are
 // prepared (TItemList::PrepareLookups). The report goes to the sink unless that is empty.

@@ -1,0 +1,167 @@
+// The C++ interface of the library on the example vocabulary: the match, the report on request,
+// nothing carried from one phrase to the next, and the readers' messages as load errors.
+#include "json_model.h"
+#include "lib_test_support.h"
+#include "veltron/recogniser.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace veltron::lib::test {
+namespace {
+
+const TRecogniser& Examples() {
+    static const TRecogniser recogniser(kTemplates, kDictionary);
+    return recogniser;
+}
+
+// An expected element: object -1 for a constant, prefix "" for none.
+struct TElementCase {
+    int Object;
+    std::string Prefix;
+    std::string Word;
+};
+
+struct TPhraseCase {
+    std::string Phrase;
+    TRecognitionOutcome Outcome;
+    std::optional<std::size_t> Template;
+    std::vector<std::size_t> Objects;
+    std::vector<std::size_t> Parameters;
+    std::vector<TElementCase> Elements; // checked when not empty
+};
+
+void PrintTo(const TPhraseCase& c, std::ostream* os) {
+    *os << '"' << c.Phrase << '"';
+}
+
+std::vector<TRecognisedElement> Expected(const std::vector<TElementCase>& cases) {
+    std::vector<TRecognisedElement> elements;
+    for (const TElementCase& c : cases) {
+        TRecognisedElement element;
+        if (c.Object >= 0) {
+            element.Object = static_cast<std::size_t>(c.Object);
+        }
+        if (!c.Prefix.empty()) {
+            element.Prefix = c.Prefix;
+        }
+        element.Word = c.Word;
+        elements.push_back(element);
+    }
+    return elements;
+}
+
+using enum TRecognitionOutcome;
+
+// Objects: 0 ключ, 1 старый сундук, 2 синий мяч, 3 книга, 4 стол, 5 отмычка. Templates: 0 ВП «ключом»;
+// 1 ВП; 2 ВП «со» РП; 3 ВП «на» ВП; 4 ВП ТП.
+const TPhraseCase kPhrases[] = {
+    {"Открыть  старый сундук ", Recognised, 1, {1}, {1, 1}, {{1, "старый", "сундук"}}},
+    {"отопри старый сундук ключом", Recognised, 0, {1}, {1}, {{1, "старый", "сундук"}, {-1, "", "ключом"}}},
+    {"взять книгу со стола", Recognised, 2, {3, 4}, {3, 3, 3, 4}, {{3, "", "книгу"}, {-1, "", "со"}, {4, "", "стола"}}},
+    {"возьми синий мяч", Recognised, 1, {2}, {2, 2}, {}},
+    {"положи книгу на стол", Recognised, 3, {3, 4}, {3, 3, 3, 3, 4}, {}},
+    {"открой сундук отмычкой", Recognised, 4, {1, 5}, {1, 1, 1, 1, 1, 5}, {{1, "", "сундук"}, {5, "", "отмычкой"}}},
+    {"открыть старый сундук старым ключом", InvalidCombination, std::nullopt, {}, {1, 1, 1, 1, 1}, {}},
+    {"взять меч", UnknownWord, std::nullopt, {}, {}, {}},
+    {"открыть сундук ключом ключом", NotRecognised, std::nullopt, {}, {1, 1, 1, 1, 1, 0}, {}},
+    {"съесть книгу", UnknownVerb, std::nullopt, {}, {}, {}},
+    {"   ", NoVerbInPhrase, std::nullopt, {}, {}, {}},
+};
+
+class RecognisePhrase : public ::testing::TestWithParam<TPhraseCase> {};
+
+TEST_P(RecognisePhrase, GivesTheMatchAndTheParameters) {
+    const TPhraseCase& c = GetParam();
+    const TRecognition result = Examples().Recognise(c.Phrase);
+    EXPECT_EQ(result.Outcome, c.Outcome);
+    EXPECT_EQ(result.Template, c.Template);
+    EXPECT_EQ(result.Objects, c.Objects);
+    EXPECT_EQ(result.Parameters, c.Parameters);
+    if (!c.Elements.empty()) {
+        EXPECT_EQ(result.Elements, Expected(c.Elements));
+    }
+    EXPECT_EQ(result.Elements.empty(), !c.Template.has_value() || c.Objects.empty());
+    EXPECT_TRUE(result.Report.empty());
+}
+
+TEST_P(RecognisePhrase, ReportsOnlyWhenAskedAsTheCheckCommandDoes) {
+    const TPhraseCase& c = GetParam();
+    const TRecognition result = Examples().Recognise(c.Phrase, TReportLines::Wanted);
+    EXPECT_EQ(result.Report, CliReport(c.Phrase));
+    EXPECT_EQ(result.Outcome, c.Outcome);
+    EXPECT_EQ(OutcomeName(result.Outcome), cli::TJson::parse(CliJson(c.Phrase))["outcome"]);
+    EXPECT_EQ(result.Objects, c.Objects);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, RecognisePhrase, ::testing::ValuesIn(kPhrases));
+
+// Where the window would keep the previous phrase's parameters, a recognition starts afresh: the
+// same phrase gives the same result whatever came before it.
+TEST(Recogniser, KeepsNothingFromOnePhraseToTheNext) {
+    const TRecogniser& recogniser = Examples();
+    (void)recogniser.Recognise("взять книгу со стола", TReportLines::Wanted);
+    const TRecognition afterwards = recogniser.Recognise("съесть книгу");
+    EXPECT_EQ(afterwards.Outcome, UnknownVerb);
+    EXPECT_TRUE(afterwards.Parameters.empty());
+    EXPECT_FALSE(afterwards.Template);
+    (void)recogniser.Recognise("открой сундук отмычкой");
+    EXPECT_EQ(recogniser.Recognise("взять книгу со стола").Parameters, (std::vector<std::size_t>{3, 3, 3, 4}));
+}
+
+TEST(Recogniser, CopiesAndMovesKeepTheVocabulary) {
+    TRecogniser copy = Examples();
+    const TRecogniser moved = std::move(copy);
+    EXPECT_EQ(moved.VerbCount(), 7U);
+    EXPECT_EQ(moved.TemplateCount(), 5U);
+    EXPECT_EQ(moved.ObjectCount(), 6U);
+    EXPECT_EQ(moved.Recognise("возьми синий мяч").Template, 1U);
+}
+
+TEST(Recogniser, WithoutADictionaryNoObjectIsFound) {
+    const TRecogniser recogniser(kTemplates);
+    EXPECT_EQ(recogniser.ObjectCount(), 0U);
+    const TRecognition result = recogniser.Recognise("взять книгу", TReportLines::Wanted);
+    EXPECT_EQ(result.Outcome, UnknownWord);
+    EXPECT_EQ(result.Report.back(), "В словаре нет слова \"книгу\"");
+}
+
+TEST(Recogniser, RefusesPhrasesTheCodePageCannotHold) {
+    for (const std::string phrase : {"взять 中", "взять \xFF", "взять \xD0"}) {
+        EXPECT_THROW((void)Examples().Recognise(phrase), TPhraseError) << phrase;
+    }
+}
+
+class RecogniserLoad : public TScratchTest {};
+
+// The files are read by the same readers as in the window and veltron-cli, with the same messages.
+TEST_F(RecogniserLoad, FailsWithTheReadersMessages) {
+    const std::string templates = cli::test::ReadBytes(kTemplates);
+    const std::string dictionary = cli::test::ReadBytes(kDictionary);
+    struct TCase {
+        const char* Name;
+        std::string Templates;
+        std::string Dictionary;
+    };
+    const TCase cases[] = {
+        {"missing templates", PathOf("none.tem"), kDictionary},
+        {"missing dictionary", kTemplates, PathOf("none.dic")},
+        {"folder as templates", PathOf(""), kDictionary},
+        {"templates cut short", Write("cut.tem", templates.substr(0, templates.size() - 3)), kDictionary},
+        {"dictionary cut short", kTemplates, Write("cut.dic", dictionary.substr(0, dictionary.size() - 1))},
+    };
+    for (const TCase& c : cases) {
+        try {
+            const TRecogniser recogniser(c.Templates, c.Dictionary);
+            ADD_FAILURE() << c.Name << ": loaded";
+        } catch (const TLoadError& error) {
+            EXPECT_EQ(error.what(), CliLoadError(c.Templates, c.Dictionary)) << c.Name;
+        }
+    }
+}
+
+} // namespace
+} // namespace veltron::lib::test

@@ -1,0 +1,104 @@
+// Many threads recognising on one recogniser at once, from its first phrase on, give what one
+// thread gives. Run under the sanitizer presets (sanitize, tsan), a look-up table built on demand
+// during recognition would show up here as a data race or a use after free.
+#include "lib_test_support.h"
+#include "veltron/recogniser.h"
+#include "veltron/veltron.h"
+
+#include <gtest/gtest.h>
+#include <latch>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace veltron::lib::test {
+namespace {
+
+constexpr std::size_t kThreads = 8;
+constexpr std::size_t kRounds = 40;
+constexpr std::size_t kFillers = 5000;
+
+class RecogniserThreads : public TScratchTest {
+protected:
+    void SetUp() override {
+        TScratchTest::SetUp();
+        std::string dictionary = cli::test::ReadBytes(kDictionary);
+        for (std::size_t i = 0; i < kFillers; ++i) {
+            const std::string stem = "предмет" + std::to_string(i);
+            dictionary += cli::test::DictionaryRecord({i % 2 == 0 ? "" : "больш", "", "", "", i % 2 == 0 ? "" : "ой",
+                                                       "", "", stem, "", "а", "у", "", "ом", "е"});
+        }
+        dictionaryPath_ = Write("big.dic", dictionary);
+        phrases_ = {"взять книгу со стола",
+                    "Открыть  старый сундук ",
+                    "открой сундук отмычкой",
+                    "взять меч",
+                    "съесть",
+                    "открыть сундук ключом ключом",
+                    "взять предмет17",
+                    "взять большой предмет4999",
+                    "положи предмет3 на предмет4000",
+                    "взять большой предмет8"};
+    }
+
+    std::string dictionaryPath_;
+    std::vector<std::string> phrases_;
+};
+
+struct TResult {
+    TRecognition Recognition;
+    std::string Json;
+};
+
+TResult ResultOf(const TRecogniser& recogniser, const veltron_recogniser* c, const std::string& phrase) {
+    TResult result{recogniser.Recognise(phrase, TReportLines::Wanted), {}};
+    char* json = veltron_recognise_json(c, phrase.c_str());
+    result.Json = json != nullptr ? json : "NULL";
+    veltron_free_string(json);
+    return result;
+}
+
+bool operator==(const TResult& a, const TResult& b) {
+    const TRecognition& x = a.Recognition;
+    const TRecognition& y = b.Recognition;
+    return x.Outcome == y.Outcome && x.Template == y.Template && x.Elements == y.Elements && x.Objects == y.Objects &&
+           x.Parameters == y.Parameters && x.Report == y.Report && a.Json == b.Json;
+}
+
+TEST_F(RecogniserThreads, GiveWhatOneThreadGives) {
+    std::vector<TResult> expected;
+    {
+        const TRecogniser alone(kTemplates, dictionaryPath_);
+        veltron_recogniser* c = veltron_open(kTemplates.c_str(), dictionaryPath_.c_str(), nullptr);
+        ASSERT_NE(c, nullptr);
+        for (const std::string& phrase : phrases_) {
+            expected.push_back(ResultOf(alone, c, phrase));
+        }
+        veltron_close(c);
+    }
+    EXPECT_EQ(expected[6].Recognition.Objects, std::vector<std::size_t>{6 + 17});
+
+    // Fresh ones, so that the threads' phrases are the first these recognisers see.
+    const TRecogniser shared(kTemplates, dictionaryPath_);
+    veltron_recogniser* c = veltron_open(kTemplates.c_str(), dictionaryPath_.c_str(), nullptr);
+    ASSERT_NE(c, nullptr);
+    std::vector<std::size_t> mismatches(kThreads, 0);
+    std::latch start(kThreads);
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                start.arrive_and_wait();
+                for (std::size_t round = 0; round < kRounds; ++round) {
+                    const std::size_t i = (t + round) % phrases_.size();
+                    mismatches[t] += ResultOf(shared, c, phrases_[i]) == expected[i] ? 0 : 1;
+                }
+            });
+        }
+    }
+    veltron_close(c);
+    EXPECT_EQ(mismatches, std::vector<std::size_t>(kThreads, 0));
+}
+
+} // namespace
+} // namespace veltron::lib::test
