@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <ostream>
 
 namespace veltron::cli {
@@ -164,6 +165,9 @@ int Run(std::vector<std::string> args, const TStreams& streams) {
 int RunCli(std::vector<std::string> args, const TStreams& streams) {
     try {
         return Run(std::move(args), streams);
+    } catch (const std::bad_alloc&) {
+        streams.Err << "veltron-cli: out of memory\n";
+        return kExitFailure;
     } catch (const std::exception& error) {
         streams.Err << "veltron-cli: " << error.what() << '\n';
         return kExitFailure;

@@ -4,10 +4,11 @@
 #include "cp1251_text.h"
 #include "dictionary_file.h"
 #include "json_model.h"
+#include "json_reader.h"
+#include "result_json.h"
 #include "storage_error.h"
 #include "template_file.h"
 
-#include <fstream>
 #include <istream>
 #include <ostream>
 #include <utility>
@@ -124,78 +125,39 @@ bool CheckInputLines(TPhraseChecker& checker, std::istream& in) {
     return !in.bad();
 }
 
-// The whole content of a file, or of the input stream for "-". Throws TStorageError.
-std::string ReadWholeFile(const std::string& path, std::istream& in) {
-    std::ifstream file;
-    std::istream* source = &in;
-    if (path != "-") {
-        file.open(path, std::ios::binary);
-        if (!file) {
-            throw TStorageError("Cannot open file " + path);
-        }
-        source = &file;
-    }
-    constexpr std::size_t kChunk = std::size_t{64} * 1024;
-    std::vector<char> chunk(kChunk);
-    std::string content;
-    do {
-        source->read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        content.append(chunk.data(), static_cast<std::size_t>(source->gcount()));
-    } while (*source);
-    if (source->bad()) {
-        throw TStorageError("Cannot read file " + (path == "-" ? std::string("from standard input") : path));
-    }
-    return content;
+// The output of an import must name a file: an empty name (as in "", "/" or "dir/") or a folder's
+// name would make the forced extension the whole name (".dic").
+bool NamesAFile(std::string_view path) {
+    const auto slash = path.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    return !name.empty() && name != "." && name != "..";
 }
 
-void WriteImported(const TImportOptions& options, const TJson& document) {
+void ImportInto(const TImportOptions& options, TJsonInput& input) {
     if (options.Kind == TFileKind::Templates) {
-        TTemplateFileContent content = TemplatesFromJson(document);
+        TTemplateFileContent content = ReadTemplatesJson(input);
         TCommand command;
         command.Verbs = std::move(content.Verbs);
         command.Templates = std::move(content.Templates);
         SaveTemplateFile(command, options.OutputPath);
     } else {
-        TItemList items;
-        items.Assign(DictionaryFromJson(document));
-        SaveDictionaryFile(items, options.OutputPath);
+        SaveDictionaryFile(ReadDictionaryJson(input), options.OutputPath);
     }
 }
 
-TJson ExportedDocument(const TExportOptions& options) {
+void Export(const TExportOptions& options, std::ostream& out) {
     if (options.Kind == TFileKind::Templates) {
         TCommand command;
         LoadTemplateFile(command, options.Path);
-        return TemplatesToJson(command.Verbs, command.Templates);
+        WriteTemplatesJson(out, command.Verbs, command.Templates);
+    } else {
+        TItemList items;
+        LoadDictionaryFile(items, options.Path);
+        WriteDictionaryJson(out, items);
     }
-    TItemList items;
-    LoadDictionaryFile(items, options.Path);
-    return DictionaryToJson(items);
 }
 
 } // namespace
-
-std::string_view OutcomeName(TOutcome outcome) {
-    switch (outcome) {
-    case TOutcome::NoVerbs:
-        return "no-verbs";
-    case TOutcome::NoVerbInPhrase:
-        return "no-verb-in-phrase";
-    case TOutcome::UnknownVerb:
-        return "unknown-verb";
-    case TOutcome::UnknownWord:
-        return "unknown-word";
-    case TOutcome::InvalidCombination:
-        return "invalid-combination";
-    case TOutcome::NoTemplates:
-        return "no-templates";
-    case TOutcome::Recognised:
-        return "recognised";
-    case TOutcome::NotRecognised:
-        return "not-recognised";
-    }
-    return "unknown";
-}
 
 int RunCheck(const TCheckOptions& options, const TStreams& streams) {
     TCommand command;
@@ -224,7 +186,7 @@ int RunCheck(const TCheckOptions& options, const TStreams& streams) {
 
 int RunExport(const TExportOptions& options, const TStreams& streams) {
     try {
-        streams.Out << DumpDocument(ExportedDocument(options));
+        Export(options, streams.Out);
     } catch (const TStorageError& error) {
         ReportError(streams.Err, error.what());
         return kExitFailure;
@@ -233,9 +195,15 @@ int RunExport(const TExportOptions& options, const TStreams& streams) {
 }
 
 int RunImport(const TImportOptions& options, const TStreams& streams) {
-    const std::string source = options.JsonPath == "-" ? std::string("standard input") : options.JsonPath;
+    if (!NamesAFile(options.OutputPath)) {
+        ReportError(streams.Err, "the output \"" + options.OutputPath + "\" names no file; give a file name");
+        return kExitFailure;
+    }
+    const bool fromInput = options.JsonPath == "-";
+    const std::string source = fromInput ? std::string("standard input") : options.JsonPath;
     try {
-        WriteImported(options, ParseJson(ReadWholeFile(options.JsonPath, streams.In)));
+        TJsonInput input = fromInput ? TJsonInput::FromStream(streams.In) : TJsonInput::FromFile(options.JsonPath);
+        ImportInto(options, input);
     } catch (const TJsonModelError& error) {
         ReportError(streams.Err, source + ": " + error.what() + "; nothing was written");
         return kExitFailure;

@@ -47,7 +47,4 @@ int RunCheck(const TCheckOptions& options, const TStreams& streams);
 int RunExport(const TExportOptions& options, const TStreams& streams);
 int RunImport(const TImportOptions& options, const TStreams& streams);
 
-// "no-verbs", "recognised", ...: the outcome as the JSON report of check names it.
-std::string_view OutcomeName(TOutcome outcome);
-
 } // namespace veltron::cli

@@ -2,37 +2,20 @@
 
 #include "codepage.h"
 #include "cp1251_text.h"
+#include "result_json.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
+#include <ostream>
 #include <utility>
 
 namespace veltron::cli {
 namespace {
 
 constexpr std::size_t kTextsPerWord = 1 + kCaseCount; // the stem, then one ending per case
-constexpr int kJsonIndent = 2;
-
-// Where a value stands in the document, as a path such as "templates[2].elements[0].code".
-class TPlace {
-public:
-    TPlace() = default;
-
-    [[nodiscard]] TPlace Key(std::string_view key) const {
-        return TPlace(path_.empty() ? std::string(key) : path_ + "." + std::string(key));
-    }
-    [[nodiscard]] TPlace Index(std::size_t index) const { return TPlace(path_ + "[" + std::to_string(index) + "]"); }
-    [[nodiscard]] std::string Message(const std::string& problem) const {
-        return path_.empty() ? problem : path_ + ": " + problem;
-    }
-    [[noreturn]] void Fail(const std::string& problem) const { throw TJsonModelError(Message(problem)); }
-
-private:
-    explicit TPlace(std::string path) : path_(std::move(path)) {}
-    std::string path_;
-};
 
 // Built by appending: GCC 12 warns falsely (-Wrestrict) about "literal" + std::string temporaries.
 std::string Quoted(std::string_view text) {
@@ -180,137 +163,477 @@ TItem ItemFromJson(const TJson& value, const TPlace& place) {
     return item;
 }
 
-TJson WordToJson(const TItemList& items, std::size_t index, std::size_t firstSlot) {
-    TJson texts = TJson::array();
-    for (std::size_t i = 0; i < kTextsPerWord; ++i) {
-        texts.push_back(Cp1251ToUtf8(items.Slot(index, firstSlot + i)));
-    }
-    return texts;
-}
-
-// Finds the first key that stands twice in one object while the parser reads the document; the
-// parsed document would silently keep only one of the two values.
-class TDuplicateKeyFinder {
+// Writes JSON indented as the JSON library does (two spaces a level, "key": value, empty
+// containers as [] and {}), into a buffer that goes to the stream whenever it has grown large.
+class TIndentedWriter {
 public:
-    bool operator()(int /*depth*/, TJson::parse_event_t event, TJson& parsed) {
-        using Event = TJson::parse_event_t;
-        switch (event) {
-        case Event::object_start:
-        case Event::array_start:
-            frames_.push_back({event == Event::object_start, {}, {}, 0});
-            break;
-        case Event::key:
-            OnKey(parsed.get<std::string>());
-            break;
-        case Event::object_end:
-        case Event::array_end:
-            frames_.pop_back();
-            OnValueDone();
-            break;
-        case Event::value:
-            OnValueDone();
-            break;
+    explicit TIndentedWriter(std::ostream& out) : out_(out) {}
+    TIndentedWriter(const TIndentedWriter&) = delete;
+    TIndentedWriter& operator=(const TIndentedWriter&) = delete;
+    TIndentedWriter(TIndentedWriter&&) = delete;
+    TIndentedWriter& operator=(TIndentedWriter&&) = delete;
+    ~TIndentedWriter() = default;
+
+    void BeginObject() { Begin('{'); }
+    void EndObject() { End('}'); }
+    void BeginArray() { Begin('['); }
+    void EndArray() { End(']'); }
+    void Key(std::string_view key) {
+        NextMember();
+        buffer_ += '"';
+        buffer_ += key; // the keys are the format's own, plain ASCII
+        buffer_ += "\": ";
+        afterKey_ = true;
+    }
+    void String(std::string_view cp1251) {
+        NextMember();
+        AppendJsonString(buffer_, cp1251);
+    }
+    void Number(unsigned number) {
+        NextMember();
+        buffer_ += std::to_string(number);
+    }
+    // The final line end, and everything to the stream.
+    void Finish() {
+        buffer_ += '\n';
+        Drain();
+    }
+
+private:
+    static constexpr std::size_t kDrainAt = std::size_t{256} * 1024;
+
+    struct TLevel {
+        bool Empty = true;
+    };
+
+    void Begin(char bracket) {
+        NextMember();
+        buffer_ += bracket;
+        levels_.push_back({});
+    }
+    void End(char bracket) {
+        const bool empty = levels_.back().Empty;
+        levels_.pop_back();
+        if (!empty) {
+            NewLine();
         }
+        buffer_ += bracket;
+        if (buffer_.size() >= kDrainAt) {
+            Drain();
+        }
+    }
+    // Before a value or a key: the separator and the indentation, unless a key has just been written.
+    void NextMember() {
+        if (afterKey_) {
+            afterKey_ = false;
+            return;
+        }
+        if (levels_.empty()) {
+            return;
+        }
+        if (!levels_.back().Empty) {
+            buffer_ += ',';
+        }
+        levels_.back().Empty = false;
+        NewLine();
+    }
+    void NewLine() {
+        buffer_ += '\n';
+        buffer_.append(levels_.size() * 2, ' ');
+    }
+    void Drain() {
+        out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+        buffer_.clear();
+    }
+
+    std::ostream& out_;
+    std::string buffer_;
+    std::vector<TLevel> levels_;
+    bool afterKey_ = false;
+};
+
+// Builds the document tree from the reader's events. Keys are appended without a search, since
+// the reader has checked them already.
+class TDomBuilder : public TJsonConsumer {
+public:
+    void Consume(TJsonEvent& event) override {
+        switch (event.Kind) {
+        case TJsonEventKind::Key:
+            key_.swap(event.Text);
+            return;
+        case TJsonEventKind::ObjectEnd:
+        case TJsonEventKind::ArrayEnd:
+            open_.pop_back();
+            return;
+        case TJsonEventKind::ObjectStart:
+            open_.push_back(&Put(TJson::object()));
+            return;
+        case TJsonEventKind::ArrayStart:
+            open_.push_back(&Put(TJson::array()));
+            return;
+        default:
+            Put(ScalarOf(event));
+            return;
+        }
+    }
+
+    [[nodiscard]] TJson Take() { return std::move(root_); }
+
+private:
+    static TJson ScalarOf(const TJsonEvent& event) {
+        switch (event.Kind) {
+        case TJsonEventKind::Boolean:
+            return event.Boolean;
+        case TJsonEventKind::Integer:
+            return event.Integer;
+        case TJsonEventKind::Unsigned:
+            return event.Unsigned;
+        case TJsonEventKind::Float:
+            return event.Float;
+        case TJsonEventKind::String:
+            return event.Text;
+        default:
+            return nullptr;
+        }
+    }
+
+    TJson& Put(TJson value) {
+        if (open_.empty()) {
+            root_ = std::move(value);
+            return root_;
+        }
+        TJson& parent = *open_.back();
+        if (parent.is_object()) {
+            auto& members = parent.get_ref<TJson::object_t&>();
+            members.emplace_back(key_, std::move(value));
+            return members.back().second;
+        }
+        auto& elements = parent.get_ref<TJson::array_t&>();
+        elements.push_back(std::move(value));
+        return elements.back();
+    }
+
+    TJson root_;
+    std::vector<TJson*> open_; // the containers being filled, outermost first
+    std::string key_;
+};
+
+// The records of the objects read so far, in blocks, so that growing never copies them; handed
+// over to the list in one buffer at the end.
+class TRecordBlocks {
+public:
+    void Append(std::string_view record) {
+        if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < record.size()) {
+            blocks_.emplace_back();
+            blocks_.back().reserve(std::max(kBlockSize, record.size()));
+        }
+        blocks_.back() += record;
+        size_ += record.size();
+        ++records_;
+    }
+
+    // The list of the records; each block is released as soon as it is copied.
+    [[nodiscard]] TItemList TakeList() && {
+        const std::size_t capacity = size_ + kRecordPadding;
+        TRecordBytes::TBuffer buffer =
+            std::make_unique_for_overwrite<char[]>(capacity); // NOLINT(modernize-avoid-c-arrays)
+        char* next = buffer.get();
+        for (std::string& block : blocks_) {
+            next = std::copy(block.begin(), block.end(), next);
+            std::string().swap(block);
+        }
+        return TItemList::FromRecords(std::move(buffer), size_, capacity, records_);
+    }
+
+private:
+    static constexpr std::size_t kBlockSize = std::size_t{4} * 1024 * 1024;
+
+    std::vector<std::string> blocks_;
+    std::size_t size_ = 0;
+    std::size_t records_ = 0;
+};
+
+// One object of the dictionary from its recorded events: the common shape, every text valid, is
+// converted straight into the record; anything else is built as a tree and checked as such, which
+// names the fault exactly.
+class TObjectReader {
+public:
+    // False when the events are not of the common shape or a text is refused.
+    bool ReadCommonShape(const std::vector<TJsonEvent>& events, std::size_t count, std::string& record) {
+        prefix_.clear();
+        main_.clear();
+        std::size_t i = 0;
+        if (count < 2 || events[i++].Kind != TJsonEventKind::ObjectStart) {
+            return false;
+        }
+        bool seenPrefix = false;
+        bool seenMain = false;
+        while (i < count && events[i].Kind == TJsonEventKind::Key) {
+            const std::string& key = events[i++].Text;
+            const bool isPrefix = key == "prefix" && !seenPrefix;
+            const bool isMain = key == "main" && !seenMain;
+            if ((!isPrefix && !isMain) || !ReadWord(events, count, i, isPrefix ? prefix_ : main_)) {
+                return false;
+            }
+            (isPrefix ? seenPrefix : seenMain) = true;
+        }
+        if (!seenMain || i + 1 != count || events[i].Kind != TJsonEventKind::ObjectEnd) {
+            return false;
+        }
+        record.clear();
+        if (seenPrefix) {
+            record += prefix_;
+        } else {
+            record.append(kTextsPerWord, '\0');
+        }
+        record += main_;
         return true;
     }
 
-    // The message for the first duplicate key, if there is one.
-    [[nodiscard]] const std::optional<std::string>& Duplicate() const { return duplicate_; }
-
 private:
-    struct TFrame {
-        bool IsObject;
-        std::vector<std::string> Keys; // of an object, in document order
-        std::string CurrentKey;
-        std::size_t CurrentIndex; // of an array: the index of the element being read
-    };
-
-    void OnKey(std::string key) {
-        TFrame& frame = frames_.back();
-        const bool seen = std::find(frame.Keys.begin(), frame.Keys.end(), key) != frame.Keys.end();
-        frame.CurrentKey = key;
-        if (seen && !duplicate_) {
-            duplicate_ = CurrentPlace().Message("the key appears twice in one object");
+    // [seven texts] at events[i], each converted and ended by 00 into word.
+    static bool ReadWord(const std::vector<TJsonEvent>& events, std::size_t count, std::size_t& i, std::string& word) {
+        if (i + kTextsPerWord + 2 > count || events[i++].Kind != TJsonEventKind::ArrayStart) {
+            return false;
         }
-        if (!seen) {
-            frame.Keys.push_back(std::move(key));
+        for (std::size_t text = 0; text < kTextsPerWord; ++text) {
+            const TJsonEvent& event = events[i++];
+            if (event.Kind != TJsonEventKind::String || event.Text.find('\0') != std::string::npos ||
+                !AppendUtf8AsCp1251(event.Text, word)) {
+                return false;
+            }
+            word += '\0';
         }
+        return events[i++].Kind == TJsonEventKind::ArrayEnd;
     }
 
-    void OnValueDone() {
-        if (!frames_.empty() && !frames_.back().IsObject) {
-            ++frames_.back().CurrentIndex;
-        }
-    }
-
-    [[nodiscard]] TPlace CurrentPlace() const {
-        TPlace place;
-        for (const TFrame& frame : frames_) {
-            place = frame.IsObject ? place.Key(frame.CurrentKey) : place.Index(frame.CurrentIndex);
-        }
-        return place;
-    }
-
-    std::vector<TFrame> frames_;
-    std::optional<std::string> duplicate_;
+    std::string prefix_;
+    std::string main_;
 };
 
-} // namespace
-
-TJson TemplatesToJson(const std::vector<std::string>& verbs, const std::vector<TTemplate>& templates) {
-    TJson verbsJson = TJson::array();
-    for (const auto& verb : verbs) {
-        verbsJson.push_back(Cp1251ToUtf8(verb));
-    }
-    TJson templatesJson = TJson::array();
-    for (const auto& tmpl : templates) {
-        TJson elements = TJson::array();
-        for (const auto& element : tmpl.Elements) {
-            TJson elementJson = TJson::object();
-            elementJson["code"] = element.Code;
-            elementJson["param"] = Cp1251ToUtf8(element.Param);
-            elements.push_back(std::move(elementJson));
+// Reads {"objects": [...]} one object at a time into records. The refusals come in the order in
+// which a check of the whole document would find them: the root's shape and its keys, the key
+// "objects" and its array, then the first object that does not fit.
+class TDictionaryReader : public TJsonConsumer {
+public:
+    void Consume(TJsonEvent& event) override {
+        if (event.Level >= kObjectLevel && inObjects_) {
+            Record(event);
+            return;
         }
-        TJson templateJson = TJson::object();
-        templateJson["elements"] = std::move(elements);
-        templateJson["auxText"] = Cp1251ToUtf8(tmpl.AuxText);
-        templatesJson.push_back(std::move(templateJson));
+        switch (event.Level) {
+        case 0:
+            if (event.Kind != TJsonEventKind::ObjectStart && event.Kind != TJsonEventKind::ObjectEnd) {
+                SetOnce(rootError_, R"(expected an object with the key "objects")");
+            }
+            return;
+        case 1:
+            OnRootMember(event);
+            return;
+        default:
+            return; // inside a value that is refused anyway
+        }
     }
-    TJson document = TJson::object();
-    document["verbs"] = std::move(verbsJson);
-    document["templates"] = std::move(templatesJson);
-    return document;
+
+    // The objects, or the refusal.
+    [[nodiscard]] TItemList Take() && {
+        for (const auto* error : {&rootError_, &unknownKey_}) {
+            if (*error) {
+                throw TJsonModelError(**error);
+            }
+        }
+        if (!seenObjects_) {
+            throw TJsonModelError(R"(missing key "objects")");
+        }
+        for (const auto* error : {&objectsError_, &objectError_}) {
+            if (*error) {
+                throw TJsonModelError(**error);
+            }
+        }
+        return std::move(blocks_).TakeList();
+    }
+
+private:
+    static constexpr std::size_t kObjectLevel = 2;
+
+    static void SetOnce(std::optional<std::string>& error, std::string message) {
+        if (!error) {
+            error = std::move(message);
+        }
+    }
+
+    void OnRootMember(const TJsonEvent& event) {
+        switch (event.Kind) {
+        case TJsonEventKind::Key:
+            nextIsObjects_ = event.Text == "objects";
+            if (nextIsObjects_) {
+                seenObjects_ = true;
+            } else {
+                SetOnce(unknownKey_, TPlace().Key(event.Text).Message(R"(unknown key; expected "objects")"));
+            }
+            return;
+        case TJsonEventKind::ArrayStart:
+            inObjects_ = nextIsObjects_;
+            return;
+        case TJsonEventKind::ArrayEnd:
+            inObjects_ = false;
+            return;
+        default:
+            if (nextIsObjects_ && event.Kind != TJsonEventKind::ObjectEnd) {
+                SetOnce(objectsError_, "objects: expected an array of objects");
+            }
+            nextIsObjects_ = false;
+            return;
+        }
+    }
+
+    // Collects the events of one object; an object is complete with the event at its own level
+    // that is not a start.
+    void Record(TJsonEvent& event) {
+        if (objectError_) {
+            return; // one refusal is enough; the rest is only read for faults of the text
+        }
+        if (recorded_ == events_.size()) {
+            events_.emplace_back();
+        }
+        TJsonEvent& recorded = events_[recorded_++];
+        recorded.Kind = event.Kind;
+        recorded.Level = event.Level;
+        recorded.Boolean = event.Boolean;
+        recorded.Integer = event.Integer;
+        recorded.Unsigned = event.Unsigned;
+        recorded.Float = event.Float;
+        recorded.Text.swap(event.Text);
+        const bool complete = event.Level == kObjectLevel && event.Kind != TJsonEventKind::ObjectStart &&
+                              event.Kind != TJsonEventKind::ArrayStart;
+        if (complete) {
+            ReadObject();
+            recorded_ = 0;
+            ++objectIndex_;
+        }
+    }
+
+    void ReadObject() {
+        if (reader_.ReadCommonShape(events_, recorded_, record_)) {
+            blocks_.Append(record_);
+            return;
+        }
+        TDomBuilder builder;
+        for (std::size_t i = 0; i < recorded_; ++i) {
+            builder.Consume(events_[i]);
+        }
+        try {
+            const TItem item = ItemFromJson(builder.Take(), TPlace().Key("objects").Index(objectIndex_));
+            record_.clear();
+            for (const std::string& text : item) {
+                record_ += text;
+                record_ += '\0';
+            }
+            blocks_.Append(record_);
+        } catch (const TJsonModelError& error) {
+            objectError_ = error.what();
+        }
+    }
+
+    std::optional<std::string> rootError_;
+    std::optional<std::string> unknownKey_;
+    std::optional<std::string> objectsError_;
+    std::optional<std::string> objectError_;
+    bool seenObjects_ = false;
+    bool nextIsObjects_ = false;
+    bool inObjects_ = false;
+    std::vector<TJsonEvent> events_; // of the object being read; kept, so that their texts keep their room
+    std::size_t recorded_ = 0;
+    std::size_t objectIndex_ = 0;
+    TObjectReader reader_;
+    std::string record_;
+    TRecordBlocks blocks_;
+};
+
+void ThrowFault(const std::optional<std::string>& fault) {
+    if (fault) {
+        throw TJsonModelError(*fault);
+    }
 }
 
-TJson DictionaryToJson(const TItemList& items) {
-    TJson objects = TJson::array();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        TJson object = TJson::object();
-        object["prefix"] = WordToJson(items, i, kPrefixStemSlot);
-        object["main"] = WordToJson(items, i, kMainStemSlot);
-        objects.push_back(std::move(object));
+void WriteWord(TIndentedWriter& writer, const TItemList& items, std::size_t index, std::size_t firstSlot) {
+    writer.BeginArray();
+    for (std::size_t i = 0; i < kTextsPerWord; ++i) {
+        writer.String(items.Slot(index, firstSlot + i));
     }
-    TJson document = TJson::object();
-    document["objects"] = std::move(objects);
-    return document;
+    writer.EndArray();
+}
+} // namespace
+
+void WriteTemplatesJson(std::ostream& out, const std::vector<std::string>& verbs,
+                        const std::vector<TTemplate>& templates) {
+    TIndentedWriter writer(out);
+    writer.BeginObject();
+    writer.Key("verbs");
+    writer.BeginArray();
+    for (const auto& verb : verbs) {
+        writer.String(verb);
+    }
+    writer.EndArray();
+    writer.Key("templates");
+    writer.BeginArray();
+    for (const auto& tmpl : templates) {
+        writer.BeginObject();
+        writer.Key("elements");
+        writer.BeginArray();
+        for (const auto& element : tmpl.Elements) {
+            writer.BeginObject();
+            writer.Key("code");
+            writer.Number(element.Code);
+            writer.Key("param");
+            writer.String(element.Param);
+            writer.EndObject();
+        }
+        writer.EndArray();
+        writer.Key("auxText");
+        writer.String(tmpl.AuxText);
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writer.EndObject();
+    writer.Finish();
+}
+
+void WriteDictionaryJson(std::ostream& out, const TItemList& items) {
+    TIndentedWriter writer(out);
+    writer.BeginObject();
+    writer.Key("objects");
+    writer.BeginArray();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        writer.BeginObject();
+        writer.Key("prefix");
+        WriteWord(writer, items, i, kPrefixStemSlot);
+        writer.Key("main");
+        WriteWord(writer, items, i, kMainStemSlot);
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writer.EndObject();
+    writer.Finish();
+}
+
+TTemplateFileContent ReadTemplatesJson(TJsonInput& input) {
+    TDomBuilder builder;
+    ThrowFault(ReadJson(input, builder));
+    return TemplatesFromJson(builder.Take());
+}
+
+TItemList ReadDictionaryJson(TJsonInput& input) {
+    TDictionaryReader reader;
+    ThrowFault(ReadJson(input, reader));
+    return std::move(reader).Take();
 }
 
 TJson ParseJson(std::string_view text) {
-    TDuplicateKeyFinder finder;
-    TJson document;
-    try {
-        document = TJson::parse(text.begin(), text.end(), std::ref(finder));
-    } catch (const TJson::parse_error& error) {
-        // what() is "[json.exception.parse_error.101] parse error at line 1, column 2: ..."
-        const std::string_view message = error.what();
-        const auto tagEnd = message.find("] ");
-        throw TJsonModelError("not valid JSON: " +
-                              std::string(tagEnd == std::string_view::npos ? message : message.substr(tagEnd + 2)));
-    }
-    if (finder.Duplicate()) {
-        throw TJsonModelError(*finder.Duplicate());
-    }
-    return document;
+    TJsonInput input = TJsonInput::FromText(text);
+    TDomBuilder builder;
+    ThrowFault(ReadJson(input, builder));
+    return builder.Take();
 }
 
 TTemplateFileContent TemplatesFromJson(const TJson& document) {
@@ -332,23 +655,6 @@ TTemplateFileContent TemplatesFromJson(const TJson& document) {
         content.Templates.push_back(TemplateFromJson(templates[i], templatesPlace.Index(i)));
     }
     return content;
-}
-
-std::vector<TItem> DictionaryFromJson(const TJson& document) {
-    const TPlace root;
-    ExpectObject(document, root, {"objects"});
-    const TPlace objectsPlace = root.Key("objects");
-    const auto& objects = ExpectArray(RequireMember(document, "objects", root), objectsPlace, "objects");
-    std::vector<TItem> items;
-    items.reserve(objects.size());
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        items.push_back(ItemFromJson(objects[i], objectsPlace.Index(i)));
-    }
-    return items;
-}
-
-std::string DumpDocument(const TJson& document) {
-    return document.dump(kJsonIndent, ' ', false, TJson::error_handler_t::strict) + "\n";
 }
 
 } // namespace veltron::cli

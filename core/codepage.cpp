@@ -118,8 +118,8 @@ constexpr std::array<TUtf8Sequence, 256> MakeUtf8Table() {
 }
 constexpr std::array<TUtf8Sequence, 256> kUtf8Table = MakeUtf8Table();
 
-// Decodes one well-formed UTF-8 sequence at pos and moves pos past it; nothing on malformed input
-// (truncated or stray continuation bytes, overlong forms, surrogates, beyond U+10FFFF).
+} // namespace
+
 std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
     const auto lead = static_cast<unsigned char>(text[pos]);
     if (lead < 0x80) {
@@ -160,8 +160,6 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
     pos += length;
     return cp;
 }
-
-} // namespace
 
 char LowerChar(char c) noexcept {
     return static_cast<char>(kLowerTable[static_cast<unsigned char>(c)]);
@@ -220,19 +218,42 @@ std::string Cp1251ToUtf8(std::string_view bytes) {
 std::optional<std::string> Utf8ToCp1251(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
+    if (!AppendUtf8AsCp1251(utf8, out)) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+bool AppendUtf8AsCp1251(std::string_view utf8, std::string& out) {
     std::size_t pos = 0;
     while (pos < utf8.size()) {
+        const auto lead = static_cast<unsigned char>(utf8[pos]);
+        if (lead < 0x80) { // ASCII stays as it is, a byte at a time without decoding
+            out.push_back(static_cast<char>(lead));
+            ++pos;
+            continue;
+        }
+        if ((lead == 0xD0 || lead == 0xD1) && pos + 1 < utf8.size()) {
+            // А-я (U+0410 to U+044F), the bulk of Russian text: D0 90 to D1 8F, bytes C0 to FF.
+            const auto next = static_cast<unsigned char>(utf8[pos + 1]);
+            const unsigned cp = ((lead & 0x1FU) << 6U) | (next & 0x3FU);
+            if ((next & 0xC0U) == 0x80U && cp >= kCyrillicCapitalACodePoint && cp < kCyrillicCapitalACodePoint + 64) {
+                out.push_back(static_cast<char>(kCyrillicCapitalA + (cp - kCyrillicCapitalACodePoint)));
+                pos += 2;
+                continue;
+            }
+        }
         const auto cp = DecodeUtf8(utf8, pos);
         if (!cp) {
-            return std::nullopt;
+            return false;
         }
         const auto byte = CodePointToCp1251(*cp);
         if (!byte) {
-            return std::nullopt;
+            return false;
         }
         out.push_back(*byte);
     }
-    return out;
+    return true;
 }
 
 bool IsRepresentableInCp1251(std::string_view utf8) {

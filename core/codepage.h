@@ -26,6 +26,15 @@ std::string Cp1251ToUtf8(std::string_view bytes);
 // that the code page cannot hold.
 std::optional<std::string> Utf8ToCp1251(std::string_view utf8);
 
+// Appends the Windows-1251 bytes of a UTF-8 text to out; false (out then holds part of it) when
+// the text is not valid UTF-8 or holds a character that the code page cannot hold.
+bool AppendUtf8AsCp1251(std::string_view utf8, std::string& out);
+
+// Decodes the well-formed UTF-8 sequence at pos and moves pos past it; nothing (pos unchanged) on
+// malformed input: truncated or stray continuation bytes, overlong forms, surrogates, beyond
+// U+10FFFF. pos must be less than text.size().
+std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos);
+
 // One Unicode code point to its Windows-1251 byte, if the code page holds it.
 std::optional<char> CodePointToCp1251(char32_t codePoint) noexcept;
 char32_t Cp1251ToCodePoint(char byte) noexcept;

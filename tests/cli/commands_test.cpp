@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace veltron::cli::test {
 namespace {
@@ -218,9 +219,9 @@ TEST_F(ImportTest, ForcesTheExtensionAsSavingDoes) {
 TEST_F(ImportTest, ReadsStandardInputForDash) {
     const TRun run = RunArgs({"import", "--templates", "-", "-o", PathOf("stdin.tem")}, kTemplatesJson);
     ASSERT_EQ(run.Status, kExitOk) << run.Err;
-    EXPECT_EQ(RunArgs({"export", "--templates", PathOf("stdin.tem")}).Out,
-              DumpDocument(ParseJson(R"({"verbs": ["взять"], "templates": [{"elements": [{"code": 0, "param": "ВП"},
-                            {"code": 1, "param": "со"}], "auxText": ""}]})")));
+    EXPECT_EQ(ParseJson(RunArgs({"export", "--templates", PathOf("stdin.tem")}).Out),
+              ParseJson(R"({"verbs": ["взять"], "templates": [{"elements": [{"code": 0, "param": "ВП"},
+                            {"code": 1, "param": "со"}], "auxText": ""}]})"));
 }
 
 struct TImportRefusal {
@@ -268,17 +269,24 @@ INSTANTIATE_TEST_SUITE_P(
                        R"({"objects": [{"main": ["мяч", "", "", "", "", "", "€™中"]}]})",
                        "objects[0].main[6]: the character U+4E2D \"中\" is outside the Windows-1251 code page"},
         TImportRefusal{"DuplicateKey", TFileKind::Dictionary, R"({"objects": [], "objects": []})",
-                       "objects: the key appears twice in one object"}),
+                       "objects: the key appears twice in one object"},
+        TImportRefusal{"ZeroByte", TFileKind::Dictionary, std::string(R"({"objects": []})") + '\0' + "{\"x\": 1}",
+                       "not valid JSON: a zero byte at byte 16 (JSON text holds none; a file of another kind?)"},
+        TImportRefusal{"NumberTooLarge", TFileKind::Templates,
+                       R"({"verbs": [], "templates": [{"elements": [{"code": 1e400, "param": ""}]}]})",
+                       "templates[0].elements[0].code: the number 1e400 is too large to read"},
+        TImportRefusal{"MillionDigits", TFileKind::Dictionary,
+                       R"({"objects": [{"main": ["", )" + std::string(1000000, '7') + "]}]}",
+                       "objects[0].main[1]: the number " + std::string(40, '7') +
+                           "... (1000000 bytes) is too large to read"},
+        TImportRefusal{"LongKey", TFileKind::Dictionary, R"({"objects": [], ")" + std::string(5000, 'k') + R"(": 1})",
+                       std::string(40, 'k') + R"(... (5000 bytes): unknown key; expected "objects")"}),
     [](const ::testing::TestParamInfo<TImportRefusal>& info) { return std::string(info.param.Name); });
 
 TEST_F(ImportTest, ReportsFilesThatCannotBeOpenedOrCreated) {
     const TRun missing = RunArgs({"import", "--templates", PathOf("missing.json"), "-o", PathOf("x")});
     EXPECT_EQ(missing.Status, kExitFailure);
-    EXPECT_EQ(missing.Err, "veltron-cli: Cannot open file " + PathOf("missing.json") + "\n");
-
-    const TRun folder = RunArgs({"import", "--templates", PathOf(""), "-o", PathOf("x")});
-    EXPECT_EQ(folder.Status, kExitFailure);
-    EXPECT_EQ(folder.Err, "veltron-cli: Cannot read file " + PathOf("") + "\n");
+    EXPECT_EQ(missing.Err, "veltron-cli: Cannot open file " + PathOf("missing.json") + "\nNo such file or directory\n");
 
     const TRun empty = RunArgs({"import", "--templates", Write("empty.json", ""), "-o", PathOf("x")});
     EXPECT_EQ(empty.Status, kExitFailure);
@@ -289,6 +297,31 @@ TEST_F(ImportTest, ReportsFilesThatCannotBeOpenedOrCreated) {
     EXPECT_EQ(uncreatable.Status, kExitFailure);
     EXPECT_THAT(uncreatable.Err, StartsWith("veltron-cli: Cannot create file " + PathOf("no-such-folder/x.tem")));
     EXPECT_FALSE(std::filesystem::exists(PathOf("x.tem")));
+}
+
+// What is not a regular file is refused at once: a folder, a device that never ends, a named pipe
+// without a writer (which would wait for ever).
+TEST_F(ImportTest, ReadsOnlyRegularFiles) {
+    const std::string fifo = PathOf("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {PathOf(""), std::string("/dev/zero"), fifo}) {
+        const TRun run = RunArgs({"import", "--dictionary", path, "-o", PathOf("x")});
+        EXPECT_EQ(run.Status, kExitFailure) << path;
+        EXPECT_EQ(run.Err, "veltron-cli: Cannot open file " + path + "\nNot a regular file\n");
+        EXPECT_FALSE(std::filesystem::exists(PathOf("x.dic")));
+    }
+}
+
+// An output name without a file name would make the forced extension the whole name (".dic").
+TEST_F(ImportTest, RefusesAnOutputThatNamesNoFile) {
+    const std::string json = Write("d.json", R"({"objects": []})");
+    for (const std::string& output : {std::string(""), std::string("/"), PathOf(""), PathOf("."), PathOf("..")}) {
+        const TRun run = RunArgs({"import", "--dictionary", json, "-o", output});
+        EXPECT_EQ(run.Status, kExitFailure) << output;
+        EXPECT_EQ(run.Err, "veltron-cli: the output \"" + output + "\" names no file; give a file name\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(PathOf(".dic")));
+    EXPECT_FALSE(std::filesystem::exists(".dic"));
 }
 
 } // namespace

@@ -4,9 +4,12 @@
 
 #include <array>
 #include <cstdio>
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace veltron::cli::test {
 namespace {
@@ -110,6 +113,63 @@ TEST_F(ExecutableTest, FailuresExitWithTwo) {
     EXPECT_EQ(refused.Status, 2);
     EXPECT_EQ(refused.Err, "veltron-cli: standard input: objects[0]: missing key \"main\"; nothing was written\n");
     EXPECT_FALSE(std::filesystem::exists(PathOf("x.dic")));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// Runs the program in a child whose address space is limited, with the file given as its input.
+TRun RunWithMemoryLimit(const std::vector<std::string>& args, const std::string& inputPath, rlim_t limit,
+                        const std::string& errorPath) {
+    TRun run;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit rl{limit, limit};
+        const int in = ::open(inputPath.c_str(), O_RDONLY);
+        const int err = ::open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int out = ::open("/dev/null", O_WRONLY);
+        if (in < 0 || err < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
+            ::setrlimit(RLIMIT_AS, &rl) != 0) {
+            ::_exit(127);
+        }
+        std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
+        for (const auto& arg : args) {
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        }
+        argv.push_back(nullptr);
+        ::execv(kProgram.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.Err = ReadBytes(errorPath);
+    return run;
+}
+
+// Running out of memory ends with a message and status 2, never with an abort.
+TEST_F(ExecutableTest, OutOfMemoryEndsWithAMessage) {
+    if (kAddressSanitizer) {
+        GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+    }
+    constexpr rlim_t kLimit = rlim_t{64} << 20U;
+    // Every open array costs the reader some bytes; millions of them are more than the limit.
+    const std::string json = Write("deep.json", std::string(std::size_t{4} << 20U, '['));
+    const TRun run =
+        RunWithMemoryLimit({"import", "--templates", "-", "-o", PathOf("x")}, json, kLimit, PathOf("stderr.txt"));
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Err, "veltron-cli: out of memory\n");
+    EXPECT_FALSE(std::filesystem::exists(PathOf("x.tem")));
 }
 
 } // namespace

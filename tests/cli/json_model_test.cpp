@@ -3,6 +3,7 @@
 #include "template_file.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,16 +33,24 @@ TTemplateFileContent TemplatesFromText(std::string_view json) {
     return TemplatesFromJson(ParseJson(json));
 }
 std::vector<TItem> DictionaryFromText(std::string_view json) {
-    return DictionaryFromJson(ParseJson(json));
+    TJsonInput input = TJsonInput::FromText(json);
+    return ReadDictionaryJson(input).ToVector();
 }
-TJson DictionaryToJsonOf(const std::vector<TItem>& items) {
+std::string TemplatesJsonOf(const std::vector<std::string>& verbs, const std::vector<TTemplate>& templates) {
+    std::ostringstream out;
+    WriteTemplatesJson(out, verbs, templates);
+    return out.str();
+}
+std::string DictionaryJsonOf(const std::vector<TItem>& items) {
     TItemList list;
     list.Assign(items);
-    return DictionaryToJson(list);
+    std::ostringstream out;
+    WriteDictionaryJson(out, list);
+    return out.str();
 }
 
 TEST(JsonExport, TemplatesAreIndentedWithTheLettersAsTheyAre) {
-    EXPECT_EQ(DumpDocument(TemplatesToJson(TakeVerbs(), TakeTemplates())), R"({
+    EXPECT_EQ(TemplatesJsonOf(TakeVerbs(), TakeTemplates()), R"({
   "verbs": [
     "взять",
     "возьми"
@@ -81,16 +90,15 @@ TEST(JsonExport, TemplatesAreIndentedWithTheLettersAsTheyAre) {
 TEST(JsonExport, DictionaryGivesStemThenEndingsInCaseOrder) {
     TItem noPrefix{};
     noPrefix[kMainStemSlot] = Cp1251("ключ");
-    const TJson document = DictionaryToJsonOf({BlueBall(), noPrefix});
-    EXPECT_EQ(document.dump(),
+    EXPECT_EQ(ParseJson(DictionaryJsonOf({BlueBall(), noPrefix})).dump(),
               R"({"objects":[)"
               R"({"prefix":["син","ий","его","ему","ий","им","ем"],"main":["мяч","","а","у","","ом","е"]},)"
               R"({"prefix":["","","","","","",""],"main":["ключ","","","","","",""]}]})");
 }
 
 TEST(JsonExport, EmptyModelsGiveEmptyArrays) {
-    EXPECT_EQ(TemplatesToJson({}, {}).dump(), R"({"verbs":[],"templates":[]})");
-    EXPECT_EQ(DictionaryToJson(TItemList()).dump(), R"({"objects":[]})");
+    EXPECT_EQ(TemplatesJsonOf({}, {}), "{\n  \"verbs\": [],\n  \"templates\": []\n}\n");
+    EXPECT_EQ(DictionaryJsonOf({}), "{\n  \"objects\": []\n}\n");
 }
 
 // Every byte that a file can hold in a text comes back unchanged, the undefined 98 hex included.
@@ -105,14 +113,14 @@ TEST(JsonRoundTrip, EveryByteOfTheCodePageSurvives) {
     }
     const std::vector<std::string> verbs{verbText, "", Cp1251("Открыть")};
     const std::vector<TTemplate> templates{TTemplate{{{0, anyText}, {1, ""}, {255, "x"}}, anyText, {}}, TTemplate{}};
-    const TTemplateFileContent content = TemplatesFromJson(ParseJson(TemplatesToJson(verbs, templates).dump()));
+    const TTemplateFileContent content = TemplatesFromText(TemplatesJsonOf(verbs, templates));
     EXPECT_EQ(content.Verbs, verbs);
     EXPECT_EQ(content.Templates, templates);
 
     TItem item;
     item.fill(anyText);
     const std::vector<TItem> items{item, BlueBall(), TItem{}};
-    EXPECT_EQ(DictionaryFromJson(ParseJson(DictionaryToJsonOf(items).dump())), items);
+    EXPECT_EQ(DictionaryFromText(DictionaryJsonOf(items)), items);
 }
 
 TEST(JsonImport, AuxTextAndPrefixMayBeLeftOut) {
@@ -129,6 +137,14 @@ TEST(JsonImport, AuxTextAndPrefixMayBeLeftOut) {
     }
     EXPECT_EQ(items[0][kMainStemSlot], Cp1251("ключ"));
     EXPECT_EQ(items[0][13], Cp1251("е"));
+}
+
+// The keys of an object may come in any order; escapes stand for their characters.
+TEST(JsonImport, ObjectsReadTheSameInAnyKeyOrder) {
+    const std::string prefix = R"("prefix": ["\u0441\u0438\u043d", "ий", "его", "ему", "ий", "им", "ем"])";
+    const std::string main = R"("main": ["мяч", "", "а", "у", "", "ом", "е"])";
+    EXPECT_EQ(DictionaryFromText(R"({"objects": [{)" + prefix + ", " + main + "}]}"), std::vector<TItem>{BlueBall()});
+    EXPECT_EQ(DictionaryFromText(R"({"objects": [{)" + main + ", " + prefix + "}]}"), std::vector<TItem>{BlueBall()});
 }
 
 TEST(JsonImport, LineBreaksAreFineOutsideVerbForms) {
@@ -171,6 +187,16 @@ std::string ManyElements(std::size_t count) {
 TEST(JsonImport, TheFormatLimitsAreReachable) {
     EXPECT_EQ(TemplatesFromText(ManyTemplates(kMaxTemplates)).Templates.size(), kMaxTemplates);
     EXPECT_EQ(TemplatesFromText(ManyElements(kMaxElements)).Templates[0].Elements.size(), kMaxElements);
+}
+
+// An element with `count` keys k0, k1, ... and then the key k`repeated` once more.
+std::string ManyKeys(std::size_t count, std::size_t repeated) {
+    std::string element = "{";
+    for (std::size_t i = 0; i < count; ++i) {
+        element += "\"k" + std::to_string(i) + "\": 0, ";
+    }
+    element += "\"k" + std::to_string(repeated) + "\": 1}";
+    return R"({"verbs": [], "templates": [{"elements": [)" + element + "]}]}";
 }
 
 struct TRefusal {
@@ -276,7 +302,13 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusal{"DuplicateTopKey", R"({"verbs": [], "templates": [], "verbs": ["взять"]})",
                  "verbs: the key appears twice in one object"},
         TRefusal{"DuplicateNestedKey", WithElement(R"({"code": 0, "param": "ВП", "code": 1})"),
-                 "templates[2].elements[0].code: the key appears twice in one object"}),
+                 "templates[2].elements[0].code: the key appears twice in one object"},
+        TRefusal{"DuplicateAmongManyKeys", ManyKeys(20, 13),
+                 "templates[0].elements[0].k13: the key appears twice in one object"},
+        TRefusal{"ZeroByteInText", std::string(R"({"verbs": ["a)") + '\0' + R"("], "templates": []})",
+                 "not valid JSON: a zero byte at byte 14 (JSON text holds none; a file of another kind?)"},
+        TRefusal{"CodeTooLargeToRead", WithElement(R"({"code": -1e999, "param": "ВП"})"),
+                 "templates[2].elements[0].code: the number -1e999 is too large to read"}),
     [](const ::testing::TestParamInfo<TRefusal>& info) { return std::string(info.param.Name); });
 
 // Text that is not JSON, malformed text encodings included, is refused by the JSON reader itself;
@@ -339,6 +371,21 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusal{"StemWithZero",
                  R"({"objects": [{"prefix": ["\u0000", "", "", "", "", "", ""], "main": )" + kSevenTexts + "}]}",
                  "objects[0].prefix[0]: " + kZeroMessage},
+        TRefusal{"UnknownKeyComesBeforeABadObject", R"({"objects": [{"main": 1}], "x": 0})",
+                 R"(x: unknown key; expected "objects")"},
+        TRefusal{"MissingObjectsAfterNestedOnes", R"({"x": {"objects": [1]}})",
+                 R"(x: unknown key; expected "objects")"},
+        TRefusal{"DuplicateComesBeforeABadObject", R"({"objects": [{"main": 1}], "objects": []})",
+                 "objects: the key appears twice in one object"},
+        TRefusal{"FirstBadObjectIsNamed",
+                 R"({"objects": [{"main": )" + kSevenTexts + R"(}, {"main": 1}, {"main": 2}]})",
+                 "objects[1].main: expected an array of " + kShape},
+        TRefusal{"TextOfAWellShapedObject",
+                 R"({"objects": [{"main": ["", "", "", "", "", "", "\u0000"], "prefix": )" + kSevenTexts + "}]}",
+                 "objects[0].main[6]: " + kZeroMessage},
+        TRefusal{"SyntaxComesBeforeABadObject", R"({"objects": [{"main": 1}] ])",
+                 "not valid JSON: parse error at line 1, column 27: syntax error while parsing object - unexpected "
+                 "']'; expected '}'"},
         TRefusal{"DuplicatePrefix",
                  R"({"objects": [{"prefix": )" + kSevenTexts + R"(, "main": )" + kSevenTexts + R"(, "prefix": )" +
                      kSevenTexts + "}]}",
