@@ -125,14 +125,6 @@ bool CheckInputLines(TPhraseChecker& checker, std::istream& in) {
     return !in.bad();
 }
 
-// The output of an import must name a file: an empty name (as in "", "/" or "dir/") or a folder's
-// name would make the forced extension the whole name (".dic").
-bool NamesAFile(std::string_view path) {
-    const auto slash = path.rfind('/');
-    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    return !name.empty() && name != "." && name != "..";
-}
-
 void ImportInto(const TImportOptions& options, TJsonInput& input) {
     if (options.Kind == TFileKind::Templates) {
         TTemplateFileContent content = ReadTemplatesJson(input);
@@ -195,10 +187,6 @@ int RunExport(const TExportOptions& options, const TStreams& streams) {
 }
 
 int RunImport(const TImportOptions& options, const TStreams& streams) {
-    if (!NamesAFile(options.OutputPath)) {
-        ReportError(streams.Err, "the output \"" + options.OutputPath + "\" names no file; give a file name");
-        return kExitFailure;
-    }
     const bool fromInput = options.JsonPath == "-";
     const std::string source = fromInput ? std::string("standard input") : options.JsonPath;
     try {

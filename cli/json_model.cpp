@@ -335,8 +335,7 @@ public:
     // The list of the records; each block is released as soon as it is copied.
     [[nodiscard]] TItemList TakeList() && {
         const std::size_t capacity = size_ + kRecordPadding;
-        TRecordBytes::TBuffer buffer =
-            std::make_unique_for_overwrite<char[]>(capacity); // NOLINT(modernize-avoid-c-arrays)
+        TByteBuffer buffer = NewByteBuffer(capacity);
         char* next = buffer.get();
         for (std::string& block : blocks_) {
             next = std::copy(block.begin(), block.end(), next);
