@@ -254,6 +254,7 @@ private:
 
 // Builds the document tree from the reader's events. Keys are appended without a search, since
 // the reader has checked them already.
+// NOLINTNEXTLINE(bugprone-exception-escape): the implicit destructor only looks throwing (the JSON value's)
 class TDomBuilder : public TJsonConsumer {
 public:
     void Consume(TJsonEvent& event) override {

@@ -130,9 +130,9 @@ void TResultJsonWriter::ReportLine(std::string_view line) {
 }
 
 void TResultJsonWriter::End(TOutcome outcome, const std::vector<std::size_t>& parameters) {
-    out_ += "],\"outcome\":\"";
+    out_ += R"(],"outcome":")";
     out_ += OutcomeName(outcome);
-    out_ += "\",\"parameters\":[";
+    out_ += R"(","parameters":[)";
     for (std::size_t i = 0; i < parameters.size(); ++i) {
         if (i > 0) {
             out_ += ',';
