@@ -1,5 +1,5 @@
 # Entry points. Each first runs scripts/install-deps, which installs what is missing.
-.PHONY: deps run test test-sanitize test-tsan fuzz bench format tidy clean
+.PHONY: morphology-table deps run test test-sanitize test-tsan fuzz bench format tidy clean
 
 JOBS ?= $(shell nproc)
 # Warnings are errors in every build made here, on any machine; `make test WERROR=OFF` for a local try.
@@ -48,6 +48,11 @@ tidy: deps
 	cmake --preset debug -DVELTRON_WERROR=$(WERROR)
 	git ls-files -- '*.cpp' ':!:tests/' ':!:bench/' ':!:fuzz/' ':!:examples/' \
 		| xargs -P $(JOBS) -n 1 clang-tidy -p build/debug --quiet
+
+# Rebuilds the committed case-form table from the az package pinned in tools/morphology (needs
+# node and npm and the npm registry; make test checks the table against it once this has run).
+morphology-table:
+	cd tools/morphology && npm ci --no-audit --no-fund && node convert.js ../../morphology/data/forms.tbl.gz
 
 clean:
 	rm -rf build
