@@ -173,6 +173,7 @@ public:
             return a.Frequency != b.Frequency ? a.Frequency > b.Frequency : a.Agrees && !b.Agrees;
         });
         std::vector<TAdjectiveReading> readings;
+        readings.reserve(found.size());
         for (auto& ranked : found) {
             readings.push_back(std::move(ranked.Reading));
         }

@@ -210,11 +210,17 @@ void TFormsTable::Parse() {
     }
     lines.Next(); // the source line
     const std::size_t nouns = SectionCount(lines, 'N');
+    if (nouns > std::numeric_limits<std::uint16_t>::max()) {
+        Corrupt("too many noun patterns");
+    }
     nounPatterns_.reserve(nouns * kNounPatternSize);
     for (std::size_t i = 0; i < nouns; ++i) {
         SplitFields(lines.Next(), kNounPatternSize, nounPatterns_);
     }
     const std::size_t adjectives = SectionCount(lines, 'A');
+    if (adjectives > std::numeric_limits<std::uint16_t>::max()) {
+        Corrupt("too many adjective patterns");
+    }
     adjectivePatterns_.reserve(adjectives * kAdjectivePatternSize);
     for (std::size_t i = 0; i < adjectives; ++i) {
         SplitFields(lines.Next(), kAdjectivePatternSize, adjectivePatterns_);
@@ -327,6 +333,7 @@ std::vector<TFormsTable::TGuess> TFormsTable::Guess(std::string_view word, const
             continue;
         }
         std::vector<std::tuple<std::size_t, std::size_t, std::uint16_t, std::uint8_t>> ranked;
+        ranked.reserve(votes.size());
         for (const auto& [what, vote] : votes) {
             ranked.emplace_back(vote.first, vote.second, std::get<0>(what), std::get<1>(what));
         }

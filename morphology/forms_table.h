@@ -53,8 +53,8 @@ public:
     [[nodiscard]] std::span<const std::string_view> NounPattern(std::uint16_t pattern) const;
     [[nodiscard]] std::span<const std::string_view> AdjectivePattern(std::uint16_t pattern) const;
     [[nodiscard]] std::span<const std::string_view> PatternOf(const TEntry& entry) const;
-    [[nodiscard]] std::size_t AdjectivePatternCount() const noexcept {
-        return adjectivePatterns_.size() / kAdjectivePatternSize;
+    [[nodiscard]] std::uint16_t AdjectivePatternCount() const noexcept {
+        return static_cast<std::uint16_t>(adjectivePatterns_.size() / kAdjectivePatternSize);
     }
     [[nodiscard]] std::size_t EntryCount() const noexcept { return entries_.size(); }
     // The bytes the table holds in memory, for the benchmark's memory figure.
@@ -75,7 +75,6 @@ public:
 private:
     TFormsTable() = default;
     void Parse();
-    [[nodiscard]] std::string_view Nominative(const TEntry& entry, std::string& scratch) const;
 
     std::string text_;
     std::vector<std::string_view> nounPatterns_;      // kNounPatternSize per pattern
