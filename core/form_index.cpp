@@ -1,124 +1,400 @@
 #include "form_index.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <exception>
+#include <new>
 #include <optional>
+#include <random>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 namespace veltron {
 namespace {
 
-// Hashes the bytes of one or more parts in turn, so that a form hashes like its joined text. The
-// bytes are gathered into 64-bit words, each mixed in with one multiplication; a 64-bit finaliser
-// then spreads every input bit over the low bits that pick the table position.
-class THasher {
-public:
-    void Add(std::string_view bytes) noexcept {
-        for (const char c : bytes) {
-            word_ |= std::uint64_t{static_cast<unsigned char>(c)} << (8 * filled_);
-            if (++filled_ == 8) {
-                MixWord();
-            }
+__extension__ typedef unsigned __int128 TWideProduct; // NOLINT(modernize-use-using): __extension__ needs typedef
+
+// The 128-bit product, its halves folded together: every input bit reaches many output bits.
+std::uint64_t FoldedProduct(std::uint64_t a, std::uint64_t b) noexcept {
+    const TWideProduct product = static_cast<TWideProduct>(a) * b;
+    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+}
+
+THashKey RandomKey() {
+    std::random_device entropy;
+    const auto draw = [&entropy] { return (std::uint64_t{entropy()} << 32) ^ entropy(); };
+    const std::uint64_t seed = draw();
+    return {seed, draw() | 1};
+}
+
+THashKey& CurrentKey() noexcept {
+    static THashKey key = [] {
+        try {
+            return RandomKey();
+        } catch (const std::exception&) {
+            // Without a source of randomness, the addresses this process was given still differ
+            // from run to run; the tables stay correct in any case, only easier to defeat.
+            const auto address = reinterpret_cast<std::uintptr_t>(&key); // NOLINT(*-reinterpret-cast)
+            return THashKey{address * 0x9E3779B97F4A7C15ull, (address << 1) | 1};
         }
+    }();
+    return key;
+}
+
+TBuildPolicy& CurrentPolicy() noexcept {
+    static TBuildPolicy policy;
+    return policy;
+}
+
+constexpr std::uint64_t LowBytes(std::size_t count) noexcept {
+    return count >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
+}
+
+// Hashes a text handed over in one or more parts, 8 bytes at a time: the parts' bytes are packed
+// into the same words as the joined text's, so a form hashes like its stem and ending joined.
+class TFormHasher {
+public:
+    explicit TFormHasher(const THashKey& key) noexcept : state_(key.Seed), multiplier_(key.Multiplier) {}
+
+    // Bytes that may be read up to 7 bytes beyond their end (they lie in a TRecordBytes).
+    void AddPadded(const char* bytes, std::size_t size) noexcept {
+        length_ += size;
+        for (; size >= 8; bytes += 8, size -= 8) {
+            Push(record_scan::LoadWord(bytes), 8);
+        }
+        if (size != 0) {
+            Push(record_scan::LoadWord(bytes) & LowBytes(size), size);
+        }
+    }
+
+    void Add(std::string_view bytes) noexcept {
         length_ += bytes.size();
+        const char* p = bytes.data();
+        std::size_t size = bytes.size();
+        for (; size >= 8; p += 8, size -= 8) {
+            Push(record_scan::LoadWord(p), 8);
+        }
+        if (size != 0) {
+            std::array<char, 8> tail{};
+            std::memcpy(tail.data(), p, size);
+            Push(record_scan::LoadWord(tail.data()), size);
+        }
     }
 
     [[nodiscard]] std::uint64_t Value() const noexcept {
-        std::uint64_t h = (state_ ^ word_ ^ (length_ * kMultiplier)) * kMultiplier;
-        h ^= h >> 33;
-        h *= 0xFF51AFD7ED558CCDull;
-        h ^= h >> 33;
-        h *= 0xC4CEB9FE1A85EC53ull;
-        h ^= h >> 33;
-        return h;
+        const std::uint64_t mixed = FoldedProduct(state_ ^ pending_, multiplier_);
+        return FoldedProduct(mixed ^ length_, multiplier_ ^ 0x9E3779B97F4A7C14ull);
     }
 
 private:
-    static constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    void Mix(std::uint64_t word) noexcept { state_ = FoldedProduct(state_ ^ word, multiplier_); }
 
-    void MixWord() noexcept {
-        state_ = std::rotl((state_ ^ word_) * kMultiplier, 29);
-        word_ = 0;
-        filled_ = 0;
+    // `word` holds `count` bytes (1 to 8) in its low bits, the others 0.
+    void Push(std::uint64_t word, std::size_t count) noexcept {
+        if (pendingBytes_ == 0) {
+            if (count == 8) {
+                Mix(word);
+            } else {
+                pending_ = word;
+                pendingBytes_ = count;
+            }
+            return;
+        }
+        pending_ |= word << (8 * pendingBytes_);
+        const std::size_t total = pendingBytes_ + count;
+        if (total < 8) {
+            pendingBytes_ = total;
+            return;
+        }
+        Mix(pending_);
+        pending_ = word >> (8 * (8 - pendingBytes_));
+        pendingBytes_ = total - 8;
     }
 
-    std::uint64_t state_ = 0xCBF29CE484222325ull;
-    std::uint64_t word_ = 0;
-    unsigned filled_ = 0;
+    std::uint64_t state_;
+    std::uint64_t multiplier_;
+    std::uint64_t pending_ = 0;
+    std::size_t pendingBytes_ = 0;
     std::size_t length_ = 0;
 };
 
-std::uint64_t HashOf(const TFormParts& form) noexcept {
-    THasher hasher;
-    hasher.Add(form.Stem);
-    hasher.Add(form.Ending);
+std::uint64_t HashOfForm(const TFormParts& form, const THashKey& key) noexcept {
+    TFormHasher hasher(key);
+    hasher.AddPadded(form.Stem.data(), form.Stem.size());
+    hasher.AddPadded(form.Ending.data(), form.Ending.size());
     return hasher.Value();
 }
 
-std::uint64_t HashOf(std::string_view word) noexcept {
-    THasher hasher;
-    hasher.Add(word);
+void Prefetch(const void* address) noexcept {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address, 1);
+#else
+    (void)address;
+#endif
+}
+
+// Where each text of a record starts, found in one walk over its words: Starts[t] for text t, and
+// Starts[t + 1] - 1 where it ends. Only the first `texts` texts are looked for.
+struct TRecordTexts {
+    std::array<const char*, kItemSlots + 1> Starts{};
+
+    TRecordTexts(const char* record, std::size_t texts) noexcept {
+        Starts[0] = record;
+        std::size_t found = 0;
+        for (const char* p = record;; p += 8) {
+            for (std::uint64_t zeros = record_scan::ZeroBytes(record_scan::LoadWord(p)); zeros != 0;
+                 zeros &= zeros - 1) {
+                Starts[++found] = p + std::countr_zero(zeros) / 8 + 1;
+                if (found == texts) {
+                    return;
+                }
+            }
+        }
+    }
+
+    [[nodiscard]] std::string_view Text(std::size_t slot) const noexcept {
+        return {Starts[slot], static_cast<std::size_t>(Starts[slot + 1] - Starts[slot] - 1)};
+    }
+    [[nodiscard]] TFormParts Form(std::size_t stemSlot, std::size_t caseIndex) const noexcept {
+        return {Text(stemSlot), Text(stemSlot + 1 + caseIndex)};
+    }
+};
+
+} // namespace
+
+THashKey FormHashKey() noexcept {
+    return CurrentKey();
+}
+
+void SetFormHashKey(const THashKey& key) noexcept {
+    CurrentKey() = {key.Seed, key.Multiplier | 1};
+}
+
+std::uint64_t HashOfText(std::string_view text, const THashKey& key) noexcept {
+    TFormHasher hasher(key);
+    hasher.Add(text);
     return hasher.Value();
+}
+
+void SetBuildPolicy(const TBuildPolicy& policy) noexcept {
+    CurrentPolicy() = policy;
+}
+
+namespace {
+
+// Whether the text at `text` is exactly `expected`: compared up to its 00, which is never read past.
+bool TextIs(const char* text, std::string_view expected) noexcept {
+    for (const char c : expected) {
+        if (*text == '\0' || *text != c) {
+            return false;
+        }
+        ++text;
+    }
+    return *text == '\0';
+}
+
+// The first object in [begin, end) with the form, or end. Most objects are passed over once their
+// stem differs from the word's first bytes, without looking for their ending.
+std::size_t ScanRange(const TRecords& records, std::size_t begin, std::size_t end, std::size_t stemSlot,
+                      std::string_view word, std::size_t caseIndex) noexcept {
+    for (std::size_t i = begin; i < end; ++i) {
+        const char* record = records.Record(i);
+        const char* stem = stemSlot == 0 ? record : record_scan::SkipTexts(record, stemSlot);
+        const char* afterStem = record_scan::SkipTexts(stem, 1);
+        const auto stemSize = static_cast<std::size_t>(afterStem - 1 - stem);
+        if (stemSize > word.size() || (stemSize != 0 && std::memcmp(stem, word.data(), stemSize) != 0)) {
+            continue;
+        }
+        const char* ending = caseIndex == 0 ? afterStem : record_scan::SkipTexts(afterStem, caseIndex);
+        if (TextIs(ending, word.substr(stemSize))) {
+            return i;
+        }
+    }
+    return end;
+}
+
+// A scan of a big list on a few threads, each through one part of the list; a thread stops once a
+// part before its own has a match.
+std::ptrdiff_t ParallelScan(const TRecords& records, std::size_t threads, std::size_t stemSlot, std::string_view word,
+                            std::size_t caseIndex) {
+    const std::size_t size = records.size();
+    std::atomic<std::size_t> best{size};
+    const auto scanPart = [&](std::size_t part) {
+        const std::size_t begin = size * part / threads;
+        const std::size_t end = size * (part + 1) / threads;
+        constexpr std::size_t kStep = 4096;
+        for (std::size_t from = begin; from < end && best.load(std::memory_order_relaxed) > begin; from += kStep) {
+            const std::size_t to = std::min(end, from + kStep);
+            const std::size_t found = ScanRange(records, from, to, stemSlot, word, caseIndex);
+            if (found != to) {
+                std::size_t current = best.load();
+                while (found < current && !best.compare_exchange_weak(current, found)) {
+                }
+                return;
+            }
+        }
+    };
+    std::vector<std::thread> workers;
+    std::size_t started = 1;
+    try {
+        workers.reserve(threads - 1);
+        for (; started < threads; ++started) {
+            workers.emplace_back(scanPart, started);
+        }
+    } catch (const std::exception&) { // the parts without a thread are scanned here
+    }
+    scanPart(0);
+    for (std::size_t part = started; part < threads; ++part) {
+        scanPart(part);
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    const std::size_t found = best.load();
+    return found == size ? -1 : static_cast<std::ptrdiff_t>(found);
+}
+
+std::size_t ThreadsFor(std::size_t objects, std::size_t tasks) noexcept {
+    const TBuildPolicy policy = CurrentPolicy();
+    if (objects < policy.ParallelFrom) {
+        return 1;
+    }
+    const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
+    return std::max<std::size_t>(1, std::min({tasks, cores, std::size_t{policy.MaxThreads}}));
 }
 
 } // namespace
 
 std::ptrdiff_t ScanForForm(const TRecords& records, std::size_t stemSlot, std::string_view word,
                            std::size_t caseIndex) noexcept {
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        if (FormEquals(records.Form(i, stemSlot, caseIndex), word)) {
-            return static_cast<std::ptrdiff_t>(i);
+    const std::size_t threads = ThreadsFor(records.size(), records.size());
+    if (threads > 1) {
+        try {
+            return ParallelScan(records, threads, stemSlot, word, caseIndex);
+        } catch (const std::exception&) { // scanned here instead
         }
     }
-    return -1;
+    const std::size_t found = ScanRange(records, 0, records.size(), stemSlot, word, caseIndex);
+    return found == records.size() ? -1 : static_cast<std::ptrdiff_t>(found);
 }
 
 // One open-addressing table (linear probing) for one kind of form in one case. It holds each
 // distinct form once, as the number of the first object in list order that has it. At most half
-// the slots are used, so probe runs stay short.
+// the slots are used, so probe runs stay short; a form never lies more than kMaxProbes slots from
+// its home slot, so that no look-up probes further. A table that cannot keep to that gives up.
 //
 // A slot holds the object number + 1 in its low bits (0 being a free slot) and, in the bits that
 // the numbers of this list leave over, a tag of the form's hash: most slots of another form are
 // passed over without touching their object, which would be a cache miss in a big dictionary.
+//
+// Before it is built, the table only remembers the last few words that scans looked for, and how
+// many objects those scans passed: once that is a whole list's worth, the table is built.
 class TFormTable {
 public:
-    TFormTable(std::size_t stemSlot, std::size_t caseIndex) : stemSlot_(stemSlot), caseIndex_(caseIndex) {}
+    TFormTable(std::size_t stemSlot, std::size_t caseIndex) noexcept : stemSlot_(stemSlot), caseIndex_(caseIndex) {}
 
-    [[nodiscard]] bool Built() const noexcept { return !slots_.empty(); }
+    [[nodiscard]] TTableState State() const noexcept { return state_; }
+    [[nodiscard]] std::size_t StemSlot() const noexcept { return stemSlot_; }
+    [[nodiscard]] std::size_t CaseIndex() const noexcept { return caseIndex_; }
+    // The last slot of the record that a form of this table reads.
+    [[nodiscard]] std::size_t LastText() const noexcept { return stemSlot_ + 1 + caseIndex_; }
 
-    void Build(const TRecords& items) {
-        // All hashes first, in one forward pass over the objects; the insertions then fetch their
-        // slots a little ahead, since in a big table nearly every one would otherwise wait on memory.
-        std::vector<std::uint64_t> hashes(items.size());
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            hashes[i] = HashOf(items.Form(i, stemSlot_, caseIndex_));
-        }
-        Allocate(CapacityFor(items.size()), items.size());
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            if (i + kPrefetchDistance < items.size()) {
-                Prefetch(&slots_[hashes[i + kPrefetchDistance] & mask_]);
+    // Scans before the build.
+    [[nodiscard]] std::optional<std::ptrdiff_t> Remembered(std::string_view word) const noexcept {
+        for (const auto& [known, found] : memo_) {
+            if (known == word) {
+                return found;
             }
-            InsertIfNew(items, i, hashes[i]);
         }
-        // Mostly-equal forms (every object without a prefix has the empty prefix form) leave a
-        // big table nearly empty: move the few entries to a table of fitting size.
-        if (CapacityFor(used_) < slots_.size()) {
-            Rehash(CapacityFor(used_), items.size(), [&hashes](std::size_t number) { return hashes[number]; });
+        return std::nullopt;
+    }
+
+    void Remember(std::string_view word, std::ptrdiff_t found, std::size_t scanned) noexcept {
+        scanned_ += scanned;
+        try {
+            if (memo_.size() < kMemoSize) {
+                memo_.emplace_back(std::string(word), found);
+            } else {
+                memo_[nextMemo_] = {std::string(word), found};
+                nextMemo_ = (nextMemo_ + 1) % kMemoSize;
+            }
+        } catch (const std::bad_alloc&) { // the memo only saves a scan
         }
+    }
+
+    [[nodiscard]] bool PaidFor(std::size_t objects) const noexcept { return scanned_ >= objects; }
+    [[nodiscard]] bool Used() const noexcept { return scanned_ != 0; }
+
+    // The build: Start, then Insert for every object in list order, then Finish; Abandon when
+    // anything failed in between.
+    void Start(const TRecords& items, const THashKey& key) {
+        key_ = key;
+        Allocate(CapacityFor(EstimatedEntries(items)), items.size());
+    }
+
+    [[nodiscard]] std::uint64_t Hash(const TFormParts& form) const noexcept { return HashOfForm(form, key_); }
+    // Where a form of this hash is looked for first; for fetching it ahead.
+    [[nodiscard]] const void* HomeOf(std::uint64_t hash) const noexcept {
+        return slots_.empty() ? nullptr : slots_.data() + (hash & mask_);
+    }
+
+    void Insert(const TRecords& items, std::size_t number, std::uint64_t hash) {
+        if (gaveUp_) {
+            return;
+        }
+        if (CapacityFor(used_ + 1) > slots_.size()) {
+            Rehash(items, CapacityFor(used_ + 1), items.size());
+            if (gaveUp_) {
+                return;
+            }
+        }
+        InsertIfNew(items, number, hash);
+    }
+
+    void Finish() noexcept {
+        state_ = gaveUp_ ? TTableState::GaveUp : TTableState::Indexed;
+        memo_.clear();
+        scanned_ = 0;
+    }
+
+    void Abandon() noexcept {
+        slots_ = std::vector<std::uint32_t>();
+        used_ = 0;
+        gaveUp_ = false;
+        state_ = TTableState::Scanning;
+        scanned_ = 0; // another round of scans before the next try
     }
 
     // Keeps the table right when object number `index`, the last one, has just been appended.
     void Append(const TRecords& items, std::size_t index) {
-        if (CapacityFor(used_ + 1) > slots_.size() || std::bit_width(items.size()) > numberBits_) {
-            Rehash(CapacityFor(used_ + 1), items.size(),
-                   [this, &items](std::size_t number) { return HashOf(items.Form(number, stemSlot_, caseIndex_)); });
+        if (state_ == TTableState::Scanning) {
+            std::erase_if(memo_, [](const auto& entry) { return entry.second < 0; }); // may be found now
+            nextMemo_ = 0;
+            return;
         }
-        InsertIfNew(items, index, HashOf(items.Form(index, stemSlot_, caseIndex_)));
+        if (state_ == TTableState::GaveUp) {
+            return;
+        }
+        if (std::bit_width(items.size()) > numberBits_) {
+            Rehash(items, std::max(slots_.size(), CapacityFor(used_ + 1)), items.size());
+        }
+        Insert(items, index, Hash(items.Form(index, stemSlot_, caseIndex_)));
+        if (gaveUp_) {
+            Finish();
+        }
     }
 
     [[nodiscard]] std::ptrdiff_t Find(const TRecords& items, std::string_view word) const noexcept {
-        const std::uint64_t hash = HashOf(word);
+        if (state_ != TTableState::Indexed) {
+            return ScanForForm(items, stemSlot_, word, caseIndex_);
+        }
+        const std::uint64_t hash = HashOfText(word, key_);
         const std::uint32_t tag = TagOf(hash);
-        for (std::size_t pos = hash & mask_;; pos = (pos + 1) & mask_) {
+        std::size_t pos = hash & mask_;
+        for (std::size_t probe = 0; probe < kMaxProbes; ++probe, pos = (pos + 1) & mask_) {
             const std::uint32_t entry = slots_[pos];
             if (entry == kFree) {
                 return -1;
@@ -127,6 +403,7 @@ public:
                 return static_cast<std::ptrdiff_t>(NumberOf(entry));
             }
         }
+        return -1; // every form lies within kMaxProbes slots of its home slot
     }
 
     [[nodiscard]] std::size_t MemoryBytes() const noexcept { return slots_.capacity() * sizeof(std::uint32_t); }
@@ -134,19 +411,27 @@ public:
 private:
     static constexpr std::uint32_t kFree = 0;
     static constexpr std::size_t kMinCapacity = 16;
-    static constexpr std::size_t kPrefetchDistance = 32;
-
-    static void Prefetch(const void* address) noexcept {
-#if defined(__GNUC__) || defined(__clang__)
-        __builtin_prefetch(address, 1);
-#else
-        (void)address;
-#endif
-    }
+    static constexpr std::size_t kMemoSize = 8;
+    static constexpr std::size_t kSamples = 1024;
 
     // A power of two at least twice the number of entries.
     static std::size_t CapacityFor(std::size_t entries) noexcept {
         return std::max(kMinCapacity, std::bit_ceil(entries * 2));
+    }
+
+    // Distinct forms are at most the objects whose form is not empty, plus one: counted in a
+    // sample, so that a table of mostly empty forms (the prefix forms of objects without a
+    // qualifying word) is not sized for the whole list. Too low an estimate only costs a growth.
+    [[nodiscard]] std::size_t EstimatedEntries(const TRecords& items) const noexcept {
+        if (items.size() <= 4 * kSamples) {
+            return items.size();
+        }
+        std::size_t notEmpty = 0;
+        for (std::size_t s = 0; s < kSamples; ++s) {
+            const TFormParts form = items.Form(s * items.size() / kSamples, stemSlot_, caseIndex_);
+            notEmpty += form.Stem.empty() && form.Ending.empty() ? 0 : 1;
+        }
+        return std::min(items.size(), notEmpty * (items.size() / kSamples) / 8 * 9 + 64);
     }
 
     // Room for the numbers of a list of `objects` objects; the remaining high bits carry the tag.
@@ -158,30 +443,42 @@ private:
         numberMask_ = static_cast<std::uint32_t>((std::uint64_t{1} << numberBits_) - 1);
     }
 
+    void GiveUp() noexcept {
+        gaveUp_ = true;
+        slots_ = std::vector<std::uint32_t>();
+        used_ = 0;
+    }
+
     // The tag in place, in the slot's high bits; 0 when the numbers take all 32 bits.
     [[nodiscard]] std::uint32_t TagOf(std::uint64_t hash) const noexcept {
         return static_cast<std::uint32_t>(hash >> 32) & ~numberMask_;
     }
 
-    [[nodiscard]] std::size_t NumberOf(std::uint32_t entry) const noexcept {
-        return (entry & numberMask_) - 1;
-    }
+    [[nodiscard]] std::size_t NumberOf(std::uint32_t entry) const noexcept { return (entry & numberMask_) - 1; }
 
     void Place(std::uint64_t hash, std::size_t number) noexcept {
         std::size_t pos = hash & mask_;
-        while (slots_[pos] != kFree) {
-            pos = (pos + 1) & mask_;
+        for (std::size_t probe = 0; probe < kMaxProbes; ++probe, pos = (pos + 1) & mask_) {
+            if (slots_[pos] == kFree) {
+                slots_[pos] = TagOf(hash) | static_cast<std::uint32_t>(number + 1);
+                ++used_;
+                return;
+            }
         }
-        slots_[pos] = TagOf(hash) | static_cast<std::uint32_t>(number + 1);
-        ++used_;
+        GiveUp();
     }
 
     void InsertIfNew(const TRecords& items, std::size_t index, std::uint64_t hash) {
         const std::uint32_t tag = TagOf(hash);
         std::size_t pos = hash & mask_;
         std::optional<TFormParts> form; // found in the record only when a tag matches
-        for (; slots_[pos] != kFree; pos = (pos + 1) & mask_) {
+        for (std::size_t probe = 0; probe < kMaxProbes; ++probe, pos = (pos + 1) & mask_) {
             const std::uint32_t entry = slots_[pos];
+            if (entry == kFree) {
+                slots_[pos] = tag | static_cast<std::uint32_t>(index + 1);
+                ++used_;
+                return;
+            }
             if ((entry & ~numberMask_) != tag) {
                 continue;
             }
@@ -192,14 +489,12 @@ private:
                 return; // an earlier object has this form and stays the one found
             }
         }
-        slots_[pos] = tag | static_cast<std::uint32_t>(index + 1);
-        ++used_;
+        GiveUp();
     }
 
     // Moves the entries to a table of the given capacity, for a list of `objects` objects. The
     // entries are taken in list order, which walks the objects forward instead of at random.
-    template <typename THashOfNumber>
-    void Rehash(std::size_t capacity, std::size_t objects, const THashOfNumber& hashOf) {
+    void Rehash(const TRecords& items, std::size_t capacity, std::size_t objects) {
         std::vector<bool> held(objects, false);
         for (const std::uint32_t entry : slots_) {
             if (entry != kFree) {
@@ -207,65 +502,191 @@ private:
             }
         }
         Allocate(capacity, objects);
-        for (std::size_t i = 0; i < held.size(); ++i) {
+        for (std::size_t i = 0; i < held.size() && !gaveUp_; ++i) {
             if (held[i]) {
-                Place(hashOf(i), i);
+                Place(Hash(items.Form(i, stemSlot_, caseIndex_)), i);
             }
         }
     }
 
     std::size_t stemSlot_;
     std::size_t caseIndex_;
+    TTableState state_ = TTableState::Scanning;
+    bool gaveUp_ = false; // during a build or an append, before the state says so
+    THashKey key_{};
     std::vector<std::uint32_t> slots_;
     std::size_t mask_ = 0;
     std::size_t used_ = 0;
     unsigned numberBits_ = 0;
     std::uint32_t numberMask_ = 0;
+    std::vector<std::pair<std::string, std::ptrdiff_t>> memo_;
+    std::size_t nextMemo_ = 0;
+    std::size_t scanned_ = 0; // objects passed by the scans so far
 };
+
+namespace {
+
+// Builds a group of tables in one pass over the records: each record's texts are found once for
+// all of them. Each table's slot is fetched a few objects ahead of its insertion, since in a big
+// table nearly every insertion would otherwise wait on memory.
+void BuildInOnePass(const TRecords& items, std::span<TFormTable* const> group, const THashKey& key) {
+    constexpr std::size_t kAhead = 16;
+    if (group.empty()) {
+        return;
+    }
+    try {
+        std::size_t texts = 0;
+        for (TFormTable* table : group) {
+            table->Start(items, key);
+            texts = std::max(texts, table->LastText() + 1);
+        }
+        std::vector<std::array<std::uint64_t, kAhead>> pending(group.size());
+        const std::size_t objects = items.size();
+        for (std::size_t i = 0; i < objects + kAhead; ++i) {
+            if (i >= kAhead) {
+                for (std::size_t t = 0; t < group.size(); ++t) {
+                    group[t]->Insert(items, i - kAhead, pending[t][(i - kAhead) % kAhead]);
+                }
+            }
+            if (i < objects) {
+                const TRecordTexts record(items.Record(i), texts);
+                for (std::size_t t = 0; t < group.size(); ++t) {
+                    const std::uint64_t hash = group[t]->Hash(record.Form(group[t]->StemSlot(), group[t]->CaseIndex()));
+                    Prefetch(group[t]->HomeOf(hash));
+                    pending[t][i % kAhead] = hash;
+                }
+            }
+        }
+    } catch (...) {
+        for (TFormTable* table : group) {
+            table->Abandon();
+        }
+        throw;
+    }
+    for (TFormTable* table : group) {
+        table->Finish();
+    }
+}
+
+// Builds the tables, split into groups that are built on threads of their own when the list is
+// big: each group in one pass. Rethrows the first failure, after every thread has ended; the
+// tables of a failed group stay unbuilt.
+void BuildTables(const TRecords& items, std::span<TFormTable* const> tables) {
+    if (tables.empty()) {
+        return;
+    }
+    const THashKey key = FormHashKey();
+    const std::size_t threads = ThreadsFor(items.size(), tables.size());
+    std::vector<std::vector<TFormTable*>> groups(threads);
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        groups[i % threads].push_back(tables[i]);
+    }
+    std::vector<std::exception_ptr> failures(threads);
+    const auto build = [&](std::size_t g) {
+        try {
+            BuildInOnePass(items, groups[g], key);
+        } catch (...) {
+            failures[g] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> workers;
+    std::size_t started = 1; // group 0 is this thread's
+    try {
+        workers.reserve(threads - 1);
+        for (; started < threads; ++started) {
+            workers.emplace_back(build, started);
+        }
+    } catch (const std::exception&) { // no thread to be had: the remaining groups are built here
+    }
+    build(0);
+    for (std::size_t g = started; g < threads; ++g) {
+        build(g);
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    }
+}
+
+} // namespace
 
 TFormIndex::TFormIndex() {
     for (const std::size_t stemSlot : kStemSlots) {
         for (std::size_t c = 0; c < kCaseCount; ++c) {
-            tables_.emplace_back(stemSlot, c);
+            tables_.push_back(std::make_unique<TFormTable>(stemSlot, c));
         }
     }
 }
 
 TFormIndex::~TFormIndex() = default;
 
+TFormTable& TFormIndex::Table(std::size_t kind, std::size_t caseIndex) noexcept {
+    return *tables_[kind * kCaseCount + caseIndex];
+}
+
 std::ptrdiff_t TFormIndex::Find(const TRecords& items, std::size_t kind, std::string_view word, std::size_t caseIndex) {
-    TFormTable& table = tables_[kind * kCaseCount + caseIndex];
-    if (!table.Built()) {
-        table.Build(items);
+    TFormTable& table = Table(kind, caseIndex);
+    if (table.State() == TTableState::Scanning) {
+        if (const std::optional<std::ptrdiff_t> known = table.Remembered(word)) {
+            return *known;
+        }
+        if (!table.PaidFor(items.size())) {
+            const std::ptrdiff_t found = ScanForForm(items, table.StemSlot(), word, caseIndex);
+            table.Remember(word, found, found < 0 ? items.size() : static_cast<std::size_t>(found) + 1);
+            return found;
+        }
+        try {
+            BuildInUse(items, kind, caseIndex);
+        } catch (const std::bad_alloc&) { // found by a scan instead
+        }
     }
     return table.Find(items, word);
 }
 
-void TFormIndex::Prepare(const TRecords& items, std::span<const std::size_t> caseIndexes) {
-    for (const std::size_t caseIndex : caseIndexes) {
-        for (std::size_t kind = 0; kind < kStemSlots.size() && caseIndex < kCaseCount; ++kind) {
-            TFormTable& table = tables_[kind * kCaseCount + caseIndex];
-            if (!table.Built()) {
-                table.Build(items);
-            }
+// The table asked for, the other kind in the same case (an object element looks up both), and
+// every other table that scans have used so far, all in one go.
+void TFormIndex::BuildInUse(const TRecords& items, std::size_t kind, std::size_t caseIndex) {
+    std::vector<TFormTable*> wanted;
+    for (const std::unique_ptr<TFormTable>& table : tables_) {
+        if (table->State() == TTableState::Scanning &&
+            (table->CaseIndex() == caseIndex || table->Used() || table.get() == &Table(kind, caseIndex))) {
+            wanted.push_back(table.get());
         }
     }
+    BuildTables(items, wanted);
+}
+
+void TFormIndex::Prepare(const TRecords& items, std::span<const std::size_t> caseIndexes) {
+    std::vector<TFormTable*> wanted;
+    for (const std::unique_ptr<TFormTable>& table : tables_) {
+        if (table->State() == TTableState::Scanning &&
+            std::find(caseIndexes.begin(), caseIndexes.end(), table->CaseIndex()) != caseIndexes.end()) {
+            wanted.push_back(table.get());
+        }
+    }
+    BuildTables(items, wanted);
 }
 
 void TFormIndex::Appended(const TRecords& items) {
-    for (TFormTable& table : tables_) {
-        if (table.Built()) {
-            table.Append(items, items.size() - 1);
-        }
+    for (const std::unique_ptr<TFormTable>& table : tables_) {
+        table->Append(items, items.size() - 1);
     }
 }
 
 std::size_t TFormIndex::MemoryBytes() const noexcept {
     std::size_t bytes = 0;
-    for (const TFormTable& table : tables_) {
-        bytes += table.MemoryBytes();
+    for (const std::unique_ptr<TFormTable>& table : tables_) {
+        bytes += table->MemoryBytes();
     }
     return bytes;
+}
+
+TTableState TFormIndex::State(std::size_t kind, std::size_t caseIndex) const noexcept {
+    return tables_[kind * kCaseCount + caseIndex]->State();
 }
 
 } // namespace veltron

@@ -150,6 +150,8 @@ private:
     void Forget(std::uint64_t start, std::size_t recordSize) noexcept;
     void CompactIfWasteful() noexcept;
 
+    friend struct TItemListInternals; // the core's own tests look at the indexes
+
     TRecordBytes bytes_;
     std::vector<std::uint64_t> starts_;
     std::size_t unusedBytes_ = 0; // in bytes_: records of objects replaced or removed

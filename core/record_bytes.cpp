@@ -1,11 +1,69 @@
 #include "record_bytes.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
+#include <new>
 #include <stdexcept>
 #include <utility>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace veltron {
+namespace {
+
+#if defined(__linux__)
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kMapFrom = 2 * kHugePage;
+
+// Anonymous memory aligned to a huge page, asked to be backed by huge pages: the kernel gives the
+// aligned 2 MiB pieces as one page each when it can.
+char* MapAligned(std::size_t size, std::size_t& mapped) {
+    mapped = (size + kHugePage - 1) / kHugePage * kHugePage;
+    const std::size_t reserved = mapped + kHugePage;
+    void* area = ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED) {
+        throw std::bad_alloc();
+    }
+    const auto start = reinterpret_cast<std::uintptr_t>(area); // NOLINT(*-reinterpret-cast)
+    const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+    auto* bytes = reinterpret_cast<char*>(aligned); // NOLINT(*-reinterpret-cast,performance-no-int-to-ptr)
+    if (aligned != start) {
+        ::munmap(area, aligned - start);
+    }
+    if (const std::size_t after = reserved - (aligned - start) - mapped; after != 0) {
+        ::munmap(bytes + mapped, after);
+    }
+    ::madvise(bytes, mapped, MADV_HUGEPAGE); // a hint: without huge pages the memory is still good
+    return bytes;
+}
+#endif
+
+} // namespace
+
+void TByteBufferRelease::operator()(char* bytes) const noexcept {
+#if defined(__linux__)
+    if (MappedBytes != 0) {
+        ::munmap(bytes, MappedBytes);
+        return;
+    }
+#endif
+    delete[] bytes; // NOLINT(cppcoreguidelines-owning-memory)
+}
+
+TByteBuffer NewByteBuffer(std::size_t size) {
+#if defined(__linux__)
+    if (size >= kMapFrom) {
+        std::size_t mapped = 0;
+        char* bytes = MapAligned(size, mapped);
+        return TByteBuffer(bytes, TByteBufferRelease{mapped});
+    }
+#endif
+    return TByteBuffer(new char[size]); // NOLINT(cppcoreguidelines-owning-memory)
+}
+
 TRecordBytes::TRecordBytes(TByteBuffer buffer, std::size_t size, std::size_t capacity)
     : data_(std::move(buffer)), size_(size), capacity_(capacity) {
     if (!data_ || capacity < size || capacity - size < kRecordPadding) {

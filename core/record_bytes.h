@@ -11,13 +11,20 @@ namespace veltron {
 // Bytes kept after the last byte in use, always 00, so that a scan may read whole 8-byte words.
 inline constexpr std::size_t kRecordPadding = 8;
 
+// Releases a TByteBuffer the way it was allocated: a big one is memory mapped on its own.
+struct TByteBufferRelease {
+    std::size_t MappedBytes = 0; // 0: allocated with new[]
+    void operator()(char* bytes) const noexcept;
+};
+
 // Raw bytes that are not filled beforehand, as std::vector and std::string would do. The file
 // readers read into them and the dictionary takes them over.
-using TByteBuffer = std::unique_ptr<char[]>; // NOLINT(modernize-avoid-c-arrays)
+using TByteBuffer = std::unique_ptr<char[], TByteBufferRelease>; // NOLINT(modernize-avoid-c-arrays)
 
-inline TByteBuffer NewByteBuffer(std::size_t size) {
-    return std::make_unique_for_overwrite<char[]>(size); // NOLINT(modernize-avoid-c-arrays)
-}
+// A buffer of `size` bytes. A big one is mapped on its own, in huge pages where the system has
+// them, so that filling it takes one page fault every 2 MiB instead of every 4 KiB. Throws
+// std::bad_alloc.
+TByteBuffer NewByteBuffer(std::size_t size);
 
 // A byte buffer with kRecordPadding zero bytes after the ones in use.
 class TRecordBytes {

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -20,9 +22,40 @@ inline constexpr std::array<std::size_t, 2> kStemSlots = {kPrefixStemSlot, kMain
 std::ptrdiff_t ScanForForm(const TRecords& records, std::size_t stemSlot, std::string_view word,
                            std::size_t caseIndex) noexcept;
 
+// The key of the form hash. Each process draws its own at random, so that nobody can choose forms
+// that all hash alike without seeing the process from inside.
+struct THashKey {
+    std::uint64_t Seed;
+    std::uint64_t Multiplier; // odd
+};
+
+// The key that tables built from now on use. Tests set a fixed one to make forms collide.
+[[nodiscard]] THashKey FormHashKey() noexcept;
+void SetFormHashKey(const THashKey& key) noexcept;
+
+// The hash of a text under a key: 8 bytes at a time, whatever the split between stem and ending.
+[[nodiscard]] std::uint64_t HashOfText(std::string_view text, const THashKey& key) noexcept;
+
+// A table gives up (and its look-ups scan) once a form would lie this many slots beyond its own:
+// with a random key this practically never happens, so it takes forms that collide on purpose.
+inline constexpr std::size_t kMaxProbes = 64;
+
+// When tables are built on several threads; tests lower the threshold to build small lists so.
+struct TBuildPolicy {
+    std::size_t ParallelFrom = std::size_t{1} << 16; // objects
+    unsigned MaxThreads = 4;                         // page faults contend beyond about 4
+};
+void SetBuildPolicy(const TBuildPolicy& policy) noexcept;
+
+enum class TTableState {
+    Scanning, // not built yet: look-ups scan until the scans have cost about as much as a build
+    Indexed,  // built: look-ups go through the table
+    GaveUp,   // too many forms collided: look-ups scan, which is never slower than a scan
+};
+
 class TFormTable;
 
-// Twelve tables, one per kind of form and case, each built on its first look-up.
+// Twelve tables, one per kind of form and case.
 class TFormIndex {
 public:
     TFormIndex();
@@ -32,16 +65,21 @@ public:
     TFormIndex& operator=(TFormIndex&&) = delete;
     ~TFormIndex();
 
-    // kind 0 for the prefix form, 1 for the main form; caseIndex from 0 to 5.
+    // kind 0 for the prefix form, 1 for the main form; caseIndex from 0 to 5. May build tables: a
+    // table used once a scan's worth is built, together with every other table used so far.
     std::ptrdiff_t Find(const TRecords& items, std::size_t kind, std::string_view word, std::size_t caseIndex);
-    // Builds both kinds of table for each case index given (those from 0 to 5).
+    // Builds both kinds of table for each case index given (those from 0 to 5), in one go.
     void Prepare(const TRecords& items, std::span<const std::size_t> caseIndexes);
     // Keeps the built tables right after the list's last object was appended.
     void Appended(const TRecords& items);
     [[nodiscard]] std::size_t MemoryBytes() const noexcept;
+    [[nodiscard]] TTableState State(std::size_t kind, std::size_t caseIndex) const noexcept;
 
 private:
-    std::vector<TFormTable> tables_;
+    TFormTable& Table(std::size_t kind, std::size_t caseIndex) noexcept;
+    void BuildInUse(const TRecords& items, std::size_t kind, std::size_t caseIndex);
+
+    std::vector<std::unique_ptr<TFormTable>> tables_;
 };
 
 } // namespace veltron

@@ -98,6 +98,7 @@ struct TRecords {
     std::span<const std::uint64_t> Starts;
 
     [[nodiscard]] std::size_t size() const noexcept { return Starts.size(); }
+    [[nodiscard]] const char* Record(std::size_t number) const noexcept { return Bytes + Starts[number]; }
     [[nodiscard]] TFormParts Form(std::size_t number, std::size_t stemSlot, std::size_t caseIndex) const noexcept {
         return FormOf(Bytes + Starts[number], stemSlot, caseIndex);
     }

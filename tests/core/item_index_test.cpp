@@ -1,6 +1,10 @@
 // The dictionary's look-up indexes against a plain scan in list order, on random dictionaries with
 // random edits in between. Stems and endings come from a tiny alphabet, so that many objects share
-// forms, split between stem and ending in different ways.
+// forms, split between stem and ending in different ways. Every way to a result is covered: scans
+// before a table is built, tables built together in one pass (on several threads too), tables
+// that gave up because forms collide, and tables prepared for concurrent look-ups.
+#include "form_index.h"
+#include "item_list_internals.h"
 #include "model.h"
 
 #include <atomic>
@@ -58,22 +62,69 @@ private:
     std::mt19937 random_;
 };
 
+// Builds and scans big lists on several threads from the first object on, while it lives.
+class TParallelBuilds {
+public:
+    explicit TParallelBuilds(bool parallel) : parallel_(parallel) {
+        if (parallel_) {
+            SetBuildPolicy({1, 4});
+        }
+    }
+    TParallelBuilds(const TParallelBuilds&) = delete;
+    TParallelBuilds& operator=(const TParallelBuilds&) = delete;
+    TParallelBuilds(TParallelBuilds&&) = delete;
+    TParallelBuilds& operator=(TParallelBuilds&&) = delete;
+    ~TParallelBuilds() {
+        if (parallel_) {
+            SetBuildPolicy({});
+        }
+    }
+
+private:
+    bool parallel_;
+};
+
+// The states that the list's tables were seen in, to make sure that a test went every way.
+struct TSeenStates {
+    bool Scanning = false;
+    bool Indexed = false;
+    bool GaveUp = false;
+
+    void Look(const TItemList& list) {
+        const TFormIndex* index = TItemListInternals::Index(list);
+        for (std::size_t kind = 0; index != nullptr && kind < kStemSlots.size(); ++kind) {
+            for (std::size_t k = 0; k < kCaseCount; ++k) {
+                const TTableState state = index->State(kind, k);
+                Scanning = Scanning || state == TTableState::Scanning;
+                Indexed = Indexed || state == TTableState::Indexed;
+                GaveUp = GaveUp || state == TTableState::GaveUp;
+            }
+        }
+    }
+};
+
+const std::vector<std::size_t> kEveryCase = {0, 1, 2, 3, 4, 5};
+
 struct TIndexCheck {
     unsigned Seed;
     int Rounds;
     std::size_t StartSize;
+    bool Parallel = false; // tables built and lists scanned on several threads
+    bool Prepared = false; // every table prepared after each Assign
 };
 
 void PrintTo(const TIndexCheck& check, std::ostream* out) {
-    *out << "seed " << check.Seed << ", " << check.Rounds << " rounds from " << check.StartSize << " objects";
+    *out << "seed " << check.Seed << ", " << check.Rounds << " rounds from " << check.StartSize << " objects"
+         << (check.Parallel ? ", parallel" : "") << (check.Prepared ? ", prepared" : "");
 }
 
 class ItemIndex : public testing::TestWithParam<TIndexCheck> {};
 
-void ExpectSameAsScan(const TItemList& list, const std::vector<TItem>& mirror, TRandomDictionary& random) {
+void ExpectSameAsScan(const TItemList& list, const std::vector<TItem>& mirror, TRandomDictionary& random,
+                      const std::vector<std::string>& alsoProbe = {}) {
     ASSERT_EQ(list.ToVector(), mirror);
-    for (int probe = 0; probe < 40; ++probe) {
-        const std::string word = random.Text(4);
+    for (std::size_t probe = 0; probe < 40 + alsoProbe.size(); ++probe) {
+        const std::string word = probe < 40 ? random.Text(4) : alsoProbe[probe - 40];
         const std::size_t caseIndex = random.Pick(kCaseCount + 1); // now and then outside the six
         EXPECT_EQ(list.FindPrefix(word, caseIndex), ScanFor(mirror, kPrefixStemSlot, word, caseIndex))
             << "prefix \"" << word << "\" case " << caseIndex;
@@ -84,6 +135,7 @@ void ExpectSameAsScan(const TItemList& list, const std::vector<TItem>& mirror, T
 
 TEST_P(ItemIndex, FindsWhatAScanInListOrderFinds) {
     const TIndexCheck check = GetParam();
+    const TParallelBuilds parallel(check.Parallel);
     TRandomDictionary random(check.Seed);
     std::vector<TItem> mirror;
     for (std::size_t i = 0; i < check.StartSize; ++i) {
@@ -91,9 +143,15 @@ TEST_P(ItemIndex, FindsWhatAScanInListOrderFinds) {
     }
     TItemList list;
     list.Assign(mirror);
+    TSeenStates seen;
 
     for (int round = 0; round < check.Rounds && !HasFailure(); ++round) {
+        if (check.Prepared && random.Pick(4) == 0) {
+            list.PrepareLookups(kEveryCase);
+        }
+        seen.Look(list);
         ExpectSameAsScan(list, mirror, random);
+        seen.Look(list);
         switch (random.Pick(10)) {
         case 0:
         case 1:
@@ -142,14 +200,121 @@ TEST_P(ItemIndex, FindsWhatAScanInListOrderFinds) {
         }
     }
     ExpectSameAsScan(list, mirror, random);
+    EXPECT_TRUE(seen.Scanning && seen.Indexed) << "a way to the result was not taken";
 }
 
 INSTANTIATE_TEST_SUITE_P(RandomDictionaries, ItemIndex,
                          testing::Values(TIndexCheck{1, 300, 0}, TIndexCheck{2, 300, 50}, TIndexCheck{3, 200, 500},
-                                         TIndexCheck{4, 200, 3000}, TIndexCheck{5, 400, 10}),
+                                         TIndexCheck{4, 200, 3000}, TIndexCheck{5, 400, 10},
+                                         TIndexCheck{6, 200, 500, true}, TIndexCheck{7, 200, 3000, true, true},
+                                         TIndexCheck{8, 300, 50, false, true}),
                          [](const testing::TestParamInfo<TIndexCheck>& info) {
                              return "Seed" + std::to_string(info.param.Seed);
                          });
+
+// Sets a fixed hash key while it lives, so that forms can be made to collide on purpose.
+class TFixedHashKey {
+public:
+    explicit TFixedHashKey(const THashKey& key) : previous_(FormHashKey()) { SetFormHashKey(key); }
+    TFixedHashKey(const TFixedHashKey&) = delete;
+    TFixedHashKey& operator=(const TFixedHashKey&) = delete;
+    TFixedHashKey(TFixedHashKey&&) = delete;
+    TFixedHashKey& operator=(TFixedHashKey&&) = delete;
+    ~TFixedHashKey() { SetFormHashKey(previous_); }
+
+private:
+    THashKey previous_;
+};
+
+// Words whose hashes under the key agree in their low 12 bits: in a table of up to 4096 slots
+// they all start at one slot, more of them than a table lets lie beyond their own slot.
+std::vector<std::string> CollidingWords(const THashKey& key, std::size_t count) {
+    constexpr std::uint64_t kLowBits = 0xFFF;
+    std::mt19937 random(5);
+    std::vector<std::string> words;
+    std::uint64_t wanted = 0;
+    bool first = true;
+    while (words.size() < count) {
+        std::string word(8, ' ');
+        for (char& c : word) {
+            c = static_cast<char>('a' + random() % 26);
+        }
+        const std::uint64_t low = HashOfText(word, key) & kLowBits;
+        if (first || low == wanted) {
+            wanted = low;
+            first = false;
+            words.push_back(word);
+        }
+    }
+    return words;
+}
+
+TItem MainWordOnly(const std::string& stem) {
+    TItem item{};
+    item[kMainStemSlot] = stem;
+    return item;
+}
+
+// Forms made to collide under the key in use: the main-form tables give up and scan, and still
+// find what a scan finds, through additions and other edits; the same forms under another key
+// are indexed as usual.
+TEST(ItemIndexCollisions, TablesThatGiveUpFindWhatAScanFinds) {
+    const THashKey key{0x5EED, 0x9E3779B97F4A7C15ull};
+    const std::vector<std::string> colliding = CollidingWords(key, 3 * kMaxProbes);
+    TRandomDictionary random(31);
+    std::vector<TItem> mirror;
+    for (const std::string& word : colliding) {
+        mirror.push_back(MainWordOnly(word));
+        mirror.push_back(random.Item());
+    }
+    {
+        const TFixedHashKey fixed(key);
+        TItemList list;
+        list.Assign(mirror);
+        TSeenStates seen;
+        for (int round = 0; round < 30 && !HasFailure(); ++round) {
+            ExpectSameAsScan(list, mirror, random, colliding);
+            seen.Look(list);
+            if (round % 3 == 0) {
+                mirror.push_back(random.Pick(2) == 0 ? random.Item() : MainWordOnly(colliding[random.Pick(20)]));
+                list.Add(mirror.back());
+            } else if (round % 3 == 1) {
+                const std::size_t at = random.Pick(mirror.size());
+                mirror[at] = random.Item();
+                list.Replace(at, mirror[at]);
+            }
+        }
+        EXPECT_TRUE(seen.GaveUp && seen.Indexed);
+    }
+    TItemList list;
+    list.Assign(mirror);
+    list.PrepareLookups(kEveryCase);
+    TSeenStates seen;
+    seen.Look(list);
+    EXPECT_FALSE(seen.GaveUp);
+    ExpectSameAsScan(list, mirror, random, colliding);
+}
+
+// The hash packs the bytes 8 at a time whatever the split, so a form found through a table is
+// found whether its bytes lie in the stem or the ending; long forms cross several words.
+TEST(ItemIndexHash, FormsSplitAnywhereAreFoundThroughTheTable) {
+    const std::string text = "abcdefghijklmnopqrstuvw";
+    std::vector<TItem> items;
+    for (std::size_t split = 0; split <= text.size(); ++split) {
+        TItem item{};
+        item[kMainStemSlot] = text.substr(0, split);
+        item[kMainStemSlot + 1] = text.substr(split);
+        item[kMainStemSlot + 2] = text.substr(split) + std::to_string(split); // distinct forms in case 1
+        items.push_back(item);
+    }
+    TItemList list;
+    list.Assign(items);
+    list.PrepareLookups(kEveryCase);
+    EXPECT_EQ(list.FindMainWord(text, 0), 0);
+    for (std::size_t split = 0; split <= text.size(); ++split) {
+        EXPECT_EQ(list.FindMainWord(text + std::to_string(split), 1), static_cast<std::ptrdiff_t>(split));
+    }
+}
 
 // Runs of replacements make the list rewrite its records in list order now and then; look-ups
 // between and after them must still find what a scan finds.

@@ -240,7 +240,7 @@ TEST(ItemStorage, WholeRecordsAreTakenOverInPlace) {
     const TItem chest = MakeItem("стар", kOldEndings, "сундук", kKeyEndings);
     const std::string records = RecordOf(chest) + RecordOf(TItem{}) + RecordOf(chest);
     const auto take = [](const std::string& bytes, std::size_t count, std::size_t spare = kRecordPadding) {
-        auto buffer = std::make_unique<char[]>(bytes.size() + spare); // NOLINT(modernize-avoid-c-arrays)
+        TByteBuffer buffer = NewByteBuffer(bytes.size() + spare);
         std::memcpy(buffer.get(), bytes.data(), bytes.size());
         return TItemList::FromRecords(std::move(buffer), bytes.size(), bytes.size() + spare, count);
     };
