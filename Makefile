@@ -1,5 +1,5 @@
 # Entry points. Each first runs scripts/install-deps, which installs what is missing.
-.PHONY: morphology-table deps run test test-sanitize test-tsan fuzz bench format tidy clean
+.PHONY: morphology-table deps run test test-sanitize test-tsan package fuzz bench format tidy clean
 
 JOBS ?= $(shell nproc)
 # Warnings are errors in every build made here, on any machine; `make test WERROR=OFF` for a local try.
@@ -28,6 +28,12 @@ test-tsan: deps
 	cmake --preset tsan -DVELTRON_WERROR=$(WERROR)
 	cmake --build --preset tsan -j $(JOBS)
 	ctest --preset tsan -j $(JOBS)
+
+# The Debian package of a release build installed under /usr, in build/package/.
+package: deps
+	cmake --preset package -DVELTRON_WERROR=$(WERROR)
+	cmake --build --preset package -j $(JOBS)
+	cd build/package && cpack -G DEB
 
 FUZZ_SECONDS ?= 60
 fuzz: deps
