@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace veltron {
@@ -58,6 +59,17 @@ std::optional<QString> TQtPrompts::ChooseFile(QFileDialog& dialog) {
 
 bool TQtPrompts::ShowModal(QDialog& dialog) {
     return dialog.exec() == QDialog::Accepted;
+}
+
+bool TQtPrompts::ConfirmDiscard(QWidget* parent, const TDiscardQuestion& question) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Несохранённые изменения"), question.Text,
+                    QMessageBox::NoButton, parent);
+    QPushButton* back = box.addButton(QStringLiteral("Вернуться"), QMessageBox::RejectRole);
+    QPushButton* proceed = box.addButton(question.Proceed, QMessageBox::DestructiveRole);
+    box.setDefaultButton(back);
+    box.setEscapeButton(back);
+    box.exec();
+    return box.clickedButton() == proceed;
 }
 
 } // namespace veltron

@@ -19,6 +19,13 @@ struct TTextPrompt {
     int MaxLength = 255; // characters
 };
 
+// A question before unsaved work would be lost: its text, and the caption of the choice that goes on
+// without saving; the other choice, "Вернуться", goes back and is the default.
+struct TDiscardQuestion {
+    QString Text;
+    QString Proceed;
+};
+
 class IPrompts {
 public:
     IPrompts() = default;
@@ -39,6 +46,8 @@ public:
     virtual std::optional<QString> ChooseFile(QFileDialog& dialog) = 0;
     // Shows one of the program's dialogs modally; true when it ended accepted.
     virtual bool ShowModal(QDialog& dialog) = 0;
+    // True when the user chose to go on without saving, false for going back (or closing the box).
+    virtual bool ConfirmDiscard(QWidget* parent, const TDiscardQuestion& question) = 0;
 };
 
 // The real thing: QMessageBox, QInputDialog, QFileDialog::exec and QDialog::exec.
@@ -50,6 +59,7 @@ public:
     std::optional<QString> AskText(QWidget* parent, const TTextPrompt& prompt) override;
     std::optional<QString> ChooseFile(QFileDialog& dialog) override;
     bool ShowModal(QDialog& dialog) override;
+    bool ConfirmDiscard(QWidget* parent, const TDiscardQuestion& question) override;
 };
 
 } // namespace veltron

@@ -48,8 +48,8 @@ std::string TrimSpaces(std::string text) {
 
 } // namespace
 
-TfrmDictionary::TfrmDictionary(TModel& model, IPrompts& prompts, QWidget* parent)
-    : QDialog(parent, FixedDialogFlags()), model_(model), prompts_(prompts) {
+TfrmDictionary::TfrmDictionary(TModel& model, TUnsavedWork& unsaved, IPrompts& prompts, QWidget* parent)
+    : QDialog(parent, FixedDialogFlags()), model_(model), unsaved_(unsaved), prompts_(prompts) {
     setObjectName(QStringLiteral("frmDictionary"));
     setWindowTitle(QStringLiteral("Словарь"));
     setFont(StandardFont());
@@ -202,6 +202,7 @@ void TfrmDictionary::Button1Click() {
         const TProgramSelection program(programSelection_);
         itemsModel_->Add(model_.CurrentItem);
     }
+    unsaved_.ObjectsChanged();
     SelectItemRow(model_.ItemList.size() - 1);
     SetObjectButtonsEnabled(true);
 }
@@ -217,8 +218,12 @@ void TfrmDictionary::EditItem(std::size_t row) {
     if (!ShowItemDialog()) {
         return; // CurrentItem keeps the discarded edits, for the next add
     }
+    if (model_.ItemList[row] == model_.CurrentItem) {
+        return;
+    }
     const TProgramSelection program(programSelection_);
     itemsModel_->Replace(row, model_.CurrentItem);
+    unsaved_.ObjectsChanged();
 }
 
 void TfrmDictionary::btnEditItemClick() {
@@ -240,6 +245,7 @@ void TfrmDictionary::btnDelItemClick() {
         const TProgramSelection program(programSelection_);
         itemsModel_->Remove(*row);
     }
+    unsaved_.ObjectsChanged();
     if (model_.ItemList.empty()) {
         SetObjectButtonsEnabled(false);
         return;
@@ -255,10 +261,17 @@ void TfrmDictionary::btnSaveClick() {
     if (!path) {
         return;
     }
-    RunFileOperation(prompts_, this, [&] { SaveDictionaryFile(model_.ItemList, LocalPath(*path)); });
+    if (RunFileOperation(prompts_, this, [&] { SaveDictionaryFile(model_.ItemList, LocalPath(*path)); })) {
+        unsaved_.ObjectsStored();
+    }
 }
 
 void TfrmDictionary::btnLoadClick() {
+    if (!MayDiscard(prompts_, this, unsaved_, TWork::Objects,
+                    QStringLiteral("Если загрузить другой словарь, изменения будут потеряны."),
+                    QStringLiteral("Загрузить без сохранения"))) {
+        return;
+    }
     const auto path = prompts_.ChooseFile(*dlgLoad);
     if (!path) {
         return;
@@ -269,6 +282,7 @@ void TfrmDictionary::btnLoadClick() {
     if (!RunFileOperation(prompts_, this, [&] { LoadDictionaryFile(loaded, LocalPath(*path)); })) {
         return;
     }
+    unsaved_.ObjectsStored();
     const bool anyObject = !loaded.empty();
     const TSuspendedRedraw redraw(*lstItems);
     {
@@ -302,6 +316,7 @@ void TfrmDictionary::Button5Click() {
     }
     LowerCaseInPlace(*verb);
     model_.Command.Verbs.push_back(*verb);
+    unsaved_.TemplatesChanged();
     lstVerbs->addItem(ToQString(*verb));
     SelectVerbRow(model_.Command.Verbs.size() - 1);
     SetVerbButtonsEnabled(true);
@@ -312,9 +327,13 @@ void TfrmDictionary::EditVerb(std::size_t row) {
     if (!verb) {
         return;
     }
+    if (*verb == model_.Command.Verbs[row]) {
+        return;
+    }
     // Kept exactly as typed: an edit does not lower-case.
     lstVerbs->item(static_cast<int>(row))->setText(ToQString(*verb));
     model_.Command.Verbs[row] = std::move(*verb);
+    unsaved_.TemplatesChanged();
 }
 
 void TfrmDictionary::btnEditVerbClick() {
@@ -334,6 +353,7 @@ void TfrmDictionary::btnDelVerbClick() {
     }
     auto& verbs = model_.Command.Verbs;
     verbs.erase(verbs.begin() + static_cast<std::ptrdiff_t>(*row));
+    unsaved_.TemplatesChanged();
     const std::unique_ptr<QListWidgetItem> removed(lstVerbs->takeItem(static_cast<int>(*row)));
     if (verbs.empty()) {
         SetVerbButtonsEnabled(false);

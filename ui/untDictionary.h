@@ -4,6 +4,7 @@
 
 #include "model.h"
 #include "prompts.h"
+#include "unsaved_work.h"
 
 #include <QDialog>
 #include <cstddef>
@@ -25,7 +26,9 @@ class TItemListModel;
 class TfrmDictionary final : public QDialog {
     Q_OBJECT
 public:
-    TfrmDictionary(TModel& model, IPrompts& prompts, QWidget* parent = nullptr);
+    // Marks in unsaved what its commands change: the objects, and the verb forms (which are saved
+    // with the templates).
+    TfrmDictionary(TModel& model, TUnsavedWork& unsaved, IPrompts& prompts, QWidget* parent = nullptr);
     Q_DISABLE_COPY_MOVE(TfrmDictionary)
     ~TfrmDictionary() override = default;
 
@@ -94,6 +97,7 @@ private:
     QFileDialog* dlgLoad = nullptr;
 
     TModel& model_;
+    TUnsavedWork& unsaved_;
     IPrompts& prompts_;
     TfrmItem* frmItem_ = nullptr;
     TItemListModel* itemsModel_ = nullptr;

@@ -7,6 +7,7 @@
 #include "untTemplateElement.h"
 #include "window_helpers.h"
 
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
@@ -85,6 +86,7 @@ TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::FormCreate() {
     model_ = std::make_unique<TModel>();
+    unsaved_ = std::make_unique<TUnsavedWork>(*model_);
 }
 
 void TfrmMain::CreateTemplatesGroup() {
@@ -251,6 +253,20 @@ void TfrmMain::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    if (FormCloseQuery()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+bool TfrmMain::FormCloseQuery() {
+    return MayDiscard(prompts_, this, *unsaved_, TWork::Both,
+                      QStringLiteral("Если закрыть программу сейчас, изменения будут потеряны."),
+                      QStringLiteral("Закрыть без сохранения"));
+}
+
 void TfrmMain::keyPressEvent(QKeyEvent* event) {
     // Button5 is the window's default button: an Enter that no control took for itself reaches here.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -399,6 +415,8 @@ void TfrmMain::RefreshSaveButton(TSaveRule rule) {
 
 void TfrmMain::Button1Click() {
     auto& templates = model_->Command.Templates;
+    const std::size_t before = templates.size();
+    const bool markedBefore = unsaved_->TemplatesMarked();
     templates.emplace_back();
     {
         const TProgramSelection program(programSelection_);
@@ -410,6 +428,9 @@ void TfrmMain::Button1Click() {
     RefreshTemplatesButtons();
     UpdateTemplateList(added);
     btnAddTempClick();
+    if (templates.size() == before && !markedBefore) {
+        unsaved_->TemplatesStored(); // the add was taken back: nothing changed after all
+    }
     RefreshSaveButton(TSaveRule::AfterEdit);
 }
 
@@ -420,6 +441,7 @@ void TfrmMain::btnDelTempClick() {
     }
     auto& templates = model_->Command.Templates;
     templates.erase(templates.begin() + s);
+    unsaved_->TemplatesChanged();
     {
         const TProgramSelection program(programSelection_);
         delete lstTemplates->takeItem(s);
@@ -446,6 +468,7 @@ void TfrmMain::MoveTemplate(int offset) {
     }
     auto& templates = model_->Command.Templates;
     std::swap(templates[static_cast<std::size_t>(s)], templates[static_cast<std::size_t>(t)]);
+    unsaved_->TemplatesChanged();
     {
         const TProgramSelection program(programSelection_);
         QListWidgetItem* row = lstTemplates->takeItem(s);
@@ -499,6 +522,7 @@ void TfrmMain::btnAddTempClick() {
     element.Code = static_cast<std::uint8_t>(frmTemplateElement_->CodeIndex());
     element.Param = frmTemplateElement_->ParameterText();
     tmpl.Elements.push_back(element);
+    unsaved_->TemplatesChanged();
     AppendElementRow(element);
     RefreshTemplateButtons();
     UpdateTemplatesItem(i);
@@ -512,6 +536,7 @@ void TfrmMain::btnDelTempElClick() {
     }
     auto& elements = TemplateAt(i).Elements;
     elements.erase(elements.begin() + s);
+    unsaved_->TemplatesChanged();
     {
         const TProgramSelection program(programSelection_);
         lsvTemplate->removeRow(s);
@@ -538,6 +563,7 @@ void TfrmMain::MoveElement(int offset) {
     }
     auto& elements = TemplateAt(i).Elements;
     std::swap(elements[static_cast<std::size_t>(s)], elements[static_cast<std::size_t>(t)]);
+    unsaved_->TemplatesChanged();
     UpdateTemplateList(i);
     SelectElementRow(t);
     UpdateTemplatesItem(i);
@@ -567,11 +593,15 @@ void TfrmMain::lsvTemplateDblClick() {
     if (!prompts_.ShowModal(*frmTemplateElement_)) {
         return;
     }
+    const TElement before = element;
     // With no code entry chosen (an element with an unknown code from a file) the element keeps its code.
     if (const int code = frmTemplateElement_->CodeIndex(); code >= 0) {
         element.Code = static_cast<std::uint8_t>(code);
     }
     element.Param = frmTemplateElement_->ParameterText();
+    if (element != before) {
+        unsaved_->TemplatesChanged();
+    }
     UpdateTemplateList(i);
     UpdateTemplatesItem(i);
     RefreshTemplateButtons();
@@ -587,10 +617,17 @@ void TfrmMain::btnSaveTempClick() {
     if (!path) {
         return;
     }
-    RunFileOperation(prompts_, this, [&] { SaveTemplateFile(model_->Command, LocalPath(*path)); });
+    if (RunFileOperation(prompts_, this, [&] { SaveTemplateFile(model_->Command, LocalPath(*path)); })) {
+        unsaved_->TemplatesStored();
+    }
 }
 
 void TfrmMain::Button12Click() {
+    if (!MayDiscard(prompts_, this, *unsaved_, TWork::Templates,
+                    QStringLiteral("Если загрузить другой файл шаблонов, изменения будут потеряны."),
+                    QStringLiteral("Загрузить без сохранения"))) {
+        return;
+    }
     const std::optional<QString> path = prompts_.ChooseFile(*dlgOpen);
     if (!path) {
         return;
@@ -598,6 +635,7 @@ void TfrmMain::Button12Click() {
     if (!RunFileOperation(prompts_, this, [&] { LoadTemplateFile(model_->Command, LocalPath(*path)); })) {
         return;
     }
+    unsaved_->TemplatesStored();
     if (frmDictionary_ != nullptr) {
         frmDictionary_->UpdateVerbsList();
     }

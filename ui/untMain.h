@@ -3,6 +3,7 @@
 
 #include "model.h"
 #include "prompts.h"
+#include "unsaved_work.h"
 
 #include <QWidget>
 #include <memory>
@@ -31,6 +32,8 @@ public:
     ~TfrmMain() override;
 
     TModel& Model() noexcept { return *model_; }
+    // What changed since the files were last loaded or saved; the dictionary window marks its part.
+    TUnsavedWork& UnsavedWork() noexcept { return *unsaved_; }
     // Both are created after this window, so start-up hands them over once they exist.
     void SetTemplateElementDialog(TfrmTemplateElement* dialog) noexcept { frmTemplateElement_ = dialog; }
     void SetDictionaryWindow(TfrmDictionary* window) noexcept { frmDictionary_ = window; }
@@ -52,6 +55,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -77,6 +81,8 @@ private:
     void lsvTemplateDblClick();
     void btnSaveTempClick();
     void Button12Click();
+    // Whether the window may close: at once with nothing unsaved, otherwise as the user answers.
+    bool FormCloseQuery();
 
     // The template at a row of lstTemplates, which mirrors Command.Templates.
     [[nodiscard]] TTemplate& TemplateAt(int row);
@@ -117,6 +123,7 @@ private:
 
     IPrompts& prompts_;
     std::unique_ptr<TModel> model_;
+    std::unique_ptr<TUnsavedWork> unsaved_;
     TfrmTemplateElement* frmTemplateElement_ = nullptr;
     TfrmDictionary* frmDictionary_ = nullptr;
     bool programSelection_ = false;

@@ -36,6 +36,7 @@ public:
     std::optional<QString> AskText(QWidget*, const TTextPrompt& prompt) override { Fail(prompt.Label); }
     std::optional<QString> ChooseFile(QFileDialog&) override { return Path; }
     bool ShowModal(QDialog&) override { Fail(QStringLiteral("a dialog")); }
+    bool ConfirmDiscard(QWidget*, const TDiscardQuestion& question) override { Fail(question.Text); }
 
 private:
     [[noreturn]] static void Fail(const QString& what) {
@@ -97,7 +98,8 @@ const QString& DictionaryFile(std::size_t count) {
 struct TShownWindow {
     TModel Model;
     TFileOnlyPrompts Prompts;
-    TfrmDictionary Window{Model, Prompts};
+    TUnsavedWork Unsaved{Model};
+    TfrmDictionary Window{Model, Unsaved, Prompts};
 
     TShownWindow() {
         Window.show();

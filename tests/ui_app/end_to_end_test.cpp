@@ -134,21 +134,21 @@ private slots:
 
             // Templates: "ВП" + «ключом», then "ВП" alone.
             prompts.ExpectModal(true, [](QDialog& d) { FillElement(d, kObjectElement, "ВП"); });
-            QTest::mouseClick(Control<QPushButton>(main, "Button1"), Qt::LeftButton);
+            Click(main, "Button1");
             prompts.ExpectModal(true, [](QDialog& d) { FillElement(d, kConstantElement, "ключом"); });
-            QTest::mouseClick(Control<QPushButton>(main, "btnAddTemp"), Qt::LeftButton);
+            Click(main, "btnAddTemp");
             prompts.ExpectModal(true, [](QDialog& d) { FillElement(d, kObjectElement, "ВП"); });
-            QTest::mouseClick(Control<QPushButton>(main, "Button1"), Qt::LeftButton);
+            Click(main, "Button1");
             QCOMPARE(Control<QListWidget>(main, "lstTemplates")->count(), 2);
 
             // The dictionary window: two verb forms, two objects (the second add starts from the
             // first one's values), saved to the dictionary file; then closed.
             prompts.ExpectModal(false, [&](QDialog&) {
-                QTest::mouseClick(Control<QPushButton>(dictionary, "Button5"), Qt::LeftButton);
-                QTest::mouseClick(Control<QPushButton>(dictionary, "Button5"), Qt::LeftButton);
-                QTest::mouseClick(Control<QPushButton>(dictionary, "Button1"), Qt::LeftButton);
-                QTest::mouseClick(Control<QPushButton>(dictionary, "Button1"), Qt::LeftButton);
-                QTest::mouseClick(Control<QPushButton>(dictionary, "btnSave"), Qt::LeftButton);
+                Click(dictionary, "Button5");
+                Click(dictionary, "Button5");
+                Click(dictionary, "Button1");
+                Click(dictionary, "Button1");
+                Click(dictionary, "btnSave");
             });
             prompts.ExpectText(U("Открыть"));
             prompts.ExpectText(U("  отопри "));
@@ -158,12 +158,12 @@ private slots:
                 FillItem(d, "стар", kAdjectiveEndings, "сундук", kMainEndings);
             });
             prompts.ExpectFile(dir.filePath(QStringLiteral("example")));
-            QTest::mouseClick(Control<QPushButton>(main, "Button10"), Qt::LeftButton);
+            Click(main, "Button10");
             QCOMPARE(Rows(dictionary), (QStringList{U(" ключ"), U("старый сундук")}));
 
             // The verb forms are saved with the templates.
             prompts.ExpectFile(templatePath);
-            QTest::mouseClick(Control<QPushButton>(main, "btnSaveTemp"), Qt::LeftButton);
+            Click(main, "btnSaveTemp");
             QVERIFY2(Problems(prompts).isEmpty(), qPrintable(Problems(prompts)));
         }
 
@@ -181,17 +181,16 @@ private slots:
         TfrmMain& main = *windows->frmMain;
         TfrmDictionary& dictionary = *windows->frmDictionary;
         prompts.ExpectFile(templatePath);
-        QTest::mouseClick(Control<QPushButton>(main, "Button12"), Qt::LeftButton);
+        Click(main, "Button12");
         QCOMPARE(RowsOf(*Control<QListWidget>(dictionary, "lstVerbs")), (QStringList{U("открыть"), U("отопри")}));
-        prompts.ExpectModal(
-            false, [&](QDialog&) { QTest::mouseClick(Control<QPushButton>(dictionary, "btnLoad"), Qt::LeftButton); });
+        prompts.ExpectModal(false, [&](QDialog&) { Click(dictionary, "btnLoad"); });
         prompts.ExpectFile(dictionaryPath);
-        QTest::mouseClick(Control<QPushButton>(main, "Button10"), Qt::LeftButton);
+        Click(main, "Button10");
         QCOMPARE(Rows(dictionary), (QStringList{U(" ключ"), U("старый сундук")}));
 
         Control<QLineEdit>(main, "lbePhrase")->setFocus();
         TypeText(Control<QLineEdit>(main, "lbePhrase"), U("Открыть  старый сундук "));
-        QTest::mouseClick(Control<QPushButton>(main, "Button5"), Qt::LeftButton);
+        Click(main, "Button5");
         const QStringList report = Control<QPlainTextEdit>(main, "rchReport")->toPlainText().split(QLatin1Char('\n'));
         QCOMPARE(report.size(), qsizetype{37}); // the two credit lines end it
         QCOMPARE(report.mid(0, 35), ExpectedReport());

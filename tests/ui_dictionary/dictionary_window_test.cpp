@@ -77,6 +77,7 @@ class TDictionaryWindowTest final : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TModel> model_;
+    std::unique_ptr<TUnsavedWork> unsaved_;
     TScriptedPrompts prompts_;
     std::unique_ptr<TfrmDictionary> window_;
     std::unique_ptr<TfrmItem> item_;
@@ -175,12 +176,15 @@ class TDictionaryWindowTest final : public QObject {
         } else if (command == QLatin1String("clickItem0")) {
             ClickRow(*Control<QListView>(*window_, "lstItems"), 0);
         } else if (command.startsWith(QLatin1String("load"))) {
-            const auto count = command.mid(4).toULongLong();
-            prompts_.ExpectFile(WriteDictionary(QStringLiteral("objects.dic"), count));
-            Click(*window_, "btnLoad");
-        } else if (command == QLatin1String("loadMissing")) {
-            prompts_.ExpectFile(PathOf(QStringLiteral("missing.dic")));
-            prompts_.ExpectError();
+            if (unsaved_->ObjectsUnsaved()) {
+                prompts_.ExpectDiscard(true); // over unsaved objects the user goes on without saving
+            }
+            if (command == QLatin1String("loadMissing")) {
+                prompts_.ExpectFile(PathOf(QStringLiteral("missing.dic")));
+                prompts_.ExpectError();
+            } else {
+                prompts_.ExpectFile(WriteDictionary(QStringLiteral("objects.dic"), command.mid(4).toULongLong()));
+            }
             Click(*window_, "btnLoad");
         } else if (command == QLatin1String("save")) {
             prompts_.ExpectFile(PathOf(QStringLiteral("saved.dic")));
@@ -210,8 +214,9 @@ class TDictionaryWindowTest final : public QObject {
 private slots:
     void init() {
         model_ = std::make_unique<TModel>();
+        unsaved_ = std::make_unique<TUnsavedWork>(*model_);
         prompts_.Reset();
-        window_ = std::make_unique<TfrmDictionary>(*model_, prompts_);
+        window_ = std::make_unique<TfrmDictionary>(*model_, *unsaved_, prompts_);
         item_ = std::make_unique<TfrmItem>(model_->CurrentItem, prompts_);
         window_->SetItemDialog(item_.get());
         dir_ = std::make_unique<QTemporaryDir>();
@@ -272,10 +277,11 @@ private slots:
         AddObject(Book());
         prompts_.ExpectFile(std::nullopt);
         Click(*window_, "btnSave");
+        prompts_.ExpectDiscard(true);
         prompts_.ExpectFile(std::nullopt);
         Click(*window_, "btnLoad");
         QCOMPARE(prompts_.Shown()[1].Text, QStringLiteral("dlgSave"));
-        QCOMPARE(prompts_.Shown()[2].Text, QStringLiteral("dlgLoad"));
+        QCOMPARE(prompts_.Shown()[3].Text, QStringLiteral("dlgLoad"));
         QCOMPARE(model_->ItemList.size(), std::size_t{1});
     }
 
@@ -572,7 +578,7 @@ private slots:
 
     void informationButton() {
         prompts_.ExpectInformation();
-        QTest::mouseClick(Control<QToolButton>(*window_, "SpeedButton1"), Qt::LeftButton);
+        Click(*window_, "SpeedButton1");
         QCOMPARE(prompts_.Shown().size(), std::size_t{1});
         QCOMPARE(prompts_.Shown()[0].Text, QStringLiteral("Формы глагола сохраняются вместе с шаблонами, тогда как "
                                                           "словарные данные предметов сохраняются отдельно"));
@@ -625,6 +631,7 @@ private slots:
 
     void loadingReplacesEveryObjectAndSelectsTheLast() {
         AddObject(Book());
+        prompts_.ExpectDiscard(true);
         prompts_.ExpectFile(WriteDictionary(QStringLiteral("three.dic"), 3));
         Click(*window_, "btnLoad");
         QCOMPARE(model_->ItemList.size(), std::size_t{3});
@@ -666,6 +673,7 @@ private slots:
             file.write(content);
         }
         const QStringList rowsBefore = Rows(*Control<QListView>(*window_, "lstItems"));
+        prompts_.ExpectDiscard(true);
         prompts_.ExpectFile(path);
         prompts_.ExpectError();
         Click(*window_, "btnLoad");
@@ -729,7 +737,7 @@ private slots:
     // pasted line break makes no second line.
     void realVerbPrompt() {
         TQtPrompts real;
-        TfrmDictionary window(*model_, real);
+        TfrmDictionary window(*model_, *unsaved_, real);
         const TModalWatchdog watchdog;
         model_->Command.Verbs = {B("взять")};
         window.UpdateVerbsList();

@@ -226,10 +226,10 @@ private slots:
         Show();
         TypeText(Control<QLineEdit>(*dialog_, "lbeBase"), QStringLiteral("стол"));
         QCOMPARE(Preview(), QStringLiteral("[ИП]  стол  [ВП]  стол"));
-        QTest::mouseClick(Control<QCheckBox>(*dialog_, "chbVp"), Qt::LeftButton);
+        Click(*dialog_, "chbVp");
         QVERIFY(!Control<QCheckBox>(*dialog_, "chbVp")->isChecked());
         QCOMPARE(Preview(), QStringLiteral("[ИП]  стол"));
-        QTest::mouseClick(Control<QCheckBox>(*dialog_, "chbVp"), Qt::LeftButton);
+        Click(*dialog_, "chbVp");
         QCOMPARE(Preview(), QStringLiteral("[ИП]  стол  [ВП]  стол"));
 
         // The genitive is stored on either tab but is no part of the preview.

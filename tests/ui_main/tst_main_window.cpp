@@ -237,7 +237,7 @@ private slots:
         ShowActive();
         SetExampleVerbs(f_->model);
         Control<QLineEdit>(f_->main, "lbePhrase")->setText(U("открыть ключ"));
-        QTest::mouseClick(Control<QPushButton>(f_->main, "Button5"), Qt::LeftButton);
+        Click(f_->main, "Button5");
         QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>(f_->main, "lbePhrase"));
         QCOMPARE(Control<QLineEdit>(f_->main, "lbePhrase")->selectedText(), U("открыть ключ"));
         QCOMPARE(Control<QLineEdit>(f_->main, "lbePhrase")->text(), U("открыть ключ"));
@@ -316,7 +316,7 @@ private slots:
     void dictionaryButton() {
         f_->main.Report(W("отчёт"));
         f_->prompts.ExpectModal(false, [this](QDialog&) { f_->model.Command.Verbs.push_back(W("взять")); });
-        QTest::mouseClick(Control<QPushButton>(f_->main, "Button10"), Qt::LeftButton);
+        Click(f_->main, "Button10");
         QCOMPARE(f_->prompts.Shown().back().Text, QStringLiteral("frmDictionary"));
         QVERIFY(!Control<QPushButton>(f_->main, "btnSaveTemp")->isEnabled());
         QCOMPARE(PaneLines(f_->main), QStringList{U("отчёт")});
@@ -326,7 +326,7 @@ private slots:
     void editingLeavesTheReport() {
         Click(f_->main, "Button5");
         f_->AddTemplate({{0, "ВП"}});
-        QTest::mouseClick(Control<QPushButton>(f_->main, "btnDelTemp"), Qt::LeftButton);
+        Click(f_->main, "btnDelTemp");
         QCOMPARE(PaneLines(f_->main), QStringList{U("ОШИБКА: Нет глаголов в словаре!")});
     }
 };

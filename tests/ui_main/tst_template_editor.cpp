@@ -196,7 +196,7 @@ private slots:
     // its last row selected instead of the one the user chose.
     void programSelectionsRunNoHandler() {
         Seed({kA, kB}, -1, 0)(*f_);
-        QTest::mouseClick(Control<QPushButton>(f_->main, "btnTempUp"), Qt::LeftButton);
+        Click(f_->main, "btnTempUp");
         QCOMPARE(Capture(f_->main), State({kRowB, U(" ВП")}, 0, kElementsB, 0, "d-n", "d-n"));
     }
 
@@ -209,7 +209,7 @@ private slots:
         QCOMPARE(Control<QTableWidget>(f_->main, "lsvTemplate")->rowCount(), 0);
         QCOMPARE(Control<QListWidget>(f_->main, "lstTemplates")->item(0)->text(), QString());
         f_->prompts.ExpectModal(false);
-        QTest::mouseClick(Control<QPushButton>(f_->main, "btnAddTemp"), Qt::LeftButton);
+        Click(f_->main, "btnAddTemp");
         QCOMPARE(f_->model.Command.Templates.size(), std::size_t{1});
         QCOMPARE(Capture(f_->main).Templates, QStringList{U(" ВП")});
         QCOMPARE(f_->main.SelectedTemplate(), 0);

@@ -213,11 +213,11 @@ private slots:
             textMode = D().IsTextMode();
             FillElementDialog(D(), 0, U("ТП"));
         });
-        QTest::mouseClick(Control<QPushButton>(f_->main, "btnAddTemp"), Qt::LeftButton);
+        Click(f_->main, "btnAddTemp");
         QCOMPARE(seen, U("на"));
         QVERIFY(textMode);
         f_->prompts.ExpectModal(true, [&](QDialog&) { seen = Control<QComboBox>(D(), "cmbParameter")->currentText(); });
-        QTest::mouseClick(Control<QPushButton>(f_->main, "btnAddTemp"), Qt::LeftButton);
+        Click(f_->main, "btnAddTemp");
         QCOMPARE(seen, U("ТП"));
         QCOMPARE(f_->model.Command.Templates[0].Elements.back(), (TElement{0, W("ТП")}));
     }
@@ -233,7 +233,7 @@ private slots:
             textMode = D().IsTextMode();
             seen = Control<QComboBox>(D(), "cmbParameter")->currentText();
         });
-        QTest::mouseClick(Control<QPushButton>(f_->main, "btnAddTemp"), Qt::LeftButton);
+        Click(f_->main, "btnAddTemp");
         QVERIFY(textMode);
         QCOMPARE(seen, U("под"));
     }
@@ -256,7 +256,7 @@ private slots:
         QCOMPARE(Control<QTableWidget>(f_->main, "lsvTemplate")->item(0, 0)->text(), QStringLiteral("07"));
         int codeShown = -2;
         f_->prompts.ExpectModal(true, [&](QDialog&) { codeShown = D().CodeIndex(); });
-        QTest::mouseClick(Control<QPushButton>(f_->main, "btnAddTemp"), Qt::LeftButton);
+        Click(f_->main, "btnAddTemp");
         QCOMPARE(codeShown, 1);
         QCOMPARE(f_->model.Command.Templates[0].Elements[1], (TElement{1, "y"}));
     }
@@ -277,7 +277,7 @@ private slots:
         f_->prompts.ExpectModalSteps({{[](QDialog& d) { FillElementDialog(d, 1, QString()); }, true},
                                       {[](QDialog& d) { FillElementDialog(d, 1, U("на")); }, true}});
         f_->prompts.ExpectError();
-        QTest::mouseClick(Control<QPushButton>(f_->main, "Button1"), Qt::LeftButton);
+        Click(f_->main, "Button1");
         QCOMPARE(Control<QListWidget>(f_->main, "lstTemplates")->item(0)->text(), U(" \"на\""));
     }
 

@@ -45,9 +45,13 @@ private:
 
     QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
 
+    // Loads the file through "Загрузить шаблоны..."; over unsaved templates the user goes on without saving.
     void Load(TMainFixture& f, const QString& path) {
+        if (f.main.UnsavedWork().TemplatesUnsaved()) {
+            f.prompts.ExpectDiscard(true);
+        }
         f.prompts.ExpectFile(path);
-        QTest::mouseClick(Control<QPushButton>(f.main, "Button12"), Qt::LeftButton);
+        Click(f.main, "Button12");
     }
 
 private slots:
@@ -87,14 +91,14 @@ private slots:
     // report one), even when the button is reached.
     void saveWithNothingToSave() {
         Control<QPushButton>(f_->main, "btnSaveTemp")->setEnabled(true);
-        QTest::mouseClick(Control<QPushButton>(f_->main, "btnSaveTemp"), Qt::LeftButton);
+        Click(f_->main, "btnSaveTemp");
         QVERIFY(f_->prompts.Shown().empty());
     }
 
     void saveCancelled() {
         f_->AddTemplate({{0, "ВП"}});
         f_->prompts.ExpectFile(std::nullopt);
-        QTest::mouseClick(Control<QPushButton>(f_->main, "btnSaveTemp"), Qt::LeftButton);
+        Click(f_->main, "btnSaveTemp");
         QCOMPARE(f_->prompts.Shown().back().Text, QStringLiteral("dlgSave"));
         QVERIFY(QDir(dir_.path()).isEmpty());
     }
@@ -102,7 +106,7 @@ private slots:
     void saveForcesTheExtension() {
         f_->AddTemplate({{0, "ВП"}});
         f_->prompts.ExpectFile(Path("list.txt"));
-        QTest::mouseClick(Control<QPushButton>(f_->main, "btnSaveTemp"), Qt::LeftButton);
+        Click(f_->main, "btnSaveTemp");
         QVERIFY(QFile::exists(Path("list.tem")));
         QVERIFY(!QFile::exists(Path("list.txt")));
     }
@@ -112,7 +116,7 @@ private slots:
         const TEditorState before = Capture(f_->main);
         f_->prompts.ExpectFile(Path("missing/dir/list.tem"));
         f_->prompts.ExpectError();
-        QTest::mouseClick(Control<QPushButton>(f_->main, "btnSaveTemp"), Qt::LeftButton);
+        Click(f_->main, "btnSaveTemp");
         QVERIFY(f_->prompts.Shown().back().Text.startsWith(QStringLiteral("Cannot create file")));
         QCOMPARE(Capture(f_->main), before);
     }
@@ -120,8 +124,9 @@ private slots:
     void loadCancelled() {
         f_->AddTemplate({{0, "ВП"}});
         const TEditorState before = Capture(f_->main);
+        f_->prompts.ExpectDiscard(true);
         f_->prompts.ExpectFile(std::nullopt);
-        QTest::mouseClick(Control<QPushButton>(f_->main, "Button12"), Qt::LeftButton);
+        Click(f_->main, "Button12");
         QCOMPARE(f_->prompts.Shown().back().Text, QStringLiteral("dlgOpen"));
         QCOMPARE(Capture(f_->main), before);
     }
@@ -191,9 +196,10 @@ private slots:
         f_->windows->frmDictionary->UpdateVerbsList();
         const TEditorState before = Capture(f_->main);
         const auto templates = f_->model.Command.Templates;
+        f_->prompts.ExpectDiscard(true);
         f_->prompts.ExpectFile(path);
         f_->prompts.ExpectError();
-        QTest::mouseClick(Control<QPushButton>(f_->main, "Button12"), Qt::LeftButton);
+        Click(f_->main, "Button12");
         QVERIFY(f_->prompts.Shown().back().Text.startsWith(message));
         QVERIFY(!f_->prompts.Shown().back().Text.isEmpty());
         QCOMPARE(Capture(f_->main), before);
@@ -209,7 +215,7 @@ private slots:
         f_->AddTemplate({{0, "ВП"}});
         SetExampleVerbs(f_->model); // the dictionary window's business; here set directly
         f_->prompts.ExpectFile(Path("example.tem"));
-        QTest::mouseClick(Control<QPushButton>(f_->main, "btnSaveTemp"), Qt::LeftButton);
+        Click(f_->main, "btnSaveTemp");
         const QByteArray expectedFile = Bytes(W("открыть\r\nотопри\r\n")) + QByteArray("\0\x02\x02\0", 4) +
                                         Bytes(W("ВП")) + QByteArray("\0\x01", 2) + Bytes(W("ключом")) +
                                         QByteArray("\0\0\0\x01\0", 5) + Bytes(W("ВП")) + QByteArray("\0\0\0", 3);

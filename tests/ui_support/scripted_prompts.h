@@ -19,12 +19,12 @@ namespace veltron::testing {
 
 class TScriptedPrompts final : public IPrompts {
 public:
-    enum class TKind { Error, Information, Confirm, AskText, ChooseFile, ShowModal };
+    enum class TKind { Error, Information, Confirm, AskText, ChooseFile, ShowModal, Discard };
 
     struct TShown {
         TKind Kind;
         QString Text;      // message text, prompt label, dialog objectName
-        QString Title;     // error title, prompt title
+        QString Title;     // error title, prompt title, the discard question's going-on choice
         QString Initial{}; // the prompt's starting text
         QDialog* Dialog = nullptr;
     };
@@ -33,6 +33,8 @@ public:
     void ExpectError() { Push(TKind::Error, {}); }
     void ExpectInformation() { Push(TKind::Information, {}); }
     void ExpectConfirm(bool yes) { Push(TKind::Confirm, {}, yes); }
+    // The question before unsaved work is lost: proceed goes on without saving, else the user goes back.
+    void ExpectDiscard(bool proceed) { Push(TKind::Discard, {}, proceed); }
     void ExpectText(std::optional<QString> answer) { Push(TKind::AskText, {}, true, std::move(answer)); }
     void ExpectFile(std::optional<QString> path) { Push(TKind::ChooseFile, {}, true, std::move(path)); }
     // For ShowModal: act runs with the dialog (it may change the dialog's widgets); the dialog then
@@ -84,6 +86,9 @@ public:
     std::optional<QString> AskText(QWidget*, const TTextPrompt& prompt) override {
         auto step = Take(TKind::AskText, {TKind::AskText, prompt.Label, prompt.Title, prompt.Text});
         return step.Flag ? step.Answer : std::nullopt;
+    }
+    bool ConfirmDiscard(QWidget*, const TDiscardQuestion& question) override {
+        return Take(TKind::Discard, {TKind::Discard, question.Text, question.Proceed}).Flag;
     }
     std::optional<QString> ChooseFile(QFileDialog& dialog) override {
         return Take(TKind::ChooseFile, {TKind::ChooseFile, dialog.objectName(), {}}).Answer;
