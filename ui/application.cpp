@@ -2,12 +2,25 @@
 
 #include "prompts.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QWidget>
 #include <exception>
 
 namespace veltron {
 
-TApplication::TApplication(int& argc, char** argv, IPrompts& prompts) : QApplication(argc, argv), prompts_(prompts) {}
+TApplication::TApplication(int& argc, char** argv, IPrompts& prompts) : QApplication(argc, argv), prompts_(prompts) {
+    translated_ = InstallRussianTranslations();
+}
+
+bool TApplication::InstallRussianTranslations() {
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    QLocale::setDefault(russian);
+    return qtTranslator_.load(russian, QStringLiteral("qtbase"), QStringLiteral("_"),
+                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+           installTranslator(&qtTranslator_);
+}
 
 TApplication::~TApplication() = default;
 

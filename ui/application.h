@@ -2,13 +2,15 @@
 #pragma once
 
 #include <QApplication>
+#include <QTranslator>
 
 namespace veltron {
 
 class IPrompts;
 
 // Delivers every event inside a guard: an exception that a command did not handle itself ends that
-// command only; its message is shown in an error box and the program goes on.
+// command only; its message is shown in an error box and the program goes on. Qt's own texts (the
+// standard buttons, file dialogs and the input prompt) speak Russian, as the program does.
 class TApplication final : public QApplication {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TApplication)
@@ -18,10 +20,16 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
+    // Whether Qt's Russian translations were found and loaded (without them Qt's texts stay English).
+    [[nodiscard]] bool Translated() const noexcept { return translated_; }
+
 private:
     void ShowUnhandled(const QString& message);
+    bool InstallRussianTranslations();
 
     IPrompts& prompts_;
+    QTranslator qtTranslator_; // Debian's qt6-translations-l10n
+    bool translated_ = false;
 };
 
 } // namespace veltron

@@ -2,6 +2,9 @@
 #include "application.h"
 #include "scripted_prompts.h"
 
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <stdexcept>
@@ -60,6 +63,23 @@ private slots:
         prompts_.ExpectError();
         QTest::mouseClick(failing, Qt::LeftButton);
         QCOMPARE(prompts_.Shown().back().Text, QString::fromUtf8("Неизвестная ошибка"));
+    }
+
+    // Qt's own texts speak Russian: the standard buttons of message boxes, prompts and file dialogs.
+    void standardButtonsAreRussian() {
+        QVERIFY(static_cast<TApplication*>(qApp)->Translated());
+        const auto caption = [](const QAbstractButton* button) { return button->text().remove(QLatin1Char('&')); };
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QCOMPARE(caption(box.button(QMessageBox::Yes)), QString::fromUtf8("Да"));
+        QCOMPARE(caption(box.button(QMessageBox::No)), QString::fromUtf8("Нет"));
+        QCOMPARE(caption(box.button(QMessageBox::Cancel)), QString::fromUtf8("Отмена"));
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        QVERIFY(buttons != nullptr);
+        QCOMPARE(caption(buttons->button(QDialogButtonBox::Open)), QString::fromUtf8("Открыть"));
     }
 
     // Events delivered without a throw keep the receiver's own result.
