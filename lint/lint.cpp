@@ -9,6 +9,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
+#include <limits>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
@@ -49,6 +51,19 @@ bool HasSpace(std::string_view text) noexcept {
     return text.find(' ') != std::string_view::npos;
 }
 
+// Whether a byte is a capital letter or a space, for the scan of every form of the dictionary.
+const std::array<bool, 256>& CapitalOrSpaceBytes() {
+    static const std::array<bool, 256> bytes = [] {
+        std::array<bool, 256> table{};
+        for (std::size_t b = 0; b < table.size(); ++b) {
+            const auto c = static_cast<char>(b);
+            table[b] = c == ' ' || LowerChar(c) != c;
+        }
+        return table;
+    }();
+    return bytes;
+}
+
 // Why a word of the model can never equal a word of a phrase: the phrase is cut at spaces and
 // lower-cased, and forms and constants are compared exactly. Empty when it can.
 std::string WordFault(std::string_view text) {
@@ -81,7 +96,11 @@ struct TForm {
     [[nodiscard]] bool empty() const noexcept { return Stem.empty() && Ending.empty(); }
     [[nodiscard]] std::string Text() const { return std::string(Stem) + std::string(Ending); }
     [[nodiscard]] bool HasCapitalOrSpace() const noexcept {
-        return HasCapital(Stem) || HasCapital(Ending) || HasSpace(Stem) || HasSpace(Ending);
+        const auto& bad = CapitalOrSpaceBytes();
+        auto any = [&bad](std::string_view part) {
+            return std::ranges::any_of(part, [&bad](char c) { return bad[static_cast<unsigned char>(c)]; });
+        };
+        return any(Stem) || any(Ending);
     }
 };
 
@@ -118,78 +137,124 @@ std::uint64_t HashOf(const TForm& form) noexcept {
     return hash;
 }
 
-// The 14 texts of one object's record, viewed in place.
-class TRecordTexts {
-public:
-    explicit TRecordTexts(std::string_view record) noexcept {
-        const char* text = record.data();
-        for (std::string_view& slot : slots_) {
-            const auto length = std::strlen(text);
-            slot = {text, length};
-            text += length + 1;
-        }
+// One form of an object, viewed in its record: the stem's text and the case's ending after it.
+// Scans only as far as that ending.
+TForm FormIn(std::string_view record, std::size_t stemSlot, std::size_t caseIndex) noexcept {
+    const char* text = record.data();
+    for (std::size_t slot = 0; slot < stemSlot; ++slot) {
+        text += std::strlen(text) + 1;
     }
-
-    [[nodiscard]] TForm Form(std::size_t stemSlot, std::size_t caseIndex) const noexcept {
-        return {slots_[stemSlot], slots_[stemSlot + 1 + caseIndex]};
+    TForm form;
+    form.Stem = {text, std::strlen(text)};
+    text += form.Stem.size() + 1;
+    for (std::size_t slot = 0; slot < caseIndex; ++slot) {
+        text += std::strlen(text) + 1;
     }
-
-private:
-    std::array<std::string_view, kItemSlots> slots_{};
-};
+    form.Ending = {text, std::strlen(text)};
+    return form;
+}
 
 // The first object in list order that holds each form, for one word (prefix or main) in one case:
-// what FindPrefix or FindMainWord would give. An open-addressing table of object numbers.
+// what FindPrefix or FindMainWord would give. An open-addressing table of object numbers; the
+// forms stay in the list's records.
 class TFirstHolders {
 public:
-    explicit TFirstHolders(std::size_t expected)
-        : slots_(std::bit_ceil(std::max<std::size_t>(16, expected * 2)), kFree), mask_(slots_.size() - 1) {}
+    // Throws std::length_error for more objects than 32 bits can number.
+    TFirstHolders(const TItemList& items, std::size_t stemSlot, std::size_t caseIndex)
+        : items_(items), stemSlot_(stemSlot), caseIndex_(caseIndex),
+          slots_(std::bit_ceil(std::max<std::size_t>(16, CheckedCount(items.size()) * 2))), mask_(slots_.size() - 1) {}
 
-    // Records that object holds form, unless an earlier object does: then returns that one.
-    std::optional<std::size_t> Insert(const TForm& form, std::size_t object, const TItemList& items,
-                                      std::size_t stemSlot, std::size_t caseIndex) {
-        const std::uint64_t hash = HashOf(form);
+    // Records that object holds the form, unless an earlier object does: then returns that one.
+    std::optional<std::size_t> Insert(const TForm& form, std::uint64_t hash, std::size_t object) {
+        const auto tag = static_cast<std::uint32_t>(hash >> 32U);
         for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
             TSlot& slot = slots_[at];
-            if (slot.Object == kFreeObject) {
-                slot = {hash, object};
+            if (slot.ObjectPlusOne == 0) {
+                slot = {tag, static_cast<std::uint32_t>(object + 1)};
                 return std::nullopt;
             }
-            if (slot.Hash == hash && SameText(FormOf(items, slot.Object, stemSlot, caseIndex), form)) {
-                return slot.Object;
+            if (slot.Hash == tag && SameText(HeldForm(slot), form)) {
+                return slot.ObjectPlusOne - 1;
             }
         }
     }
 
-    [[nodiscard]] std::optional<std::size_t> Find(const TForm& form, const TItemList& items, std::size_t stemSlot,
-                                                  std::size_t caseIndex) const {
-        const std::uint64_t hash = HashOf(form);
+    [[nodiscard]] std::optional<std::size_t> Find(const TForm& form, std::uint64_t hash) const {
+        const auto tag = static_cast<std::uint32_t>(hash >> 32U);
         for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
             const TSlot& slot = slots_[at];
-            if (slot.Object == kFreeObject) {
+            if (slot.ObjectPlusOne == 0) {
                 return std::nullopt;
             }
-            if (slot.Hash == hash && SameText(FormOf(items, slot.Object, stemSlot, caseIndex), form)) {
-                return slot.Object;
+            if (slot.Hash == tag && SameText(HeldForm(slot), form)) {
+                return slot.ObjectPlusOne - 1;
             }
         }
     }
 
-    static TForm FormOf(const TItemList& items, std::size_t object, std::size_t stemSlot, std::size_t caseIndex) {
-        return TRecordTexts(items.Record(object)).Form(stemSlot, caseIndex);
-    }
+    [[nodiscard]] std::optional<std::size_t> Find(const TForm& form) const { return Find(form, HashOf(form)); }
+
+    // Fetches the slot where a form of that hash is looked for, ahead of its use.
+    void Prefetch(std::uint64_t hash) const noexcept { __builtin_prefetch(&slots_[hash & mask_]); }
 
 private:
-    static constexpr std::size_t kFreeObject = static_cast<std::size_t>(-1);
+    // The high half of the form's hash and the object's number + 1; 0 for a free slot.
     struct TSlot {
-        std::uint64_t Hash;
-        std::size_t Object;
+        std::uint32_t Hash = 0;
+        std::uint32_t ObjectPlusOne = 0;
     };
-    static constexpr TSlot kFree{0, kFreeObject};
 
+    static std::size_t CheckedCount(std::size_t objects) {
+        if (objects >= std::numeric_limits<std::uint32_t>::max()) {
+            throw std::length_error("lint: more objects than 32 bits can number");
+        }
+        return objects;
+    }
+
+    [[nodiscard]] TForm HeldForm(const TSlot& slot) const {
+        return FormIn(items_.Record(slot.ObjectPlusOne - 1), stemSlot_, caseIndex_);
+    }
+
+    const TItemList& items_;
+    std::size_t stemSlot_;
+    std::size_t caseIndex_;
     std::vector<TSlot> slots_;
     std::size_t mask_;
 };
+
+// One non-empty form of one object, with its hash.
+struct TObjectForm {
+    std::size_t Object = 0;
+    TForm Form;
+    std::uint64_t Hash = 0;
+};
+
+// Visits the non-empty forms of every object in list order. The forms are read a batch at a
+// time and the table slots they will meet fetched meanwhile: in a large dictionary nearly every
+// look-up misses the cache, and this lets the misses overlap.
+template <typename TVisit>
+void ForEachForm(const TItemList& items, std::size_t stemSlot, std::size_t caseIndex,
+                 std::initializer_list<const TFirstHolders*> tables, const TVisit& visit) {
+    constexpr std::size_t kBatch = 32;
+    std::array<TObjectForm, kBatch> batch{};
+    for (std::size_t first = 0; first < items.size(); first += kBatch) {
+        std::size_t count = 0;
+        for (std::size_t o = first; o < std::min(items.size(), first + kBatch); ++o) {
+            const TForm form = FormIn(items.Record(o), stemSlot, caseIndex);
+            if (form.empty()) {
+                continue;
+            }
+            const std::uint64_t hash = HashOf(form);
+            for (const TFirstHolders* table : tables) {
+                table->Prefetch(hash);
+            }
+            batch.at(count++) = {o, form, hash};
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            visit(batch.at(i));
+        }
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // The checks
@@ -218,6 +283,8 @@ private:
     void CheckPrefixForms(std::size_t caseIndex, TFirstHolders& prefixes);
     void CheckMainForms(std::size_t caseIndex, const TFirstHolders& prefixes, TCaseFacts& facts);
     void CheckFormWords(std::size_t object, std::size_t caseIndex, const TForm& form, bool prefix);
+    void AddTrialObject(std::size_t object, std::size_t caseIndex, const TForm& main, bool mainIsAPrefix,
+                        const TFirstHolders& prefixes, TCaseFacts& facts) const;
     [[nodiscard]] bool CanTry(const TTemplate& tmpl) const;
     void TryTemplate(std::size_t t);
     [[nodiscard]] std::optional<std::string> TrialPhrase(const TTemplate& tmpl, std::size_t trial) const;
@@ -367,7 +434,7 @@ void TLinter::CheckElement(std::size_t t, std::size_t e, const TElement& element
 }
 
 void TLinter::CheckCase(std::size_t caseIndex) {
-    TFirstHolders prefixes(items_.size());
+    TFirstHolders prefixes(items_, kPrefixStemSlot, caseIndex);
     CheckPrefixForms(caseIndex, prefixes);
     CheckMainForms(caseIndex, prefixes, cases_.at(caseIndex));
 }
@@ -385,20 +452,18 @@ void TLinter::CheckFormWords(std::size_t object, std::size_t caseIndex, const TF
 
 void TLinter::CheckPrefixForms(std::size_t caseIndex, TFirstHolders& prefixes) {
     const std::string& code = CaseCodes()[caseIndex];
-    for (std::size_t o = 0; o < items_.size(); ++o) {
-        const TForm form = TRecordTexts(items_.Record(o)).Form(kPrefixStemSlot, caseIndex);
-        if (form.empty()) {
-            continue; // an object without a qualifying word
+    // An object without a qualifying word has the empty prefix form, which is not visited.
+    ForEachForm(items_, kPrefixStemSlot, caseIndex, {&prefixes}, [&](const TObjectForm& at) {
+        const std::size_t o = at.Object;
+        if (at.Form.HasCapitalOrSpace()) {
+            CheckFormWords(o, caseIndex, at.Form, true);
+            return;
         }
-        if (form.HasCapitalOrSpace()) {
-            CheckFormWords(o, caseIndex, form, true);
-            continue;
-        }
-        const auto earlier = prefixes.Insert(form, o, items_, kPrefixStemSlot, caseIndex);
+        const auto earlier = prefixes.Insert(at.Form, at.Hash, o);
         if (!earlier) {
-            continue;
+            return;
         }
-        const std::string text = form.Text();
+        const std::string text = at.Form.Text();
         auto& finding = Add(TLintCode::ShadowedForm,
                             "Объект " + No(o) + ": префиксная форма " + Quoted(text) + " (" + Cp1251ToUtf8(code) +
                                 ") совпадает с префиксом объекта " + No(*earlier) +
@@ -409,25 +474,21 @@ void TLinter::CheckPrefixForms(std::size_t caseIndex, TFirstHolders& prefixes) {
         finding.Other = *earlier;
         finding.Case = code;
         finding.Word = text;
-    }
+    });
 }
 
 void TLinter::CheckMainForms(std::size_t caseIndex, const TFirstHolders& prefixes, TCaseFacts& facts) {
     const std::string& code = CaseCodes()[caseIndex];
-    TFirstHolders mains(items_.size());
-    for (std::size_t o = 0; o < items_.size(); ++o) {
-        const TRecordTexts texts(items_.Record(o));
-        const TForm form = texts.Form(kMainStemSlot, caseIndex);
-        if (form.empty()) {
-            continue;
-        }
+    TFirstHolders mains(items_, kMainStemSlot, caseIndex);
+    ForEachForm(items_, kMainStemSlot, caseIndex, {&mains, &prefixes}, [&](const TObjectForm& at) {
+        const std::size_t o = at.Object;
         facts.HasMainForms = true;
-        if (form.HasCapitalOrSpace()) {
-            CheckFormWords(o, caseIndex, form, false);
-            continue;
+        if (at.Form.HasCapitalOrSpace()) {
+            CheckFormWords(o, caseIndex, at.Form, false);
+            return;
         }
-        const std::string text = form.Text();
-        if (const auto earlier = mains.Insert(form, o, items_, kMainStemSlot, caseIndex)) {
+        if (const auto earlier = mains.Insert(at.Form, at.Hash, o)) {
+            const std::string text = at.Form.Text();
             auto& finding =
                 Add(TLintCode::ShadowedForm, "Объект " + No(o) + ": основная форма " + Quoted(text) + " (" +
                                                  Cp1251ToUtf8(code) + ") совпадает с формой объекта " + No(*earlier) +
@@ -437,10 +498,11 @@ void TLinter::CheckMainForms(std::size_t caseIndex, const TFirstHolders& prefixe
             finding.Other = *earlier;
             finding.Case = code;
             finding.Word = text;
-            continue;
+            return;
         }
-        const auto captor = prefixes.Find(form, items_, kPrefixStemSlot, caseIndex);
+        const auto captor = prefixes.Find(at.Form, at.Hash);
         if (captor) {
+            const std::string text = at.Form.Text();
             auto& finding = Add(TLintCode::PrefixCapturesMain,
                                 "Объект " + No(o) + ": основная форма " + Quoted(text) + " (" + Cp1251ToUtf8(code) +
                                     ") — это и префикс объекта " + No(*captor) +
@@ -452,19 +514,23 @@ void TLinter::CheckMainForms(std::size_t caseIndex, const TFirstHolders& prefixe
             finding.Case = code;
             finding.Word = text;
         }
-        if (facts.TrialObjects.size() >= kTrialObjects) {
-            continue;
+        if (facts.TrialObjects.size() < kTrialObjects) {
+            AddTrialObject(o, caseIndex, at.Form, captor.has_value(), prefixes, facts);
         }
-        if (!captor) {
-            facts.TrialObjects.push_back({text});
-            continue;
-        }
-        // Named with its own qualifying word, when the prefix form leads to this object.
-        const TForm prefix = texts.Form(kPrefixStemSlot, caseIndex);
-        if (!prefix.empty() && !prefix.HasCapitalOrSpace() &&
-            prefixes.Find(prefix, items_, kPrefixStemSlot, caseIndex) == o) {
-            facts.TrialObjects.push_back({prefix.Text(), text});
-        }
+    });
+}
+
+// An object that an element of that case takes when named by its main form alone, or, when that
+// word is read as a prefix, by its own prefix form and then its main form.
+void TLinter::AddTrialObject(std::size_t object, std::size_t caseIndex, const TForm& main, bool mainIsAPrefix,
+                             const TFirstHolders& prefixes, TCaseFacts& facts) const {
+    if (!mainIsAPrefix) {
+        facts.TrialObjects.push_back({main.Text()});
+        return;
+    }
+    const TForm prefix = FormIn(items_.Record(object), kPrefixStemSlot, caseIndex);
+    if (!prefix.empty() && !prefix.HasCapitalOrSpace() && prefixes.Find(prefix) == object) {
+        facts.TrialObjects.push_back({prefix.Text(), main.Text()});
     }
 }
 

@@ -310,6 +310,24 @@ INSTANTIATE_TEST_SUITE_P(
                                        {},
                                        {}}));
 
+// The forms are read in batches: an earlier holder in the same batch and in an earlier one.
+TEST(LintManyObjects, FindsTheFirstHolderWhereverItStands) {
+    TVocabulary v;
+    v.Command.Templates = {MakeTemplate({Object("ВП")})};
+    v.Items.clear();
+    for (int i = 0; i < 100; ++i) {
+        v.Items.push_back(MakeItem("предмет" + std::to_string(i), kKeyEndings));
+    }
+    v.Items[40] = v.Items[33];
+    v.Items[70] = v.Items[3];
+    v.Items[71] = v.Items[3];
+    EXPECT_EQ(SeenAll(v.Lint()), (std::vector<TExpected>{
+                                     {TLintCode::ShadowedForm, {}, {}, {}, 40, 33, "ВП", "предмет33"},
+                                     {TLintCode::ShadowedForm, {}, {}, {}, 70, 3, "ВП", "предмет3"},
+                                     {TLintCode::ShadowedForm, {}, {}, {}, 71, 3, "ВП", "предмет3"},
+                                 }));
+}
+
 // Every trap at once, in the order of the report: verb forms, templates, objects.
 TEST(LintEveryTrap, AllFoundInOrder) {
     TVocabulary v;
