@@ -3,11 +3,13 @@
 #include "codepage.h"
 
 #include <charconv>
+#include <utility>
 
 namespace veltron {
 namespace {
 
-// The report starts every template tried with this line, and every element with the other.
+// The report starts every template tried with this line, and every element with the other: the
+// analysis ended in the template and element that the last of them name.
 const std::string& TemplateLine() {
     static const std::string line = Cp1251("[Чтение шаблона...]");
     return line;
@@ -25,22 +27,16 @@ std::size_t ElementNumberOf(std::string_view line) {
     return number;
 }
 
-std::size_t ObjectElementsOf(const TTemplate& tmpl) {
-    std::size_t count = 0;
-    for (const auto& element : tmpl.Elements) {
-        count += element.Code == kObjectElement ? 1 : 0;
-    }
-    return count;
-}
-
 } // namespace
 
 TPhraseTrial TryPhrase(std::string_view phrase, const TCommand& command, const TItemList& items) {
     TPhraseTrial trial;
     trial.Phrase = phrase;
-    TCommand copy = command;
-    trial.Outcome = AnalysePhrase(phrase, copy, items, CaseCodes(),
-                                  [&trial](const std::string& line) { trial.Report.push_back(line); });
+    TAnalysisResult result = AnalyseReadOnly(phrase, command, items, CaseCodes(),
+                                             [&trial](const std::string& line) { trial.Report.push_back(line); });
+    trial.Outcome = result.Outcome;
+    trial.MatchedTemplate = result.Match.Template;
+    trial.Objects = std::move(result.Match.Objects);
 
     std::size_t templatesRead = 0;
     std::optional<std::size_t> lastElement;
@@ -52,12 +48,7 @@ TPhraseTrial TryPhrase(std::string_view phrase, const TCommand& command, const T
             lastElement = ElementNumberOf(line);
         }
     }
-    if (trial.Outcome == TOutcome::Recognised) {
-        trial.MatchedTemplate = templatesRead - 1;
-        // The matched template confirmed one object per object element, the last ones added.
-        const std::size_t objects = ObjectElementsOf(command.Templates[templatesRead - 1]);
-        trial.Objects.assign(copy.Parameters.end() - static_cast<std::ptrdiff_t>(objects), copy.Parameters.end());
-    } else if (trial.Outcome == TOutcome::UnknownWord || trial.Outcome == TOutcome::InvalidCombination) {
+    if (trial.Outcome == TOutcome::UnknownWord || trial.Outcome == TOutcome::InvalidCombination) {
         trial.EndedTemplate = templatesRead - 1;
         trial.EndedElement = lastElement;
     }

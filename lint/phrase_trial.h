@@ -1,5 +1,4 @@
-// One phrase analysed for what it gives, not for its report: which template took it, which
-// objects that template named, and where an analysis that ended early ended.
+// One phrase analysed for what it gives: the match, and where an analysis that ended early ended.
 #pragma once
 
 #include "analysis.h"
@@ -26,7 +25,7 @@ struct TPhraseTrial {
     std::vector<std::string> Report; // the report lines, Windows-1251
 };
 
-// Analyses the phrase against a copy of the command, so that the command itself stays as it is.
+// Analyses the phrase on the vocabulary, which it only reads.
 TPhraseTrial TryPhrase(std::string_view phrase, const TCommand& command, const TItemList& items);
 
 } // namespace veltron
