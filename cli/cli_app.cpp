@@ -1,6 +1,7 @@
 #include "cli_app.h"
 
 #include "lint_command.h"
+#include "test_command.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -12,11 +13,12 @@ namespace veltron::cli {
 namespace {
 
 constexpr const char* kOverview =
-    "Checks command phrases against a Вельтрон vocabulary and converts vocabulary files to and from JSON.\n"
+    "Checks command phrases against a Вельтрон vocabulary, names the vocabulary's traps, runs suites of\n"
+    "phrases with their expected results, and converts vocabulary files to and from JSON.\n"
     "Text on the standard streams and in JSON is UTF-8; the files hold Windows-1251, as the window writes them.";
 
-constexpr const char* kExitStatuses = "Exit status: 0 on success; for check, 0 when every phrase was recognised\n"
-                                      "and 1 when at least one was not; 2 on a usage error, a file that cannot be\n"
+constexpr const char* kExitStatuses = "Exit status: 0 on success; 1 when check finds a phrase not recognised, lint\n"
+                                      "finds a trap or a test case fails; 2 on a usage error, a file that cannot be\n"
                                       "read or written, or a phrase or JSON text that Windows-1251 cannot hold.";
 
 constexpr const char* kCheckFooter =
@@ -136,12 +138,15 @@ int Run(std::vector<std::string> args, const TStreams& streams) {
     importCommand->footer(kImportFooter);
 
     const TSubcommand lint = AddLintCommand(app);
+    const TSubcommand test = AddTestCommand(app);
 
     if (const int status = Parse(app, std::move(args), streams); status >= 0) {
         return status;
     }
-    if (lint.App->parsed()) {
-        return lint.Run(streams);
+    for (const TSubcommand& command : {lint, test}) {
+        if (command.App->parsed()) {
+            return command.Run(streams);
+        }
     }
     if (check->parsed()) {
         if (check->count("--dictionary") > 0) {

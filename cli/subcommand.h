@@ -1,0 +1,20 @@
+// A subcommand of veltron-cli that lives in a file of its own: it adds itself to the command line
+// and says how to run once the arguments are parsed.
+#pragma once
+
+#include "commands.h"
+
+#include <functional>
+
+namespace CLI {
+class App;
+} // namespace CLI
+
+namespace veltron::cli {
+
+struct TSubcommand {
+    CLI::App* App = nullptr;
+    std::function<int(const TStreams& streams)> Run;
+};
+
+} // namespace veltron::cli
