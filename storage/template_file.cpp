@@ -148,8 +148,9 @@ TTemplateFileContent ParseTemplateFile(std::string_view bytes, const std::string
         try {
             ReadTemplate(in, content.Templates.emplace_back());
         } catch (const TTruncatedFile&) {
-            ThrowDamaged(fileName, "он кончается посреди шаблона " + std::to_string(i + 1) + " из " +
-                                       std::to_string(count) + ".");
+            // Numbered from 0, as the windows, the report and the dictionary's messages number.
+            ThrowDamaged(fileName, "он кончается посреди шаблона №" + std::to_string(i) +
+                                       " (шаблонов в файле: " + std::to_string(count) + ").");
         }
     }
     return content;

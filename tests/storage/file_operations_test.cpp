@@ -157,7 +157,7 @@ TEST_F(FileOperations, DamagedTemplateFileChangesNothing) {
     TCommand command = original;
     const std::string error = ErrorOf([&] { LoadTemplateFile(command, folder.File("cut.tem")); });
     EXPECT_THAT(error, HasSubstr("Файл \"" + folder.File("cut.tem") + "\" повреждён"));
-    EXPECT_THAT(error, HasSubstr("шаблона 2 из 2"));
+    EXPECT_THAT(error, HasSubstr("шаблона №1 (шаблонов в файле: 2)"));
     EXPECT_EQ(command.Verbs, original.Verbs);
     EXPECT_EQ(command.Templates, original.Templates);
 }

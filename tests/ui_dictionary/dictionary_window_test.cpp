@@ -657,7 +657,8 @@ private slots:
         QTest::addColumn<QByteArray>("content"); // empty: the file does not exist
         QTest::addColumn<QString>("message");
         QTest::newRow("missing file") << QByteArray() << QStringLiteral("Cannot open file ");
-        QTest::newRow("record cut short") << QByteArray("abc\0de\0", 7) << QString();
+        // Objects are numbered from 0 in the message, as in the window and the report.
+        QTest::newRow("record cut short") << QByteArray("abc\0de\0", 7) << QStringLiteral("записи объекта №0:");
     }
     void failedLoadShowsTheErrorAndChangesNothing() {
         QFETCH(QByteArray, content);
@@ -678,7 +679,7 @@ private slots:
         prompts_.ExpectError();
         Click(*window_, "btnLoad");
         QVERIFY(!prompts_.Shown().back().Text.isEmpty());
-        QVERIFY2(prompts_.Shown().back().Text.startsWith(message), qPrintable(prompts_.Shown().back().Text));
+        QVERIFY2(prompts_.Shown().back().Text.contains(message), qPrintable(prompts_.Shown().back().Text));
         QCOMPARE(Rows(*Control<QListView>(*window_, "lstItems")), rowsBefore);
         QCOMPARE(model_->ItemList.size(), std::size_t{3});
         QCOMPARE(SelectedRow(*Control<QListView>(*window_, "lstItems")), 1);

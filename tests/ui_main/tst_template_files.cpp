@@ -179,7 +179,9 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
         QTest::newRow("missing") << QStringLiteral("missing.tem") << QByteArray() << QStringLiteral("Cannot open file");
-        QTest::newRow("truncated") << QStringLiteral("short.tem") << QByteArray("\0\x02\x01\x00", 4) << QString();
+        // Templates are numbered from 0 in the message, as in the windows and the report.
+        QTest::newRow("truncated") << QStringLiteral("short.tem") << QByteArray("\0\x02\x01\x00", 4)
+                                   << U("посреди шаблона №0 (шаблонов в файле: 2)");
         QTest::newRow("no end of the verb section") << QStringLiteral("verbs.tem") << Bytes(W("взять")) << QString();
     }
 
@@ -200,7 +202,7 @@ private slots:
         f_->prompts.ExpectFile(path);
         f_->prompts.ExpectError();
         Click(f_->main, "Button12");
-        QVERIFY(f_->prompts.Shown().back().Text.startsWith(message));
+        QVERIFY2(f_->prompts.Shown().back().Text.contains(message), qPrintable(f_->prompts.Shown().back().Text));
         QVERIFY(!f_->prompts.Shown().back().Text.isEmpty());
         QCOMPARE(Capture(f_->main), before);
         QCOMPARE(f_->model.Command.Templates, templates);
