@@ -1,5 +1,6 @@
 #include "untItem.h"
 
+#include "codepage.h"
 #include "focused_button.h"
 #include "text_widgets.h"
 #include "window_helpers.h"
@@ -158,7 +159,18 @@ void TfrmItem::done(int result) {
     if (!FormCloseQuery(result)) {
         return;
     }
+    if (result == QDialog::Accepted) {
+        LowerCaseAllSlots();
+    }
     QDialog::done(result);
+}
+
+void TfrmItem::LowerCaseAllSlots() {
+    // The edits lower-case only the word on screen; the other word, as a file may have brought it,
+    // would otherwise keep capitals that no phrase (always lower-cased) can match.
+    for (std::string& text : currentItem_) {
+        LowerCaseInPlace(text);
+    }
 }
 
 void TfrmItem::keyPressEvent(QKeyEvent* event) {

@@ -28,7 +28,8 @@ public:
     ~TfrmItem() override = default;
 
     // Every attempt to close comes here; an accept that the closing check refuses keeps the dialog
-    // open (under exec() the loop goes on; the result is not set to accepted).
+    // open (under exec() the loop goes on; the result is not set to accepted). An accept that passes
+    // lower-cases every slot of CurrentItem.
     void done(int result) override;
 
 protected:
@@ -57,6 +58,8 @@ private:
     void BuildControls();
     QLineEdit* AddLabelledEdit(const QString& objectName, const QString& label, int left, int top);
     void StoreEdit(std::size_t k);
+    // On an accepted close: all fourteen slots in small letters, whichever tab was shown.
+    void LowerCaseAllSlots();
     [[nodiscard]] std::size_t SlotOf(std::size_t k) const;
 
     // A tab strip over one set of seven edits: its two pages are empty, the edits lie on the

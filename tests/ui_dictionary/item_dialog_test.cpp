@@ -264,6 +264,33 @@ private slots:
         QCOMPARE(Control<QLineEdit>(*dialog_, "lbePp")->text(), QStringLiteral("аб6"));
     }
 
+    // An accept stores only small letters in all fourteen slots, also in the word whose tab was not
+    // shown; a cancel leaves that word as it was.
+    void acceptLowerCasesAllFourteenSlots_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("accepted on the main word") << TfrmItem::kMainWordTab << true;
+        QTest::newRow("accepted on the prefix") << TfrmItem::kPrefixTab << true;
+        QTest::newRow("cancelled on the main word") << TfrmItem::kMainWordTab << false;
+    }
+    void acceptLowerCasesAllFourteenSlots() {
+        QFETCH(int, tab);
+        QFETCH(bool, accept);
+        TItem item{};
+        for (std::size_t slot = 0; slot < kItemSlots; ++slot) {
+            item[slot] = B("КрАсН") + std::to_string(slot);
+        }
+        currentItem_ = item;
+        Control<QTabWidget>(*dialog_, "tbcWord")->setCurrentIndex(tab);
+        Show();
+        accept ? dialog_->accept() : dialog_->reject();
+        QVERIFY(!dialog_->isVisible());
+        for (std::size_t slot = 0; slot < kItemSlots; ++slot) {
+            const bool shown = slot / kEdits == static_cast<std::size_t>(tab);
+            QCOMPARE(Q(currentItem_[slot]), Q(accept || shown ? LowerCase(item[slot]) : item[slot]));
+        }
+    }
+
     void switchingTabsShowsEachWordAndChangesNoSlot() {
         currentItem_ = Item({{0, "стар"}, {1, "ый"}, {4, "ый"}, {7, "сундук"}, {9, "а"}, {13, "е"}});
         const TItem before = currentItem_;
