@@ -1,0 +1,221 @@
+// The library on its own terms. Recognise without the report against a million objects, on one
+// thread and on eight sharing one recogniser (compare items_per_second of threads:1 and threads:8),
+// and the C interface's JSON result beside `veltron-cli check --json` run in-process on the same
+// phrases (compare the two per-phrase times).
+#include "analysis.h"
+#include "codepage.h"
+#include "commands.h"
+#include "dictionary_file.h"
+#include "model.h"
+#include "template_file.h"
+#include "veltron/recogniser.h"
+#include "veltron/veltron.h"
+
+#include <array>
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace veltron {
+namespace {
+
+constexpr std::size_t kObjects = 1'000'000;
+constexpr std::size_t kPhrases = 4096;
+
+std::string Syllables(std::size_t number) {
+    static const std::array<std::string, 16> kSyllables = {"ба", "ве", "го", "ду", "жи", "зо", "ки", "ло",
+                                                           "ме", "но", "пу", "ра", "си", "ту", "фе", "ха"};
+    std::string stem;
+    do {
+        stem += kSyllables[number % kSyllables.size()];
+        number /= kSyllables.size();
+    } while (number != 0);
+    return stem;
+}
+
+// Object i: main stem «пред» + syllables with noun endings; every third has a qualifying word.
+TItem Filler(std::size_t i) {
+    static const std::array<std::string, kCaseCount> kNoun = {"", "а", "у", "", "ом", "е"};
+    static const std::array<std::string, kCaseCount> kAdjective = {"ый", "ого", "ому", "ый", "ым", "ом"};
+    TItem item{};
+    item[kMainStemSlot] = Cp1251("пред" + Syllables(i));
+    for (std::size_t k = 0; k < kCaseCount; ++k) {
+        item[kMainStemSlot + 1 + k] = Cp1251(kNoun[k]);
+        if (i % 3 == 0) {
+            item[kPrefixStemSlot + 1 + k] = Cp1251(kAdjective[k]);
+        }
+    }
+    if (i % 3 == 0) {
+        item[kPrefixStemSlot] = Cp1251("кр" + Syllables(i / 3));
+    }
+    return item;
+}
+
+// A million objects and the worked example's templates (ВП «ключом»; ВП), as files.
+struct TBigVocabulary {
+    std::filesystem::path Folder;
+    std::string Templates;
+    std::string Dictionary;
+
+    TBigVocabulary() {
+        Folder = std::filesystem::temp_directory_path() / ("veltron-bench-library-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(Folder);
+        Templates = (Folder / "big.tem").string();
+        Dictionary = (Folder / "big.dic").string();
+        TCommand command;
+        command.Verbs = {Cp1251("открыть"), Cp1251("взять")};
+        TTemplate first;
+        first.Elements = {{kObjectElement, CaseCodes()[3]}, {kConstantElement, Cp1251("ключом")}};
+        TTemplate second;
+        second.Elements = {{kObjectElement, CaseCodes()[3]}};
+        command.Templates = {first, second};
+        SaveTemplateFile(command, Templates);
+        std::vector<TItem> items;
+        items.reserve(kObjects);
+        for (std::size_t i = 0; i < kObjects; ++i) {
+            items.push_back(Filler(i));
+        }
+        TItemList list;
+        list.Assign(items);
+        SaveDictionaryFile(list, Dictionary);
+    }
+    TBigVocabulary(const TBigVocabulary&) = delete;
+    TBigVocabulary& operator=(const TBigVocabulary&) = delete;
+    TBigVocabulary(TBigVocabulary&&) = delete;
+    TBigVocabulary& operator=(TBigVocabulary&&) = delete;
+    ~TBigVocabulary() {
+        std::error_code ignored;
+        std::filesystem::remove_all(Folder, ignored);
+    }
+};
+
+const TBigVocabulary& BigFiles() {
+    static const TBigVocabulary files;
+    return files;
+}
+
+const TRecogniser& BigRecogniser() {
+    static const TRecogniser recogniser(BigFiles().Templates, BigFiles().Dictionary);
+    return recogniser;
+}
+
+// Phrases naming objects spread over the whole dictionary, with and without their qualifying word:
+// each fails the first template on its constant and is recognised by the second.
+const std::vector<std::string>& BigPhrases() {
+    static const std::vector<std::string> phrases = [] {
+        std::mt19937_64 random(13);
+        std::vector<std::string> result;
+        for (std::size_t n = 0; n < kPhrases; ++n) {
+            const std::size_t i = random() % kObjects;
+            const std::string prefix = i % 3 == 0 ? "кр" + Syllables(i / 3) + "ый " : std::string();
+            result.push_back("взять " + prefix + "пред" + Syllables(i));
+        }
+        return result;
+    }();
+    return phrases;
+}
+
+void BM_RecogniseMillionObjects(benchmark::State& state) {
+    const TRecogniser& recogniser = BigRecogniser();
+    const std::vector<std::string>& phrases = BigPhrases();
+    std::size_t next = static_cast<std::size_t>(state.thread_index()) * 97;
+    std::size_t recognised = 0;
+    for (auto _ : state) {
+        const TRecognition result = recogniser.Recognise(phrases[next++ % phrases.size()]);
+        recognised += result.Outcome == TRecognitionOutcome::Recognised ? 1 : 0;
+        benchmark::DoNotOptimize(result);
+    }
+    if (recognised != static_cast<std::size_t>(state.iterations())) {
+        state.SkipWithError("a phrase was not recognised");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RecogniseMillionObjects)->Threads(1)->Threads(8)->UseRealTime()->MinTime(2.0);
+
+// The same phrases through the core's analysis alone, on the same files: what the library adds
+// (UTF-8 in and out, the result's own copies) is the difference to the benchmark above.
+void BM_CoreAnalysisMillionObjects(benchmark::State& state) {
+    static const auto vocabulary = [] {
+        auto loaded = std::make_unique<std::pair<TCommand, TItemList>>();
+        LoadTemplateFile(loaded->first, BigFiles().Templates);
+        LoadDictionaryFile(loaded->second, BigFiles().Dictionary);
+        loaded->second.PrepareLookups(CaseIndexesLookedUp(loaded->first.Templates, CaseCodes()));
+        return loaded;
+    }();
+    std::vector<std::string> phrases;
+    for (const std::string& phrase : BigPhrases()) {
+        phrases.push_back(Cp1251(phrase));
+    }
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const TAnalysisResult result =
+            AnalyseReadOnly(phrases[next++ % phrases.size()], vocabulary->first, vocabulary->second, CaseCodes());
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CoreAnalysisMillionObjects)->UseRealTime()->MinTime(2.0);
+
+// The example vocabulary and a mix of its phrases, for the JSON comparison.
+const std::vector<std::string>& ExamplePhrases() {
+    static const std::vector<std::string> phrases = {"взять книгу со стола",
+                                                     "Открыть  старый сундук ",
+                                                     "возьми синий мяч",
+                                                     "положи книгу на стол",
+                                                     "открой сундук отмычкой",
+                                                     "взять меч",
+                                                     "открыть сундук ключом ключом",
+                                                     "съесть яблоко"};
+    return phrases;
+}
+
+const std::string kExampleTemplates = std::string(VELTRON_EXAMPLES_DIR) + "/veltron.tem";
+const std::string kExampleDictionary = std::string(VELTRON_EXAMPLES_DIR) + "/veltron.dic";
+
+void BM_RecogniseJson(benchmark::State& state) {
+    struct TClose {
+        void operator()(veltron_recogniser* r) const { veltron_close(r); }
+    };
+    const std::unique_ptr<veltron_recogniser, TClose> recogniser(
+        veltron_open(kExampleTemplates.c_str(), kExampleDictionary.c_str(), nullptr));
+    const std::vector<std::string>& phrases = ExamplePhrases();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        char* json = veltron_recognise_json(recogniser.get(), phrases[next++ % phrases.size()].c_str());
+        benchmark::DoNotOptimize(json);
+        veltron_free_string(json);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RecogniseJson)->MinTime(1.0);
+
+// `veltron-cli check --json` in-process on the same files, a thousand phrases a run read from its
+// input, so that loading the two small files is a small part of the time per phrase.
+void BM_CheckJsonPerPhrase(benchmark::State& state) {
+    constexpr std::size_t kLines = 1000;
+    std::string input;
+    for (std::size_t i = 0; i < kLines; ++i) {
+        input += ExamplePhrases()[i % ExamplePhrases().size()] + "\n";
+    }
+    cli::TCheckOptions options;
+    options.TemplatesPath = kExampleTemplates;
+    options.DictionaryPath = kExampleDictionary;
+    options.Json = true;
+    for (auto _ : state) {
+        std::istringstream in(input);
+        std::ostringstream out;
+        std::ostringstream err;
+        benchmark::DoNotOptimize(cli::RunCheck(options, {in, out, err}));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kLines));
+}
+BENCHMARK(BM_CheckJsonPerPhrase)->MinTime(1.0);
+
+} // namespace
+} // namespace veltron
