@@ -1,5 +1,6 @@
 #include "cli_app.h"
 
+#include "forms_command.h"
 #include "lint_command.h"
 #include "test_command.h"
 
@@ -14,12 +15,14 @@ namespace {
 
 constexpr const char* kOverview =
     "Checks command phrases against a Вельтрон vocabulary, names the vocabulary's traps, runs suites of\n"
-    "phrases with their expected results, and converts vocabulary files to and from JSON.\n"
+    "phrases with their expected results, converts vocabulary files to and from JSON, and makes\n"
+    "dictionary objects from nominatives.\n"
     "Text on the standard streams and in JSON is UTF-8; the files hold Windows-1251, as the window writes them.";
 
 constexpr const char* kExitStatuses = "Exit status: 0 on success; 1 when check finds a phrase not recognised, lint\n"
-                                      "finds a trap or a test case fails; 2 on a usage error, a file that cannot be\n"
-                                      "read or written, or a phrase or JSON text that Windows-1251 cannot hold.";
+                                      "finds a trap, a test case fails or forms guesses a word's forms; 2 on a usage\n"
+                                      "error, a file that cannot be read or written, or a phrase or JSON text that\n"
+                                      "Windows-1251 cannot hold.";
 
 constexpr const char* kCheckFooter =
     "Each PHRASE is checked as the window's check button does; without PHRASE arguments, each line of\n"
@@ -139,11 +142,12 @@ int Run(std::vector<std::string> args, const TStreams& streams) {
 
     const TSubcommand lint = AddLintCommand(app);
     const TSubcommand test = AddTestCommand(app);
+    const TSubcommand forms = AddFormsCommand(app);
 
     if (const int status = Parse(app, std::move(args), streams); status >= 0) {
         return status;
     }
-    for (const TSubcommand& command : {lint, test}) {
+    for (const TSubcommand& command : {lint, test, forms}) {
         if (command.App->parsed()) {
             return command.Run(streams);
         }

@@ -1,0 +1,319 @@
+#include "forms_command.h"
+
+#include "case_forms.h"
+#include "codepage.h"
+#include "cp1251_text.h"
+#include "dictionary_file.h"
+#include "json_model.h"
+#include "storage_error.h"
+
+#include <CLI/CLI.hpp>
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+
+namespace veltron::cli {
+namespace {
+
+using morphology::TFormsCandidate;
+using morphology::TFormsOptions;
+using morphology::TFormsRefusal;
+using morphology::TFormsResult;
+using morphology::TGender;
+
+constexpr int kExitGuessed = 1;
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+constexpr const char* kFormsFooter =
+    "Each TEXT names one object in the nominative: a noun (сундук), or an adjective or participle\n"
+    "and a noun (старый сундук, запертая дверь). Without TEXT arguments, each line of standard input\n"
+    "is one (blank lines are passed over). The forms come from OpenCorpora's dictionary (CC BY-SA\n"
+    "3.0); a word it lacks is guessed by analogy with the dictionary's words of the same ending.\n"
+    "The adjective agrees with the noun's gender and animacy; plural-only nouns (ножницы) take the\n"
+    "plural, indeclinable ones (пальто) six equal forms. ПП is the ordinary prepositional (о шкафе);\n"
+    "the second locative (в шкафу) comes as an alternative. ё is written е unless --keep-yo.\n"
+    "\n"
+    "--gender and --animate/--inanimate choose among the dictionary's entries of a word (лев the\n"
+    "animal or the currency) and restrict a guess; a word without an entry of that gender or\n"
+    "animacy is guessed.\n"
+    "\n"
+    "Text output: a line per text, \"TEXT: the six forms (gender, animacy[, guessed])\", then the\n"
+    "alternatives after \"or:\".\n"
+    "--json: one JSON object per text and line:\n"
+    "  {\"text\": \"старый сундук\", \"object\": {\"prefix\": [\"стар\", \"ый\", \"ого\", \"ому\", \"ый\", \"ым\", "
+    "\"ом\"],\n"
+    "   \"main\": [\"сундук\", \"\", \"а\", \"у\", \"\", \"ом\", \"е\"]}, \"gender\": \"m\", \"animate\": false,\n"
+    "   \"guessed\": false, \"alternatives\": [...]}\n"
+    "object is a dictionary object as export writes it (stem and six endings, in case order ИП РП ДП\n"
+    "ВП ТП ПП); each alternative is an object of the same shape: first the object with the second\n"
+    "locative, when the dictionary has one, then the other entries of the word, most frequent first.\n"
+    "gender is m, f, n or pl (plural only).\n"
+    "\n"
+    "-o FILE also writes the objects made (the first reading of each text) as a dictionary file, as\n"
+    "the window's save does: the extension is replaced by .dic, and the file is replaced only once\n"
+    "the new one is complete. Nothing is written when no object was made.\n"
+    "\n"
+    "Exit status: 0 when every text was found in the dictionary, 1 when the forms of some were\n"
+    "guessed, 2 on a usage error, a file that cannot be written, or a text that was refused (named on\n"
+    "standard error; the others are still made): characters outside Windows-1251, no word, more than\n"
+    "an adjective and a noun, two nouns, no noun, or something that is not a Russian word.";
+
+struct TFormsCliOptions {
+    bool Json = false;
+    std::string Gender;
+    bool Animate = false;
+    bool Inanimate = false;
+    bool KeepYo = false;
+    std::string OutputPath;
+    bool HasOutput = false;
+    std::vector<std::string> Texts;
+};
+
+std::string GenderName(TGender gender) {
+    switch (gender) {
+    case TGender::Masculine:
+        return "m";
+    case TGender::Feminine:
+        return "f";
+    case TGender::Neuter:
+        return "n";
+    case TGender::Plural:
+        return "pl";
+    }
+    return "m";
+}
+
+TFormsOptions MorphologyOptions(const TFormsCliOptions& options) {
+    TFormsOptions forms;
+    if (options.Gender == "m") {
+        forms.Gender = TGender::Masculine;
+    } else if (options.Gender == "f") {
+        forms.Gender = TGender::Feminine;
+    } else if (options.Gender == "n") {
+        forms.Gender = TGender::Neuter;
+    } else if (options.Gender == "pl") {
+        forms.Gender = TGender::Plural;
+    }
+    if (options.Animate || options.Inanimate) {
+        forms.Animate = options.Animate;
+    }
+    forms.KeepYo = options.KeepYo;
+    return forms;
+}
+
+std::string RefusalText(const TFormsResult& result) {
+    switch (*result.Refusal) {
+    case TFormsRefusal::Empty:
+        return "no word";
+    case TFormsRefusal::NotAWord:
+        return "word " + std::to_string(result.RefusedWord + 1) +
+               " is not a Russian word (only Russian letters, and hyphens inside a word)";
+    case TFormsRefusal::TooManyWords:
+        return "more than one adjective and one noun";
+    case TFormsRefusal::SeveralNouns:
+        return "two nouns: the first word is not an adjective";
+    case TFormsRefusal::NoNoun:
+        return "no noun: the last word is an adjective";
+    }
+    return "refused";
+}
+
+TJson WordJson(const TItem& item, std::size_t stemSlot) {
+    TJson word = TJson::array();
+    for (std::size_t i = 0; i <= kCaseCount; ++i) {
+        word.push_back(Cp1251ToUtf8(item[stemSlot + i]));
+    }
+    return word;
+}
+
+TJson ObjectJson(const TItem& item) {
+    TJson object = TJson::object();
+    object["prefix"] = WordJson(item, kPrefixStemSlot);
+    object["main"] = WordJson(item, kMainStemSlot);
+    return object;
+}
+
+// The objects after the first reading's own: its second locative, then the other readings, each
+// with its own second locative; an object already listed is not listed again.
+std::vector<TItem> Alternatives(const TFormsResult& result) {
+    std::vector<TItem> objects = {result.Candidates.front().Item};
+    const auto add = [&objects](const TItem& item) {
+        if (std::find(objects.begin(), objects.end(), item) == objects.end()) {
+            objects.push_back(item);
+        }
+    };
+    for (std::size_t i = 0; i < result.Candidates.size(); ++i) {
+        if (i > 0) {
+            add(result.Candidates[i].Item);
+        }
+        if (result.Candidates[i].Locative) {
+            add(*result.Candidates[i].Locative);
+        }
+    }
+    objects.erase(objects.begin());
+    return objects;
+}
+
+// "старый сундук, старого сундука, ...": the six forms of the object.
+std::string ReadableForms(const TItem& item) {
+    std::string text;
+    for (std::size_t k = 0; k < kCaseCount; ++k) {
+        std::string form = item[kPrefixStemSlot] + item[kPrefixStemSlot + 1 + k];
+        if (!form.empty()) {
+            form += ' ';
+        }
+        form += item[kMainStemSlot];
+        form += item[kMainStemSlot + 1 + k];
+        text += k == 0 ? "" : ", ";
+        text += Cp1251ToUtf8(form);
+    }
+    return text;
+}
+
+void PrintResult(std::string_view utf8Text, const TFormsResult& result, bool json, std::ostream& out) {
+    const TFormsCandidate& first = result.Candidates.front();
+    const std::vector<TItem> alternatives = Alternatives(result);
+    if (json) {
+        TJson record = TJson::object();
+        record["text"] = std::string(utf8Text);
+        record["object"] = ObjectJson(first.Item);
+        record["gender"] = GenderName(first.Gender);
+        record["animate"] = first.Animate;
+        record["guessed"] = first.Guessed;
+        record["alternatives"] = TJson::array();
+        for (const TItem& item : alternatives) {
+            record["alternatives"].push_back(ObjectJson(item));
+        }
+        out << record.dump(-1, ' ', false, TJson::error_handler_t::strict) << '\n';
+        return;
+    }
+    out << utf8Text << ": " << ReadableForms(first.Item) << " (" << GenderName(first.Gender) << ", "
+        << (first.Animate ? "animate" : "inanimate") << (first.Guessed ? ", guessed" : "") << ")";
+    for (const TItem& item : alternatives) {
+        out << "; or: " << ReadableForms(item);
+    }
+    out << '\n';
+}
+
+class TFormsRunner {
+public:
+    TFormsRunner(const TFormsCliOptions& options, const TStreams& streams)
+        : options_(options), forms_(MorphologyOptions(options)), streams_(streams) {}
+
+    // label names the text in a message: "text 2", "line 7".
+    void Make(std::string_view utf8Text, const std::string& label) {
+        const TConvertedText text = ToCp1251(utf8Text);
+        if (!text.Bytes) {
+            Refuse(utf8Text, label, text.Problem);
+            return;
+        }
+        const TFormsResult result = morphology::FormsFromNominative(*text.Bytes, forms_);
+        if (result.Refusal) {
+            Refuse(utf8Text, label, RefusalText(result));
+            return;
+        }
+        anyGuessed_ = anyGuessed_ || result.Candidates.front().Guessed;
+        PrintResult(utf8Text, result, options_.Json, streams_.Out);
+        items_.Add(result.Candidates.front().Item);
+    }
+
+    bool MakeInputLines(std::istream& in) {
+        std::string line;
+        for (std::size_t number = 1; std::getline(in, line); ++number) {
+            if (number == 1 && line.starts_with(kUtf8ByteOrderMark)) {
+                line.erase(0, kUtf8ByteOrderMark.size());
+            }
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            if (line.find_first_not_of(" \t") != std::string::npos) {
+                Make(line, "line " + std::to_string(number));
+            }
+        }
+        return !in.bad();
+    }
+
+    // Writes the dictionary file when one was asked for; false when it could not be written.
+    bool Save() {
+        if (!options_.HasOutput) {
+            return true;
+        }
+        if (items_.empty()) {
+            streams_.Err << "veltron-cli: no object was made; " << options_.OutputPath << " was not written\n";
+            return true;
+        }
+        try {
+            SaveDictionaryFile(items_, options_.OutputPath);
+        } catch (const TStorageError& error) {
+            streams_.Err << "veltron-cli: " << error.what() << '\n';
+            return false;
+        }
+        return true;
+    }
+
+    [[nodiscard]] int ExitStatus() const { return anyRefused_ ? kExitFailure : (anyGuessed_ ? kExitGuessed : kExitOk); }
+
+private:
+    void Refuse(std::string_view utf8Text, const std::string& label, const std::string& why) {
+        streams_.Err << "veltron-cli: " << label << " (\"" << PrintableUtf8(utf8Text) << "\"): " << why
+                     << "; refused\n";
+        anyRefused_ = true;
+    }
+
+    const TFormsCliOptions& options_;
+    TFormsOptions forms_;
+    const TStreams& streams_;
+    TItemList items_;
+    bool anyGuessed_ = false;
+    bool anyRefused_ = false;
+};
+
+int RunForms(const TFormsCliOptions& options, const TStreams& streams) {
+    TFormsRunner runner(options, streams);
+    try {
+        if (!options.Texts.empty()) {
+            for (std::size_t i = 0; i < options.Texts.size(); ++i) {
+                runner.Make(options.Texts[i], "text " + std::to_string(i + 1));
+            }
+        } else if (!runner.MakeInputLines(streams.In)) {
+            streams.Err << "veltron-cli: cannot read standard input\n";
+            return kExitFailure;
+        }
+    } catch (const std::runtime_error& error) { // the built-in table could not be read
+        streams.Err << "veltron-cli: " << error.what() << '\n';
+        return kExitFailure;
+    }
+    streams.Out.flush();
+    if (!streams.Out) {
+        streams.Err << "veltron-cli: cannot write to standard output\n";
+        return kExitFailure;
+    }
+    return runner.Save() ? runner.ExitStatus() : kExitFailure;
+}
+
+} // namespace
+
+TSubcommand AddFormsCommand(CLI::App& app) {
+    auto options = std::make_shared<TFormsCliOptions>();
+    CLI::App* forms =
+        app.add_subcommand("forms", "Make dictionary objects from nominatives: the stems and case endings");
+    forms->add_flag("--json", options->Json, "one JSON object per text instead of a readable line");
+    forms->add_option("--gender", options->Gender, "the noun's gender: m, f, n, or pl for plural only")
+        ->check(CLI::IsMember({"m", "f", "n", "pl"}))
+        ->type_name("m|f|n|pl");
+    CLI::Option* animate = forms->add_flag("--animate", options->Animate, "the noun names a living being");
+    CLI::Option* inanimate = forms->add_flag("--inanimate", options->Inanimate, "the noun names a thing");
+    animate->excludes(inanimate);
+    forms->add_flag("--keep-yo", options->KeepYo, "write ё where the dictionary has it (otherwise е)");
+    forms->add_option("-o,--output", options->OutputPath, "also write the objects as a dictionary file (.dic)")
+        ->type_name("FILE");
+    forms->add_option("TEXT", options->Texts, "nominatives; none: the lines of standard input")->type_name("");
+    forms->footer(kFormsFooter);
+    return {forms, [forms, options](const TStreams& streams) {
+                options->HasOutput = forms->count("--output") > 0;
+                return RunForms(*options, streams);
+            }};
+}
+
+} // namespace veltron::cli
