@@ -7,6 +7,9 @@
 #include "template_file.h"
 #include "veltron/recogniser.h"
 
+#include <array>
+#include <cstdio>
+
 namespace veltron::detail {
 
 std::shared_ptr<const TVocabulary> LoadVocabulary(const std::string& templatesPath,
@@ -25,10 +28,36 @@ std::shared_ptr<const TVocabulary> LoadVocabulary(const std::string& templatesPa
     return vocabulary;
 }
 
+namespace {
+
+// Why a phrase that Utf8ToCp1251 refused cannot be held: its first character outside the code
+// page, or the place where it stops being UTF-8. The wording is veltron-cli's for such phrases.
+std::string PhraseProblem(std::string_view utf8) {
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const std::size_t start = pos;
+        const std::optional<char32_t> codePoint = DecodeUtf8(utf8, pos);
+        if (!codePoint) {
+            return "the phrase is not valid UTF-8 (byte " + std::to_string(start + 1) + ")";
+        }
+        if (!CodePointToCp1251(*codePoint)) {
+            std::array<char, 16> name{};
+            std::snprintf(name.data(), name.size(), "U+%04X", static_cast<unsigned>(*codePoint));
+            std::string shown = name.data();
+            if (*codePoint > 0x9F) { // a C1 control character is not shown as it is
+                shown += " \"" + std::string(utf8.substr(start, pos - start)) + "\"";
+            }
+            return "the character " + shown + " is outside the Windows-1251 code page";
+        }
+    }
+    return "the phrase cannot be held in the Windows-1251 code page";
+}
+
+} // namespace
+
 std::optional<std::string> PhraseBytes(std::string_view utf8, std::string& problem) {
     std::optional<std::string> bytes = Utf8ToCp1251(utf8);
     if (!bytes) {
-        problem = "the phrase is not UTF-8 or holds a character outside the Windows-1251 code page";
+        problem = PhraseProblem(utf8);
     }
     return bytes;
 }

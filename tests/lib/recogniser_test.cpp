@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace veltron::lib::test {
@@ -129,9 +130,20 @@ TEST(Recogniser, WithoutADictionaryNoObjectIsFound) {
     EXPECT_EQ(result.Report.back(), "В словаре нет слова \"книгу\"");
 }
 
-TEST(Recogniser, RefusesPhrasesTheCodePageCannotHold) {
-    for (const std::string phrase : {"взять 中", "взять \xFF", "взять \xD0"}) {
-        EXPECT_THROW((void)Examples().Recognise(phrase), TPhraseError) << phrase;
+TEST(Recogniser, RefusesPhrasesTheCodePageCannotHoldSayingWhy) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"взять 中", "the character U+4E2D \"中\" is outside the Windows-1251 code page"},
+        {"взять \xC2\x85", "the character U+0085 is outside the Windows-1251 code page"},
+        {"взять \xFF", "the phrase is not valid UTF-8 (byte 12)"},
+        {"взять \xD0", "the phrase is not valid UTF-8 (byte 12)"},
+    };
+    for (const auto& [phrase, message] : cases) {
+        try {
+            (void)Examples().Recognise(phrase);
+            ADD_FAILURE() << phrase << ": recognised";
+        } catch (const TPhraseError& error) {
+            EXPECT_EQ(error.what(), message);
+        }
     }
 }
 
