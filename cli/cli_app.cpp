@@ -1,5 +1,6 @@
 #include "cli_app.h"
 
+#include "cp1251_text.h"
 #include "forms_command.h"
 #include "lint_command.h"
 #include "test_command.h"
@@ -9,6 +10,7 @@
 #include <exception>
 #include <new>
 #include <ostream>
+#include <sstream>
 
 namespace veltron::cli {
 namespace {
@@ -26,22 +28,27 @@ constexpr const char* kExitStatuses = "Exit status: 0 on success; 1 when check f
 
 constexpr const char* kCheckFooter =
     "Each PHRASE is checked as the window's check button does; without PHRASE arguments, each line of\n"
-    "standard input is a phrase (a carriage return before the line end is dropped). The files are read\n"
-    "under the names given, as the window's load buttons do. Phrases are checked in order against one\n"
-    "model, so a phrase whose verb is not found keeps the parameters of the phrase before it.\n"
+    "standard input is a phrase (the carriage returns before the line end are dropped; a line longer\n"
+    "than 64 MiB is refused). The files are read under the names given, as the window's load buttons\n"
+    "do. Phrases are checked in order against one model, so a phrase whose verb is not found keeps the\n"
+    "parameters of the phrase before it. Each report is written as the analysis goes.\n"
     "\n"
-    "Text output: each report starts with a header line ### \"PHRASE\", then the report lines exactly as\n"
-    "the report pane shows them; an empty line separates one report from the next.\n"
+    "Text output: each report starts with a header line ### \"PHRASE\", then the report lines as the\n"
+    "report pane shows them, with control characters shown as \\xNN; an empty line separates one\n"
+    "report from the next.\n"
     "\n"
     "--json: one JSON object per phrase, one line each:\n"
-    "  {\"phrase\": \"...\", \"outcome\": \"...\", \"parameters\": [1, 1], \"report\": [\"[Форматирование фразы...]\", "
-    "...]}\n"
+    "  {\"phrase\": \"...\", \"report\": [\"[Форматирование фразы...]\", ...], \"outcome\": \"...\",\n"
+    "   \"parameters\": [3, 3, 3, 4], \"template\": 2, \"objects\": [3, 4]}\n"
     "outcome is one of no-verbs, no-verb-in-phrase, unknown-verb, unknown-word, invalid-combination,\n"
-    "no-templates, recognised, not-recognised; parameters are the numbers of the confirmed objects.\n"
+    "no-templates, recognised, not-recognised; parameters are the numbers of the objects confirmed in\n"
+    "every template tried; template is the number of the template that matched (null unless\n"
+    "recognised) and objects the objects it named, in element order.\n"
     "\n"
     "Exit status: 0 when every phrase was recognised, 1 when at least one was not, 2 on a usage error,\n"
-    "a file that cannot be read, or a phrase with characters outside Windows-1251 (named on standard\n"
-    "error and not analysed; the other phrases are still checked).";
+    "a file that cannot be read, output that cannot be written, or a phrase that is too long or has\n"
+    "characters outside Windows-1251 (named on standard error and not analysed; the other phrases\n"
+    "are still checked).";
 
 constexpr const char* kExportFooter =
     "  veltron-cli export --templates FILE\n"
@@ -102,7 +109,19 @@ int Parse(CLI::App& app, std::vector<std::string> args, const TStreams& streams)
     try {
         app.parse(args);
     } catch (const CLI::ParseError& error) {
-        return app.exit(error, streams.Out, streams.Err) == 0 ? kExitOk : kExitFailure;
+        // Help and usage errors pass through here, so that arguments echoed in a message cannot
+        // drive the terminal and a failed write of the help is noticed.
+        std::ostringstream out;
+        std::ostringstream err;
+        const int status = app.exit(error, out, err) == 0 ? kExitOk : kExitFailure;
+        streams.Out << out.str();
+        streams.Err << PrintableUtf8(err.str(), true);
+        streams.Out.flush();
+        if (!streams.Out) {
+            ReportError(streams.Err, "cannot write to standard output");
+            return kExitFailure;
+        }
+        return streams.Err ? status : kExitFailure;
     }
     return -1;
 }
@@ -178,7 +197,7 @@ int RunCli(std::vector<std::string> args, const TStreams& streams) {
         streams.Err << "veltron-cli: out of memory\n";
         return kExitFailure;
     } catch (const std::exception& error) {
-        streams.Err << "veltron-cli: " << error.what() << '\n';
+        ReportError(streams.Err, error.what());
         return kExitFailure;
     }
 }

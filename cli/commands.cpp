@@ -3,25 +3,28 @@
 #include "codepage.h"
 #include "cp1251_text.h"
 #include "dictionary_file.h"
+#include "input_lines.h"
 #include "json_model.h"
 #include "json_reader.h"
 #include "result_json.h"
 #include "storage_error.h"
 #include "template_file.h"
 
+#include <ios>
 #include <istream>
 #include <ostream>
 #include <utility>
 #include <vector>
 
 namespace veltron::cli {
-namespace {
-
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 void ReportError(std::ostream& err, std::string_view message) {
-    err << "veltron-cli: " << message << '\n';
+    err << "veltron-cli: " << PrintableUtf8(message, true) << '\n';
 }
+
+namespace {
+
+constexpr std::size_t kDrainAt = std::size_t{64} * 1024;
 
 // The end of every command: output that could not be written is a failure, not a success.
 int Finish(int status, const TStreams& streams) {
@@ -30,36 +33,41 @@ int Finish(int status, const TStreams& streams) {
         ReportError(streams.Err, "cannot write to standard output");
         return kExitFailure;
     }
-    return status;
+    return streams.Err ? status : kExitFailure;
 }
 
-// Analyses phrases one after another against one model, as the window does for checks in a row,
-// and prints each report as soon as it is complete.
+// Analyses phrases one after another against one model, as the window does for checks in a row.
+// Each report is written as the analysis produces it, into one buffer that goes to the output
+// whenever it has grown large and whenever the input would wait, so that memory does not grow
+// with a report and a program on the other end of a pipe gets every answer before it must send
+// the next phrase.
 class TPhraseChecker {
 public:
     TPhraseChecker(TCommand& command, const TItemList& items, bool json, const TStreams& streams)
-        : command_(command), items_(items), json_(json), streams_(streams) {}
+        : command_(command), items_(items), json_(json), streams_(streams), writer_(buffer_) {}
 
-    // label names the phrase in a message: "phrase 2", "line 7".
-    void Check(std::string_view utf8Phrase, const std::string& label) {
-        const TConvertedText phrase = ToCp1251(utf8Phrase);
+    // label names the phrase in a message: "phrase 2", "line 7". False once the output fails.
+    bool Check(std::string_view utf8Phrase, const std::string& label) {
+        const TConvertedText phrase = ConvertUtf8ToCp1251(utf8Phrase);
         if (!phrase.Bytes) {
-            ReportError(streams_.Err,
-                        label + " (\"" + PrintableUtf8(utf8Phrase) + "\"): " + phrase.Problem + "; not analysed");
-            anyRejected_ = true;
-            return;
+            Refuse(label + " (\"" + CutForMessage(utf8Phrase) + "\"): " + phrase.Problem);
+            return true;
         }
-        std::vector<std::string> lines;
-        TMatch match;
-        const TOutcome outcome = AnalysePhrase(
-            *phrase.Bytes, command_, items_, CaseCodes(), [&lines](const std::string& line) { lines.push_back(line); },
-            match);
+        const TOutcome outcome = json_ ? CheckJson(*phrase.Bytes) : CheckText(*phrase.Bytes);
         anyNotRecognised_ = anyNotRecognised_ || outcome != TOutcome::Recognised;
-        if (json_) {
-            PrintJson(utf8Phrase, outcome, match, lines);
-        } else {
-            PrintText(utf8Phrase, lines);
-        }
+        return DrainIfLarge();
+    }
+
+    // A phrase that is not analysed: named on the error stream; the exit status tells of it.
+    void Refuse(const std::string& message) {
+        Flush();
+        ReportError(streams_.Err, message + "; not analysed");
+        anyRejected_ = true;
+    }
+
+    // Everything written so far, out to the output.
+    void Flush() {
+        Drain();
         streams_.Out.flush();
     }
 
@@ -72,57 +80,78 @@ public:
 
 private:
     // A header line before every report and an empty line between reports; the report lines
-    // themselves stand exactly as in the report pane.
-    void PrintText(std::string_view phrase, const std::vector<std::string>& lines) {
+    // themselves stand as in the report pane, with control characters made visible.
+    TOutcome CheckText(const std::string& phrase) {
         if (reportsPrinted_++ > 0) {
-            streams_.Out << '\n';
+            buffer_ += '\n';
         }
-        streams_.Out << "### \"" << phrase << "\"\n";
-        for (const auto& line : lines) {
-            streams_.Out << Cp1251ToUtf8(line) << '\n';
-        }
+        buffer_ += "### \"";
+        AppendVisibleText(buffer_, phrase);
+        buffer_ += "\"\n";
+        return AnalysePhrase(
+            phrase, command_, items_, CaseCodes(),
+            [this](const std::string& line) {
+                AppendVisibleText(buffer_, line);
+                buffer_ += '\n';
+                DrainIfLarge();
+            },
+            match_);
     }
 
-    void PrintJson(std::string_view phrase, TOutcome outcome, const TMatch& match,
-                   const std::vector<std::string>& lines) {
-        TJson report = TJson::array();
-        for (const auto& line : lines) {
-            report.push_back(Cp1251ToUtf8(line));
+    TOutcome CheckJson(const std::string& phrase) {
+        writer_.Begin(phrase);
+        const TOutcome outcome = AnalysePhrase(
+            phrase, command_, items_, CaseCodes(),
+            [this](const std::string& line) {
+                writer_.ReportLine(line);
+                DrainIfLarge();
+            },
+            match_);
+        writer_.End(outcome, command_.Parameters, match_);
+        buffer_ += '\n';
+        return outcome;
+    }
+
+    bool DrainIfLarge() {
+        if (buffer_.size() >= kDrainAt) {
+            Drain();
         }
-        TJson record = TJson::object();
-        record["phrase"] = std::string(phrase);
-        record["outcome"] = std::string(OutcomeName(outcome));
-        record["parameters"] = command_.Parameters;
-        record["template"] = match.Template ? TJson(*match.Template) : TJson(nullptr);
-        record["objects"] = match.Objects;
-        record["report"] = std::move(report);
-        streams_.Out << record.dump(-1, ' ', false, TJson::error_handler_t::strict) << '\n';
-        ++reportsPrinted_;
+        return static_cast<bool>(streams_.Out);
+    }
+
+    void Drain() {
+        streams_.Out.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+        buffer_.clear();
     }
 
     TCommand& command_;
     const TItemList& items_;
     bool json_;
     const TStreams& streams_;
+    std::string buffer_;
+    TResultJsonWriter writer_;
+    TMatch match_;
     std::size_t reportsPrinted_ = 0;
     bool anyNotRecognised_ = false;
     bool anyRejected_ = false;
 };
 
-// Lines of the input stream, each without its line end (LF, or CR LF); a byte order mark at the
-// very start is not part of the first phrase.
-bool CheckInputLines(TPhraseChecker& checker, std::istream& in) {
+// Each line of the input stream is a phrase; a line longer than the limit is named and passed over.
+void CheckInputLines(TPhraseChecker& checker, std::istream& in) {
+    TInputLines lines(in, kMaxPhraseLineBytes, [&checker] { checker.Flush(); });
     std::string line;
-    for (std::size_t number = 1; std::getline(in, line); ++number) {
-        if (number == 1 && line.starts_with(kUtf8ByteOrderMark)) {
-            line.erase(0, kUtf8ByteOrderMark.size());
+    for (std::size_t number = 1;; ++number) {
+        const TInputLines::TResult result = lines.Next(line);
+        if (result == TInputLines::TResult::End) {
+            return;
         }
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
+        const std::string label = "line " + std::to_string(number);
+        if (result == TInputLines::TResult::TooLong) {
+            checker.Refuse(label + ": longer than " + std::to_string(kMaxPhraseLineBytes >> 20U) + " MiB");
+        } else if (!checker.Check(line, label)) {
+            return; // the output has failed: the rest would be lost
         }
-        checker.Check(line, "line " + std::to_string(number));
     }
-    return !in.bad();
 }
 
 void ImportInto(const TImportOptions& options, TJsonInput& input) {
@@ -167,12 +196,20 @@ int RunCheck(const TCheckOptions& options, const TStreams& streams) {
     TPhraseChecker checker(command, items, options.Json, streams);
     if (!options.Phrases.empty()) {
         for (std::size_t i = 0; i < options.Phrases.size(); ++i) {
-            checker.Check(options.Phrases[i], "phrase " + std::to_string(i + 1));
+            if (!checker.Check(options.Phrases[i], "phrase " + std::to_string(i + 1))) {
+                break;
+            }
         }
-    } else if (!CheckInputLines(checker, streams.In)) {
-        ReportError(streams.Err, "cannot read standard input");
-        return Finish(kExitFailure, streams);
+    } else {
+        try {
+            CheckInputLines(checker, streams.In);
+        } catch (const std::ios_base::failure& error) {
+            checker.Flush();
+            ReportError(streams.Err, std::string("cannot read standard input: ") + error.code().message());
+            return Finish(kExitFailure, streams);
+        }
     }
+    checker.Flush();
     return Finish(checker.ExitStatus(), streams);
 }
 

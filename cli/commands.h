@@ -5,6 +5,7 @@
 
 #include "analysis.h"
 
+#include <cstddef>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -43,8 +44,15 @@ struct TImportOptions {
     std::string OutputPath;
 };
 
+// check refuses a line of standard input longer than this.
+inline constexpr std::size_t kMaxPhraseLineBytes = std::size_t{64} << 20U;
+
 int RunCheck(const TCheckOptions& options, const TStreams& streams);
 int RunExport(const TExportOptions& options, const TStreams& streams);
 int RunImport(const TImportOptions& options, const TStreams& streams);
+
+// "veltron-cli: <message>" as one line of the error stream (or a few, where the message has line
+// breaks), with the control characters of names and texts from outside made visible.
+void ReportError(std::ostream& err, std::string_view message);
 
 } // namespace veltron::cli

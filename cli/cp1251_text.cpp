@@ -2,6 +2,7 @@
 
 #include "codepage.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -9,52 +10,16 @@
 namespace veltron::cli {
 namespace {
 
-constexpr char32_t kMaxCodePoint = 0x10FFFF;
+constexpr std::size_t kMessageCharacters = 40;
+constexpr unsigned kDelete = 0x7F;
+constexpr std::uint8_t kUndefinedByte = 0x98; // its character is the C1 control U+0098
 
-struct TLeadByte {
-    std::size_t Length; // bytes in the sequence
-    char32_t Bits;      // the code point bits that the lead byte carries
-    char32_t Smallest;  // the smallest code point this length may encode (no overlong forms)
-};
-
-std::optional<TLeadByte> ReadLeadByte(std::uint8_t lead) {
-    if ((lead & 0xE0U) == 0xC0U) {
-        return TLeadByte{2, lead & 0x1FU, 0x80};
-    }
-    if ((lead & 0xF0U) == 0xE0U) {
-        return TLeadByte{3, lead & 0x0FU, 0x800};
-    }
-    if ((lead & 0xF8U) == 0xF0U) {
-        return TLeadByte{4, lead & 0x07U, 0x10000};
-    }
-    return std::nullopt;
+bool IsControl(char32_t codePoint) {
+    return codePoint < 0x20 || codePoint == kDelete;
 }
 
-// Decodes the UTF-8 sequence at pos and moves pos past it; empty (pos unchanged) when the bytes
-// there are not a well-formed sequence (overlong forms and surrogates included).
-std::optional<char32_t> DecodeAt(std::string_view text, std::size_t& pos) {
-    const auto first = static_cast<std::uint8_t>(text[pos]);
-    if (first < 0x80U) {
-        ++pos;
-        return first;
-    }
-    const auto lead = ReadLeadByte(first);
-    if (!lead || text.size() - pos < lead->Length) {
-        return std::nullopt;
-    }
-    char32_t codePoint = lead->Bits;
-    for (std::size_t i = 1; i < lead->Length; ++i) {
-        const auto next = static_cast<std::uint8_t>(text[pos + i]);
-        if ((next & 0xC0U) != 0x80U) {
-            return std::nullopt;
-        }
-        codePoint = (codePoint << 6U) | (next & 0x3FU);
-    }
-    if (codePoint < lead->Smallest || codePoint > kMaxCodePoint || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-        return std::nullopt;
-    }
-    pos += lead->Length;
-    return codePoint;
+bool IsC1Control(char32_t codePoint) {
+    return codePoint >= 0x80 && codePoint <= 0x9F;
 }
 
 std::string CodePointName(char32_t codePoint) {
@@ -63,10 +28,16 @@ std::string CodePointName(char32_t codePoint) {
     return buffer.data();
 }
 
+std::string HexEscape(const char* format, unsigned value) {
+    std::array<char, 8> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), format, value);
+    return buffer.data();
+}
+
 std::string DescribeProblem(std::string_view utf8) {
     for (std::size_t pos = 0; pos < utf8.size();) {
         const std::size_t start = pos;
-        const auto codePoint = DecodeAt(utf8, pos);
+        const auto codePoint = DecodeUtf8(utf8, pos);
         if (!codePoint) {
             return "not valid UTF-8 (byte " + std::to_string(start + 1) + ")";
         }
@@ -81,31 +52,88 @@ std::string DescribeProblem(std::string_view utf8) {
     return "cannot be written in the Windows-1251 code page";
 }
 
+// The visible UTF-8 form of one byte's character, at most four bytes ("\x1B").
+struct TVisibleCharacter {
+    std::array<char, 4> Bytes;
+    std::uint8_t Length;
+};
+
+const std::array<TVisibleCharacter, 256>& VisibleCharacters() {
+    static const std::array<TVisibleCharacter, 256> table = [] {
+        std::array<TVisibleCharacter, 256> characters{};
+        for (unsigned byte = 0; byte < characters.size(); ++byte) {
+            const char c = static_cast<char>(byte);
+            const std::string shown = IsControl(byte) || byte == kUndefinedByte ? HexEscape("\\x%02X", byte)
+                                                                                : Cp1251ToUtf8(std::string_view(&c, 1));
+            shown.copy(characters[byte].Bytes.data(), shown.size());
+            characters[byte].Length = static_cast<std::uint8_t>(shown.size());
+        }
+        return characters;
+    }();
+    return table;
+}
+
 } // namespace
 
-TConvertedText ToCp1251(std::string_view utf8) {
+TConvertedText ConvertUtf8ToCp1251(std::string_view utf8) {
     if (auto bytes = Utf8ToCp1251(utf8)) {
         return {std::move(bytes), {}};
     }
     return {std::nullopt, DescribeProblem(utf8)};
 }
 
-std::string PrintableUtf8(std::string_view bytes) {
+void AppendVisibleText(std::string& out, std::string_view cp1251) {
+    constexpr std::size_t kBlock = 4096; // bytes converted at a time, so that a long text needs little more room
+    const auto& table = VisibleCharacters();
+    while (!cp1251.empty()) {
+        const std::string_view block = cp1251.substr(0, kBlock);
+        cp1251.remove_prefix(block.size());
+        // Room for the longest form of every byte, cut back to what was written.
+        const std::size_t start = out.size();
+        out.resize(start + block.size() * sizeof(TVisibleCharacter::Bytes));
+        char* next = out.data() + start;
+        for (const char byte : block) {
+            const TVisibleCharacter& character = table[static_cast<unsigned char>(byte)];
+            std::copy_n(character.Bytes.data(), character.Bytes.size(), next);
+            next += character.Length;
+        }
+        out.resize(static_cast<std::size_t>(next - out.data()));
+    }
+}
+
+std::string PrintableUtf8(std::string_view bytes, bool keepLineBreaks) {
     std::string result;
     result.reserve(bytes.size());
     for (std::size_t pos = 0; pos < bytes.size();) {
         const std::size_t start = pos;
-        if (DecodeAt(bytes, pos)) {
+        const auto codePoint = DecodeUtf8(bytes, pos);
+        if (!codePoint) {
+            result += HexEscape("\\x%02X", static_cast<std::uint8_t>(bytes[pos]));
+            ++pos;
+        } else if (IsControl(*codePoint) && !(keepLineBreaks && *codePoint == '\n')) {
+            result += HexEscape("\\x%02X", static_cast<unsigned>(*codePoint));
+        } else if (IsC1Control(*codePoint)) {
+            result += HexEscape("\\u%04X", static_cast<unsigned>(*codePoint));
+        } else {
             result.append(bytes.substr(start, pos - start));
-            continue;
         }
-        std::array<char, 8> buffer{};
-        std::snprintf(buffer.data(), buffer.size(), "\\x%02X",
-                      static_cast<unsigned>(static_cast<std::uint8_t>(bytes[pos])));
-        result += buffer.data();
-        ++pos;
     }
     return result;
+}
+
+std::string CutForMessage(std::string_view text) {
+    std::size_t characters = 0;
+    std::size_t cut = 0;
+    for (; cut < text.size(); ++cut) {
+        const bool startsCharacter = (static_cast<unsigned char>(text[cut]) & 0xC0U) != 0x80U;
+        if (startsCharacter && characters++ == kMessageCharacters) {
+            break;
+        }
+    }
+    if (cut == text.size()) {
+        return std::string(text);
+    }
+    return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
 } // namespace veltron::cli

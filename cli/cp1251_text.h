@@ -1,5 +1,6 @@
-// Conversion of command-line and JSON text (UTF-8) to model text (Windows-1251), with a reason
-// that a message can show when the text does not fit.
+// Text at the command line's edges: UTF-8 from arguments, input lines and JSON converted to model
+// text (Windows-1251) with a reason when it does not fit, and text shown on a terminal with its
+// control characters made visible, so that a phrase or a file cannot drive the terminal.
 #pragma once
 
 #include <optional>
@@ -13,10 +14,18 @@ struct TConvertedText {
     std::string Problem;              // why not, e.g. `the character U+4E2D "中" is outside ...`
 };
 
-TConvertedText ToCp1251(std::string_view utf8);
+TConvertedText ConvertUtf8ToCp1251(std::string_view utf8);
 
-// The text for a message: unchanged when it is valid UTF-8, otherwise with every byte that breaks
-// the encoding written as \xNN.
-std::string PrintableUtf8(std::string_view bytes);
+// Appends model text (Windows-1251) in UTF-8 for a terminal: the control characters 00-1F, DEL
+// and the code page's undefined 98 hex as \xNN, everything else as its character.
+void AppendVisibleText(std::string& out, std::string_view cp1251);
+
+// A UTF-8 text for a message: the control characters as \xNN (C1 controls as \u0080 ...), every
+// byte that breaks the encoding as \xNN; a line break stays one when keepLineBreaks is set.
+std::string PrintableUtf8(std::string_view bytes, bool keepLineBreaks = false);
+
+// A text for a message: at most a few dozen characters of it (cut at a character boundary), with
+// the length of the whole when it was cut.
+std::string CutForMessage(std::string_view text);
 
 } // namespace veltron::cli

@@ -89,7 +89,7 @@ std::string ExpectText(const TJson& value, const TPlace& place, TTextKind kind) 
     if (kind == TTextKind::VerbForm && utf8.find_first_of("\r\n") != std::string::npos) {
         place.Fail("a verb form cannot hold a line break: the file keeps one verb form per line");
     }
-    auto converted = ToCp1251(utf8);
+    auto converted = ConvertUtf8ToCp1251(utf8);
     if (!converted.Bytes) {
         place.Fail(converted.Problem);
     }

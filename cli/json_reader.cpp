@@ -1,5 +1,6 @@
 #include "json_reader.h"
 
+#include "cp1251_text.h"
 #include "json_model.h"
 #include "storage_error.h"
 
@@ -18,7 +19,6 @@ namespace veltron::cli {
 namespace {
 
 constexpr std::size_t kChunkSize = std::size_t{256} * 1024;
-constexpr std::size_t kMessageCharacters = 40;
 constexpr int kNumberOverflow = 406; // nlohmann's id for a number that does not fit a double
 
 // An input iterator over TJsonInput, for the JSON library's iterator input.
@@ -239,21 +239,6 @@ std::string TPlace::Message(const std::string& problem) const {
 
 void TPlace::Fail(const std::string& problem) const {
     throw TJsonModelError(Message(problem));
-}
-
-std::string CutForMessage(std::string_view text) {
-    std::size_t characters = 0;
-    std::size_t cut = 0;
-    for (; cut < text.size(); ++cut) {
-        const bool startsCharacter = (static_cast<unsigned char>(text[cut]) & 0xC0U) != 0x80U;
-        if (startsCharacter && characters++ == kMessageCharacters) {
-            break;
-        }
-    }
-    if (cut == text.size()) {
-        return std::string(text);
-    }
-    return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
 TJsonInput::TJsonInput(TReadChunk read) : read_(std::move(read)), buffer_(kChunkSize) {}

@@ -33,10 +33,6 @@ private:
     std::string path_;
 };
 
-// A text for a message: at most a few dozen characters of it (cut at a character boundary), with
-// the length of the whole when it was cut.
-std::string CutForMessage(std::string_view text);
-
 // The bytes of a JSON text, in chunks. A zero byte ends the text early and is remembered: JSON
 // text cannot hold one, and the reader refuses it.
 class TJsonInput {

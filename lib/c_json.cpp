@@ -2,6 +2,7 @@
 
 #include "analysis.h"
 #include "codepage.h"
+#include "result_json.h"
 
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -11,28 +12,6 @@ namespace {
 
 using TJson = nlohmann::ordered_json;
 
-std::string_view OutcomeText(TOutcome outcome) {
-    switch (outcome) {
-    case TOutcome::NoVerbs:
-        return "no-verbs";
-    case TOutcome::NoVerbInPhrase:
-        return "no-verb-in-phrase";
-    case TOutcome::UnknownVerb:
-        return "unknown-verb";
-    case TOutcome::UnknownWord:
-        return "unknown-word";
-    case TOutcome::InvalidCombination:
-        return "invalid-combination";
-    case TOutcome::NoTemplates:
-        return "no-templates";
-    case TOutcome::Recognised:
-        return "recognised";
-    case TOutcome::NotRecognised:
-        break;
-    }
-    return "not-recognised";
-}
-
 } // namespace
 
 std::string RecognitionJson(const TVocabulary& vocabulary, std::string_view phraseUtf8) {
@@ -41,18 +20,13 @@ std::string RecognitionJson(const TVocabulary& vocabulary, std::string_view phra
     if (!phrase) {
         return ErrorJson(phraseUtf8, problem);
     }
-    std::vector<std::string> lines;
-    const TAnalysisResult result =
-        AnalyseReadOnly(*phrase, vocabulary.Command, vocabulary.Items, CaseCodes(),
-                        [&lines](const std::string& line) { lines.push_back(Cp1251ToUtf8(line)); });
-    TJson record = TJson::object();
-    record["phrase"] = std::string(phraseUtf8);
-    record["outcome"] = std::string(OutcomeText(result.Outcome));
-    record["parameters"] = result.Parameters;
-    record["template"] = result.Match.Template ? TJson(*result.Match.Template) : TJson(nullptr);
-    record["objects"] = result.Match.Objects;
-    record["report"] = std::move(lines);
-    return record.dump(-1, ' ', false, TJson::error_handler_t::strict);
+    std::string json;
+    TResultJsonWriter writer(json);
+    writer.Begin(*phrase);
+    const TAnalysisResult result = AnalyseReadOnly(*phrase, vocabulary.Command, vocabulary.Items, CaseCodes(),
+                                                   [&writer](const std::string& line) { writer.ReportLine(line); });
+    writer.End(result.Outcome, result.Parameters, result.Match);
+    return json;
 }
 
 std::string ErrorJson(std::optional<std::string_view> phraseUtf8, std::string_view message) {

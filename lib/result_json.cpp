@@ -69,6 +69,17 @@ void AppendNumber(std::string& out, std::size_t number) {
     out.append(digits.data(), result.ptr);
 }
 
+void AppendNumbers(std::string& out, const std::vector<std::size_t>& numbers) {
+    out += '[';
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (i > 0) {
+            out += ',';
+        }
+        AppendNumber(out, numbers[i]);
+    }
+    out += ']';
+}
+
 } // namespace
 
 void AppendJsonString(std::string& out, std::string_view cp1251) {
@@ -129,17 +140,20 @@ void TResultJsonWriter::ReportLine(std::string_view line) {
     AppendJsonString(out_, line);
 }
 
-void TResultJsonWriter::End(TOutcome outcome, const std::vector<std::size_t>& parameters) {
+void TResultJsonWriter::End(TOutcome outcome, const std::vector<std::size_t>& parameters, const TMatch& match) {
     out_ += R"(],"outcome":")";
     out_ += OutcomeName(outcome);
-    out_ += R"(","parameters":[)";
-    for (std::size_t i = 0; i < parameters.size(); ++i) {
-        if (i > 0) {
-            out_ += ',';
-        }
-        AppendNumber(out_, parameters[i]);
+    out_ += R"(","parameters":)";
+    AppendNumbers(out_, parameters);
+    out_ += R"(,"template":)";
+    if (match.Template) {
+        AppendNumber(out_, *match.Template);
+    } else {
+        out_ += "null";
     }
-    out_ += "]}";
+    out_ += R"(,"objects":)";
+    AppendNumbers(out_, match.Objects);
+    out_ += '}';
 }
 
 } // namespace veltron

@@ -1,6 +1,6 @@
 // The check result as one line of JSON, written as the analysis produces it, straight from the
 // model's Windows-1251 text into UTF-8 JSON:
-//   {"phrase":"...","report":["...",...],"outcome":"...","parameters":[...]}
+//   {"phrase":"...","report":["...",...],"outcome":"...","parameters":[...],"template":2,"objects":[3,4]}
 // The report stands before the outcome because the outcome is known only once the report is
 // complete; JSON readers do not depend on the order of keys.
 #pragma once
@@ -31,8 +31,9 @@ public:
     void Begin(std::string_view phrase);
     // One report line, in Windows-1251; usable as the analysis's report sink.
     void ReportLine(std::string_view line);
-    // Closes the report and writes the outcome and the parameters; no line end.
-    void End(TOutcome outcome, const std::vector<std::size_t>& parameters);
+    // Closes the report and writes the outcome, the parameters (of every template tried) and the
+    // match (the template's number, or null, and its objects); no line end.
+    void End(TOutcome outcome, const std::vector<std::size_t>& parameters, const TMatch& match);
 
 private:
     std::string& out_;

@@ -147,7 +147,7 @@ TEST_F(CheckTest, PhrasesRunInOrderAgainstOneModel) {
 
 TEST_F(CheckTest, ReadsPhrasesFromStandardInputWithoutTheirLineEnds) {
     const TRun run =
-        Check({}, true, "взять книгу со стола\r\n\r\nотопри старый сундук ключом\nОткрыть  старый сундук \r");
+        Check({}, true, "взять книгу со стола\r\r\n\r\nотопри старый сундук ключом\nОткрыть  старый сундук \r\r");
     EXPECT_EQ(run.Status, kExitNotRecognised);
     const auto records = Records(run);
     ASSERT_EQ(records.size(), 4U);
@@ -158,6 +158,53 @@ TEST_F(CheckTest, ReadsPhrasesFromStandardInputWithoutTheirLineEnds) {
     EXPECT_EQ(records[2]["outcome"], "recognised");
     EXPECT_EQ(records[3]["phrase"], "Открыть  старый сундук ");
     EXPECT_EQ(records[3]["parameters"], TJson::parse("[1, 1]"));
+}
+
+// A line longer than the limit is named and passed over without being held; the next lines are
+// still checked.
+TEST_F(CheckTest, RefusesLinesOverTheLimit) {
+    const std::string input = "взять книгу со стола\n" + std::string(kMaxPhraseLineBytes + 1, 'a') + "\r\n" +
+                              std::string(kMaxPhraseLineBytes, 'b') + "c\nотопри старый сундук ключом";
+    const TRun run = Check({}, true, input);
+    EXPECT_EQ(run.Status, kExitFailure);
+    EXPECT_EQ(run.Err, "veltron-cli: line 2: longer than 64 MiB; not analysed\n"
+                       "veltron-cli: line 3: longer than 64 MiB; not analysed\n");
+    const auto records = Records(run);
+    ASSERT_EQ(records.size(), 2U);
+    EXPECT_EQ(records[1]["phrase"], "отопри старый сундук ключом");
+}
+
+// Control characters from the phrase and from the files are shown as \xNN in text, so that they
+// cannot drive the terminal; JSON escapes them as JSON does.
+TEST_F(CheckTest, ControlCharactersAreShownVisibly) {
+    std::string templates =
+        Cp1251("взять\r\n") + std::string("\0\1\1\1", 4) + "\x1B]0;x\x07\x1B[2J" + std::string("\0\0\0", 3);
+    const std::string path = Write("controls.tem", templates);
+    const TRun text = RunArgs({"check", "--templates", path, "взять \x1B[31m\x7F\t\xC2\x98"});
+    EXPECT_EQ(text.Status, kExitNotRecognised);
+    const auto lines = Lines(text.Out);
+    EXPECT_EQ(lines.at(0), R"(### "взять \x1B[31m\x7F\x09\x98")");
+    EXPECT_EQ(lines.at(7), R"(Найден элемент шаблона №0: константа ("\x1B]0;x\x07\x1B[2J"))");
+    EXPECT_EQ(lines.at(9), R"(Получено слово из фразы: "\x1B[31m\x7F\x09\x98")");
+    EXPECT_EQ(text.Out.find('\x1B'), std::string::npos);
+
+    const TRun json = RunArgs({"check", "--json", "--templates", path, "взять \x1B"});
+    EXPECT_EQ(Records(json).at(0)["phrase"], "взять \x1B");
+    EXPECT_NE(json.Out.find(R"("взять \u001b")"), std::string::npos);
+
+    const TRun refused = RunArgs({"check", "--templates", path, "\x1B[2J\xC2\x9B中"});
+    EXPECT_EQ(refused.Err, "veltron-cli: phrase 1 (\"\\x1B[2J\\u009B中\"): the character U+009B is outside the "
+                           "Windows-1251 code page; not analysed\n");
+    const TRun missing = RunArgs({"check", "--templates", PathOf("\x1B]0;title\x07.tem"), "взять"});
+    EXPECT_EQ(missing.Err,
+              "veltron-cli: Cannot open file " + PathOf("\\x1B]0;title\\x07.tem") + "\nNo such file or directory\n");
+}
+
+TEST_F(CheckTest, LongPhrasesAreCutInMessages) {
+    const TRun run = Check({"взять " + std::string(1000, 'x') + "中"}, false);
+    EXPECT_EQ(run.Err, "veltron-cli: phrase 1 (\"взять " + std::string(34, 'x') +
+                           "... (1014 bytes)\"): the character U+4E2D \"中\" is outside the Windows-1251 code page; "
+                           "not analysed\n");
 }
 
 TEST_F(CheckTest, StandardInputMayStartWithAByteOrderMark) {

@@ -14,6 +14,7 @@
 namespace veltron::cli::test {
 namespace {
 
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
@@ -83,13 +84,10 @@ TEST_F(ExecutableTest, ChecksLinesOfStandardInput) {
     EXPECT_EQ(run.Status, 1) << run.Err;
     const auto lines = Lines(run.Out);
     ASSERT_EQ(lines.size(), 2U);
-    EXPECT_THAT(
-        lines[0],
-        StartsWith(
-            R"({"phrase":"возьми синий мяч","outcome":"recognised","parameters":[2,2],"template":1,"objects":[2],)"));
-    EXPECT_THAT(
-        lines[1],
-        StartsWith(R"({"phrase":"взять меч","outcome":"unknown-word","parameters":[],"template":null,"objects":[],)"));
+    // The report is written as the analysis goes, so it stands before the outcome.
+    EXPECT_THAT(lines[0], StartsWith(R"({"phrase":"возьми синий мяч","report":["[Форматирование фразы...]",)"));
+    EXPECT_THAT(lines[0], EndsWith(R"(],"outcome":"recognised","parameters":[2,2],"template":1,"objects":[2]})"));
+    EXPECT_THAT(lines[1], EndsWith(R"(],"outcome":"unknown-word","parameters":[],"template":null,"objects":[]})"));
 }
 
 TEST_F(ExecutableTest, ExportThenImportGivesTheSameFile) {
@@ -127,16 +125,22 @@ constexpr bool kAddressSanitizer = false;
 constexpr bool kAddressSanitizer = false;
 #endif
 
-// Runs the program in a child whose address space is limited, with the file given as its input.
-TRun RunWithMemoryLimit(const std::vector<std::string>& args, const std::string& inputPath, rlim_t limit,
-                        const std::string& errorPath) {
+// How a child runs the program: its standard streams, and a limit of its address space if any.
+struct TChild {
+    std::string Input = "/dev/null";
+    std::string Output = "/dev/null";
+    rlim_t MemoryLimit = RLIM_INFINITY;
+};
+
+// Runs the program in a child process with the streams and the limit given; stderr goes to errorPath.
+TRun RunChild(const std::vector<std::string>& args, const TChild& how, const std::string& errorPath) {
     TRun run;
     const pid_t child = ::fork();
     if (child == 0) {
-        const rlimit rl{limit, limit};
-        const int in = ::open(inputPath.c_str(), O_RDONLY);
+        const rlimit rl{how.MemoryLimit, how.MemoryLimit};
+        const int in = ::open(how.Input.c_str(), O_RDONLY);
+        const int out = ::open(how.Output.c_str(), O_WRONLY);
         const int err = ::open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int out = ::open("/dev/null", O_WRONLY);
         if (in < 0 || err < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
             ::setrlimit(RLIMIT_AS, &rl) != 0) {
             ::_exit(127);
@@ -157,19 +161,66 @@ TRun RunWithMemoryLimit(const std::vector<std::string>& args, const std::string&
     return run;
 }
 
-// Running out of memory ends with a message and status 2, never with an abort.
-TEST_F(ExecutableTest, OutOfMemoryEndsWithAMessage) {
+// 255 templates of one constant each, none of which fits: every one reports the phrase's word again.
+std::string ManyConstantTemplates() {
+    std::string bytes = Cp1251("взять\r\n") + std::string("\0\xFF", 2);
+    for (int i = 0; i < 255; ++i) {
+        bytes += std::string("\1\1", 2) + "x" + std::string("\0\0\0", 3);
+    }
+    return bytes;
+}
+
+// Running out of memory ends with a message and status 2, never with an abort; a report is
+// written as it goes, so that a long one needs no more memory than a short one.
+TEST_F(ExecutableTest, MemoryLimits) {
     if (kAddressSanitizer) {
         GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
     }
-    constexpr rlim_t kLimit = rlim_t{64} << 20U;
+    constexpr rlim_t kLimit = rlim_t{16} << 20U;
+    const std::string many = Write("many.tem", ManyConstantTemplates());
     // Every open array costs the reader some bytes; millions of them are more than the limit.
-    const std::string json = Write("deep.json", std::string(std::size_t{4} << 20U, '['));
-    const TRun run =
-        RunWithMemoryLimit({"import", "--templates", "-", "-o", PathOf("x")}, json, kLimit, PathOf("stderr.txt"));
-    EXPECT_EQ(run.Status, 2);
-    EXPECT_EQ(run.Err, "veltron-cli: out of memory\n");
+    const std::string deepJson = Write("deep.json", std::string(std::size_t{4} << 20U, '['));
+    // A 128 KiB word against 255 templates: a report of 32 MiB.
+    const std::string longWord = Write("long-word.txt", "взять " + std::string(std::size_t{128} << 10U, 'a') + "\n");
+    const std::string longLine = Write("long-line.txt", std::string(std::size_t{40} << 20U, 'a') + "\n");
+    struct TCase {
+        std::vector<std::string> Args;
+        std::string Input;
+        int Status;
+        std::string Err;
+    };
+    for (const TCase& run : std::vector<TCase>{
+             {{"import", "--templates", "-", "-o", PathOf("x")}, deepJson, 2, "veltron-cli: out of memory\n"},
+             {{"check", "--templates", Example("veltron.tem")}, longLine, 2, "veltron-cli: out of memory\n"},
+             {{"check", "--templates", many}, longWord, 1, ""},
+             {{"check", "--json", "--templates", many}, longWord, 1, ""}}) {
+        const TRun result = RunChild(run.Args, {run.Input, "/dev/null", kLimit}, PathOf("stderr.txt"));
+        EXPECT_EQ(result.Status, run.Status) << run.Args[0] << " " << run.Input;
+        EXPECT_EQ(result.Err, run.Err) << run.Args[0] << " " << run.Input;
+    }
     EXPECT_FALSE(std::filesystem::exists(PathOf("x.tem")));
+}
+
+// Output that cannot be written (a full disk) is a failure with a message, whatever the command.
+TEST_F(ExecutableTest, FailedWritesExitWithTwo) {
+    const std::string phrases = Write("phrases.txt", "взять книгу со стола\n");
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"--help"},
+                                               {"check", "--help"},
+                                               {"--version"},
+                                               {"check", "--templates", Example("veltron.tem"), "взять"},
+                                               {"check", "--json", "--templates", Example("veltron.tem")},
+                                               {"export", "--dictionary", Example("veltron.dic")}}) {
+        const TRun run = RunChild(args, {phrases, "/dev/full"}, PathOf("stderr.txt"));
+        EXPECT_EQ(run.Status, 2) << args[0];
+        EXPECT_EQ(run.Err, "veltron-cli: cannot write to standard output\n") << args[0];
+    }
+}
+
+TEST_F(ExecutableTest, StandardInputThatCannotBeRead) {
+    const TRun run = RunChild({"check", "--templates", Example("veltron.tem")}, {PathOf("")}, PathOf("stderr.txt"));
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Err, "veltron-cli: cannot read standard input: Is a directory\n");
 }
 
 } // namespace
