@@ -119,7 +119,7 @@ void ReadPhrase(const TJson& value, const std::string& place, TSuiteCase& suiteC
         Fail(place, "expected a text (a JSON string)");
     }
     suiteCase.Phrase = value.get<std::string>();
-    TConvertedText bytes = ToCp1251(suiteCase.Phrase);
+    TConvertedText bytes = ConvertUtf8ToCp1251(suiteCase.Phrase);
     if (!bytes.Bytes) {
         Fail(place, bytes.Problem);
     }
