@@ -203,7 +203,7 @@ public:
 
     // label names the text in a message: "text 2", "line 7".
     void Make(std::string_view utf8Text, const std::string& label) {
-        const TConvertedText text = ToCp1251(utf8Text);
+        const TConvertedText text = ConvertUtf8ToCp1251(utf8Text);
         if (!text.Bytes) {
             Refuse(utf8Text, label, text.Problem);
             return;
