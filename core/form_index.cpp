@@ -1,5 +1,7 @@
 #include "form_index.h"
 
+#include "parallel.h"
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -237,45 +239,22 @@ std::ptrdiff_t ParallelScan(const TRecords& records, std::size_t threads, std::s
             }
         }
     };
-    std::vector<std::thread> workers;
-    std::size_t started = 1;
-    try {
-        workers.reserve(threads - 1);
-        for (; started < threads; ++started) {
-            workers.emplace_back(scanPart, started);
-        }
-    } catch (const std::exception&) { // the parts without a thread are scanned here
-    }
-    scanPart(0);
-    for (std::size_t part = started; part < threads; ++part) {
-        scanPart(part);
-    }
-    for (std::thread& worker : workers) {
-        worker.join();
-    }
+    RunParts(threads, scanPart);
     const std::size_t found = best.load();
     return found == size ? -1 : static_cast<std::ptrdiff_t>(found);
 }
 
 std::size_t ThreadsFor(std::size_t objects, std::size_t tasks) noexcept {
     const TBuildPolicy policy = CurrentPolicy();
-    if (objects < policy.ParallelFrom) {
-        return 1;
-    }
-    const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
-    return std::max<std::size_t>(1, std::min({tasks, cores, std::size_t{policy.MaxThreads}}));
+    return objects < policy.ParallelFrom ? 1 : ThreadsForParts(tasks, policy.MaxThreads);
 }
 
 } // namespace
 
 std::ptrdiff_t ScanForForm(const TRecords& records, std::size_t stemSlot, std::string_view word,
                            std::size_t caseIndex) noexcept {
-    const std::size_t threads = ThreadsFor(records.size(), records.size());
-    if (threads > 1) {
-        try {
-            return ParallelScan(records, threads, stemSlot, word, caseIndex);
-        } catch (const std::exception&) { // scanned here instead
-        }
+    if (const std::size_t threads = ThreadsFor(records.size(), records.size()); threads > 1) {
+        return ParallelScan(records, threads, stemSlot, word, caseIndex);
     }
     const std::size_t found = ScanRange(records, 0, records.size(), stemSlot, word, caseIndex);
     return found == records.size() ? -1 : static_cast<std::ptrdiff_t>(found);
@@ -589,22 +568,7 @@ void BuildTables(const TRecords& items, std::span<TFormTable* const> tables) {
             failures[g] = std::current_exception();
         }
     };
-    std::vector<std::thread> workers;
-    std::size_t started = 1; // group 0 is this thread's
-    try {
-        workers.reserve(threads - 1);
-        for (; started < threads; ++started) {
-            workers.emplace_back(build, started);
-        }
-    } catch (const std::exception&) { // no thread to be had: the remaining groups are built here
-    }
-    build(0);
-    for (std::size_t g = started; g < threads; ++g) {
-        build(g);
-    }
-    for (std::thread& worker : workers) {
-        worker.join();
-    }
+    RunParts(threads, build);
     for (const std::exception_ptr& failure : failures) {
         if (failure) {
             std::rethrow_exception(failure);

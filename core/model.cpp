@@ -2,6 +2,7 @@
 
 #include "codepage.h"
 #include "form_index.h"
+#include "parallel.h"
 #include "record_scan.h"
 
 #include <algorithm>
@@ -68,41 +69,59 @@ TRecords RecordsOf(const TRecordBytes& bytes, const std::vector<std::uint64_t>& 
     return {bytes.Data(), starts};
 }
 
+// Writes the start of every record that begins right after a 00 in the bytes [begin, end), with
+// `zerosBefore` 00 bytes before begin (a multiple of 8). A word of 8 bytes holds at most one
+// record's last 00. Starts beyond the vector are not written: the caller finds out by the count.
+void MarkRecordStarts(const char* bytes, std::size_t begin, std::size_t end, std::size_t zerosBefore,
+                      std::vector<std::uint64_t>& starts) noexcept {
+    std::size_t inRecord = zerosBefore % kItemSlots; // 00 bytes of the current record so far
+    std::size_t next = zerosBefore / kItemSlots + 1; // the record that begins once the current one ends
+    for (std::size_t pos = begin; pos < end; pos += 8) {
+        std::uint64_t zeros = record_scan::ZeroBytes(record_scan::LoadWord(bytes + pos));
+        if (end - pos < 8) { // the last bytes, without the padding after them
+            zeros &= (std::uint64_t{1} << (8 * (end - pos))) - 1;
+        }
+        const std::size_t count = record_scan::CountMarks(zeros);
+        if (inRecord + count < kItemSlots) {
+            inRecord += count;
+            continue;
+        }
+        const std::size_t needed = kItemSlots - inRecord;
+        if (next < starts.size()) {
+            starts[next] = pos + record_scan::NthMarkedByte(zeros, needed) + 1;
+        }
+        ++next;
+        inRecord = count - needed;
+    }
+}
+
 // The starts of `records` records laid out back to back in the bytes [0, size) of a TRecordBytes.
-// Throws std::invalid_argument unless the bytes are exactly that many whole records.
+// Throws std::invalid_argument unless the bytes are exactly that many whole records. A big buffer
+// is split into parts on a few threads: each part's 00 bytes are counted first, so that every
+// part then knows where in a record it begins.
 std::vector<std::uint64_t> SplitRecords(const char* bytes, std::size_t size, std::size_t records) {
     if (records > size / kItemSlots) {
         throw std::invalid_argument("TItemList: fewer bytes than records");
     }
-    std::vector<std::uint64_t> starts;
-    starts.reserve(records);
-    std::size_t recordStart = 0;
-    std::size_t needed = kItemSlots; // 00 bytes still to come in the current record
-    // One word at a time; a word of 8 bytes holds at most one record's last 00.
-    const auto scan = [&](std::size_t pos, std::uint64_t zeros) {
-        const std::size_t count = record_scan::CountMarks(zeros);
-        if (count < needed) {
-            needed -= count;
-            return;
-        }
-        if (starts.size() == records) {
-            throw std::invalid_argument("TItemList: more records than announced");
-        }
-        starts.push_back(recordStart);
-        recordStart = pos + record_scan::NthMarkedByte(zeros, needed) + 1;
-        needed = kItemSlots - (count - needed);
-    };
-    std::size_t pos = 0;
-    for (; size - pos >= 8; pos += 8) {
-        scan(pos, record_scan::ZeroBytes(record_scan::LoadWord(bytes + pos)));
+    constexpr std::size_t kBytesPerThread = std::size_t{4} << 20;
+    const std::size_t parts = ThreadsForParts(size / kBytesPerThread);
+    std::vector<std::size_t> bounds(parts + 1, size);
+    for (std::size_t part = 0; part < parts; ++part) {
+        bounds[part] = size / parts * part / 8 * 8;
     }
-    if (pos != size) { // the last bytes, without the padding after them
-        scan(pos, record_scan::ZeroBytes(record_scan::LoadWord(bytes + pos)) &
-                      ((std::uint64_t{1} << (8 * (size - pos))) - 1));
+    std::vector<std::size_t> zeros(parts + 1, 0); // zeros[part + 1]: in the part
+    RunParts(parts, [&](std::size_t part) {
+        zeros[part + 1] = static_cast<std::size_t>(std::count(bytes + bounds[part], bytes + bounds[part + 1], '\0'));
+    });
+    for (std::size_t part = 0; part < parts; ++part) {
+        zeros[part + 1] += zeros[part];
     }
-    if (recordStart != size || starts.size() != records) {
+    if (zeros[parts] != records * kItemSlots || (size != 0 && bytes[size - 1] != '\0')) {
         throw std::invalid_argument("TItemList: the bytes are not whole records");
     }
+    std::vector<std::uint64_t> starts(records, 0);
+    RunParts(parts,
+             [&](std::size_t part) { MarkRecordStarts(bytes, bounds[part], bounds[part + 1], zeros[part], starts); });
     return starts;
 }
 

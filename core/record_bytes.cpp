@@ -1,11 +1,15 @@
 #include "record_bytes.h"
 
+#include "parallel.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <numeric>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -51,6 +55,18 @@ void TByteBufferRelease::operator()(char* bytes) const noexcept {
     }
 #endif
     delete[] bytes; // NOLINT(cppcoreguidelines-owning-memory)
+}
+
+std::size_t CountZeroBytes(const char* bytes, std::size_t size) {
+    constexpr std::size_t kBytesPerThread = std::size_t{4} << 20;
+    const std::size_t parts = ThreadsForParts(size / kBytesPerThread);
+    std::vector<std::size_t> counts(parts, 0);
+    RunParts(parts, [&](std::size_t part) {
+        const char* begin = bytes + size / parts * part;
+        const char* end = part + 1 == parts ? bytes + size : bytes + size / parts * (part + 1);
+        counts[part] = static_cast<std::size_t>(std::count(begin, end, '\0'));
+    });
+    return std::accumulate(counts.begin(), counts.end(), std::size_t{0});
 }
 
 TByteBuffer NewByteBuffer(std::size_t size) {

@@ -26,6 +26,9 @@ using TByteBuffer = std::unique_ptr<char[], TByteBufferRelease>; // NOLINT(moder
 // std::bad_alloc.
 TByteBuffer NewByteBuffer(std::size_t size);
 
+// The number of 00 bytes, counted on a few threads when there are many bytes.
+[[nodiscard]] std::size_t CountZeroBytes(const char* bytes, std::size_t size);
+
 // A byte buffer with kRecordPadding zero bytes after the ones in use.
 class TRecordBytes {
 public:

@@ -40,7 +40,7 @@ TItemList ParseImage(TByteBuffer buffer, std::size_t size, const std::string& fi
     char* const bytes = buffer.get();
     const std::size_t last = size - 1; // the last byte, never read as part of a longer text
     const std::string_view beforeLast(bytes, last);
-    const auto zeros = static_cast<std::size_t>(std::count(beforeLast.begin(), beforeLast.end(), '\0'));
+    const std::size_t zeros = CountZeroBytes(beforeLast.data(), beforeLast.size());
     std::size_t records = zeros / kItemSlots;
     std::size_t texts = zeros % kItemSlots; // of the record after those, ended by their own 00
     const std::size_t lastZero = beforeLast.rfind('\0');

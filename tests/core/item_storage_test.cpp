@@ -258,5 +258,39 @@ TEST(ItemStorage, WholeRecordsAreTakenOverInPlace) {
     EXPECT_THROW(take(records, 3, kRecordPadding - 1), std::invalid_argument);
 }
 
+// A big buffer is split on several threads, each part starting somewhere inside a record: the
+// records must come out as a split from the start gives them, and a stray 00 anywhere still
+// makes the bytes something other than whole records.
+TEST(ItemStorage, BigBuffersAreSplitInPartsLikeSmallOnes) {
+    std::mt19937 random(3);
+    std::vector<TItem> items;
+    std::string records;
+    while (records.size() < (std::size_t{13} << 20)) { // three parts
+        TItem item{};
+        for (std::string& text : item) {
+            text.assign(random() % 9, static_cast<char>('a' + random() % 26));
+        }
+        records += RecordOf(item);
+        items.push_back(item);
+    }
+    const auto take = [](const std::string& bytes, std::size_t count) {
+        TByteBuffer buffer = NewByteBuffer(bytes.size() + kRecordPadding);
+        std::memcpy(buffer.get(), bytes.data(), bytes.size());
+        return TItemList::FromRecords(std::move(buffer), bytes.size(), bytes.size() + kRecordPadding, count);
+    };
+    const TItemList list = take(records, items.size());
+    ASSERT_EQ(list.size(), items.size());
+    for (std::size_t i = 0; i < items.size(); i += 997) {
+        EXPECT_EQ(list[i], items[i]) << "object " << i;
+    }
+    EXPECT_EQ(list[items.size() - 1], items.back());
+    EXPECT_EQ(list.ContiguousRecords(), records);
+
+    std::string shifted = records;
+    const std::size_t middle = shifted.find_first_not_of('\0', shifted.size() / 2);
+    shifted[middle] = '\0'; // one text more: every later record would start a text too soon
+    EXPECT_THROW(take(shifted, items.size()), std::invalid_argument);
+}
+
 } // namespace
 } // namespace veltron

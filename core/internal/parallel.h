@@ -1,0 +1,43 @@
+// Work split into parts that run on a few threads at once; internal to the core.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <exception>
+#include <thread>
+#include <vector>
+
+namespace veltron {
+
+// Threads worth starting for `parts` parts of a job: at most 4 (beyond that, page faults and
+// memory bandwidth contend), at most the cores, at least 1.
+inline std::size_t ThreadsForParts(std::size_t parts, std::size_t maxThreads = 4) noexcept {
+    const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
+    return std::max<std::size_t>(1, std::min({parts, cores, maxThreads}));
+}
+
+// Runs run(0) to run(parts - 1), each on a thread of its own but run(0), which runs on the calling
+// thread; parts without a thread (when none can be started) run on the calling thread too. run must
+// not throw. Returns once every part has ended.
+template <typename TRun> void RunParts(std::size_t parts, const TRun& run) {
+    std::vector<std::thread> workers;
+    std::size_t started = 1;
+    try {
+        workers.reserve(parts > 0 ? parts - 1 : 0);
+        for (; started < parts; ++started) {
+            workers.emplace_back(run, started);
+        }
+    } catch (const std::exception&) {
+    }
+    if (parts > 0) {
+        run(std::size_t{0});
+    }
+    for (std::size_t part = started; part < parts; ++part) {
+        run(part);
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+}
+
+} // namespace veltron
