@@ -4,6 +4,7 @@
 #include "dictionary_file.h"
 #include "json_model.h"
 #include "lint.h"
+#include "result_json.h"
 #include "storage_error.h"
 #include "template_file.h"
 
@@ -35,6 +36,7 @@ constexpr const char* kLintFooter =
     "  prefix-captures-main (warning) an object's main form is another object's prefix form\n"
     "The dictionary is checked in the cases that the templates' object elements use.\n"
     "\n"
+    "Findings come in this order: the verb forms, the objects case by case, the templates.\n"
     "Text output: one line per finding, \"SEVERITY CODE: MESSAGE\", then a count of errors and\n"
     "warnings. --json: one JSON object per finding and line, with \"code\", \"severity\", \"message\"\n"
     "and, as they apply, \"verb\", \"template\", \"element\", \"object\", \"other\" (the object that\n"
@@ -50,57 +52,96 @@ struct TLintOptions {
     bool Json = false;
 };
 
-void PutNumber(TJson& record, const char* key, const std::optional<std::size_t>& number) {
+void PutNumber(std::string& line, std::string_view key, const std::optional<std::size_t>& number) {
     if (number) {
-        record[key] = *number;
+        line += ",\"";
+        line += key;
+        line += "\":";
+        line += std::to_string(*number);
     }
 }
 
-void PutText(TJson& record, const char* key, const std::optional<std::string>& text) {
+void PutText(std::string& line, std::string_view key, const std::optional<std::string>& text) {
     if (text) {
-        record[key] = Cp1251ToUtf8(*text);
+        line += ",\"";
+        line += key;
+        line += "\":";
+        AppendJsonString(line, *text);
     }
 }
 
-std::string FindingJson(const TLintFinding& finding) {
-    TJson record = TJson::object();
-    record["code"] = std::string(LintCodeName(finding.Code));
-    record["severity"] = std::string(LintSeverityName(SeverityOf(finding.Code)));
-    PutNumber(record, "verb", finding.Verb);
-    PutNumber(record, "template", finding.Template);
-    PutNumber(record, "element", finding.Element);
-    PutNumber(record, "object", finding.Object);
-    PutNumber(record, "other", finding.Other);
-    PutText(record, "case", finding.Case);
-    PutText(record, "word", finding.Word);
-    PutText(record, "phrase", finding.Phrase);
-    PutNumber(record, "earlierTemplate", finding.EarlierTemplate);
-    PutNumber(record, "earlierElement", finding.EarlierElement);
-    record["message"] = Cp1251ToUtf8(finding.Message);
-    return record.dump(-1, ' ', false, TJson::error_handler_t::strict);
+// One JSON object on one line, straight from the finding's Windows-1251 texts.
+void AppendFindingJson(std::string& line, const TLintFinding& finding) {
+    line += R"({"code":")";
+    line += LintCodeName(finding.Code);
+    line += R"(","severity":")";
+    line += LintSeverityName(SeverityOf(finding.Code));
+    line += '"';
+    PutNumber(line, "verb", finding.Verb);
+    PutNumber(line, "template", finding.Template);
+    PutNumber(line, "element", finding.Element);
+    PutNumber(line, "object", finding.Object);
+    PutNumber(line, "other", finding.Other);
+    PutText(line, "case", finding.Case);
+    PutText(line, "word", finding.Word);
+    PutText(line, "phrase", finding.Phrase);
+    PutNumber(line, "earlierTemplate", finding.EarlierTemplate);
+    PutNumber(line, "earlierElement", finding.EarlierElement);
+    line += R"(,"message":)";
+    AppendJsonString(line, finding.Message);
+    line += "}\n";
 }
 
 std::string Counted(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-void PrintFindings(const std::vector<TLintFinding>& findings, bool json, std::ostream& out) {
-    std::size_t errors = 0;
-    for (const auto& finding : findings) {
+// Prints each finding as it comes, through a buffer written out in large pieces.
+class TFindingPrinter {
+public:
+    TFindingPrinter(bool json, std::ostream& out) : json_(json), out_(out) {}
+
+    void Print(const TLintFinding& finding) {
         const TLintSeverity severity = SeverityOf(finding.Code);
-        errors += severity == TLintSeverity::Error ? 1 : 0;
-        if (json) {
-            out << FindingJson(finding) << '\n';
+        (severity == TLintSeverity::Error ? errors_ : warnings_) += 1;
+        if (json_) {
+            AppendFindingJson(buffer_, finding);
         } else {
-            out << LintSeverityName(severity) << ' ' << LintCodeName(finding.Code) << ": "
-                << Cp1251ToUtf8(finding.Message) << '\n';
+            buffer_ += LintSeverityName(severity);
+            buffer_ += ' ';
+            buffer_ += LintCodeName(finding.Code);
+            buffer_ += ": ";
+            buffer_ += Cp1251ToUtf8(finding.Message);
+            buffer_ += '\n';
+        }
+        if (buffer_.size() >= kFlushBytes) {
+            WriteOut();
         }
     }
-    if (!json) {
-        out << Counted(errors, "error", "errors") << ", " << Counted(findings.size() - errors, "warning", "warnings")
-            << '\n';
+
+    void Finish() {
+        if (!json_) {
+            buffer_ += Counted(errors_, "error", "errors") + ", " + Counted(warnings_, "warning", "warnings") + "\n";
+        }
+        WriteOut();
     }
-}
+
+    [[nodiscard]] bool Any() const { return errors_ + warnings_ > 0; }
+
+private:
+    static constexpr std::size_t kFlushBytes = std::size_t{64} * 1024;
+
+    void WriteOut() {
+        out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+        buffer_.clear();
+    }
+
+    bool json_;
+    std::ostream& out_;
+    std::string buffer_;
+    std::size_t errors_ = 0;
+    std::size_t warnings_ = 0;
+};
 
 int RunLint(const TLintOptions& options, const TStreams& streams) {
     TCommand command;
@@ -114,14 +155,15 @@ int RunLint(const TLintOptions& options, const TStreams& streams) {
         streams.Err << "veltron-cli: " << error.what() << '\n';
         return kExitFailure;
     }
-    const std::vector<TLintFinding> findings = LintVocabulary(command, items);
-    PrintFindings(findings, options.Json, streams.Out);
+    TFindingPrinter printer(options.Json, streams.Out);
+    LintVocabulary(command, items, [&printer](const TLintFinding& finding) { printer.Print(finding); });
+    printer.Finish();
     streams.Out.flush();
     if (!streams.Out) {
         streams.Err << "veltron-cli: cannot write to standard output\n";
         return kExitFailure;
     }
-    return findings.empty() ? kExitOk : kExitFindings;
+    return printer.Any() ? kExitFindings : kExitOk;
 }
 
 } // namespace

@@ -222,33 +222,36 @@ private:
     std::size_t mask_;
 };
 
-// One non-empty form of one object, with its hash.
-struct TObjectForm {
+// The prefix and main form of one object in one case, with their hashes.
+struct TObjectForms {
     std::size_t Object = 0;
-    TForm Form;
-    std::uint64_t Hash = 0;
+    TForm Prefix;
+    TForm Main;
+    std::uint64_t PrefixHash = 0;
+    std::uint64_t MainHash = 0;
 };
 
-// Visits the non-empty forms of every object in list order. The forms are read a batch at a
-// time and the table slots they will meet fetched meanwhile: in a large dictionary nearly every
+// Visits the forms of every object in list order. They are read a batch at a time, and the slots
+// of both tables that they will meet are fetched meanwhile: in a large dictionary nearly every
 // look-up misses the cache, and this lets the misses overlap.
 template <typename TVisit>
-void ForEachForm(const TItemList& items, std::size_t stemSlot, std::size_t caseIndex,
-                 std::initializer_list<const TFirstHolders*> tables, const TVisit& visit) {
+void ForEachObjectForms(const TItemList& items, std::size_t caseIndex, const TFirstHolders& prefixes,
+                        const TFirstHolders& mains, const TVisit& visit) {
     constexpr std::size_t kBatch = 32;
-    std::array<TObjectForm, kBatch> batch{};
+    std::array<TObjectForms, kBatch> batch{};
     for (std::size_t first = 0; first < items.size(); first += kBatch) {
-        std::size_t count = 0;
-        for (std::size_t o = first; o < std::min(items.size(), first + kBatch); ++o) {
-            const TForm form = FormIn(items.Record(o), stemSlot, caseIndex);
-            if (form.empty()) {
-                continue;
+        const std::size_t count = std::min(kBatch, items.size() - first);
+        for (std::size_t i = 0; i < count; ++i) {
+            TObjectForms& forms = batch.at(i);
+            const std::string_view record = items.Record(first + i);
+            forms = {first + i, FormIn(record, kPrefixStemSlot, caseIndex), FormIn(record, kMainStemSlot, caseIndex), 0,
+                     0};
+            forms.PrefixHash = HashOf(forms.Prefix);
+            forms.MainHash = HashOf(forms.Main);
+            for (const TFirstHolders* table : {&prefixes, &mains}) {
+                table->Prefetch(forms.PrefixHash);
+                table->Prefetch(forms.MainHash);
             }
-            const std::uint64_t hash = HashOf(form);
-            for (const TFirstHolders* table : tables) {
-                table->Prefetch(hash);
-            }
-            batch.at(count++) = {o, form, hash};
         }
         for (std::size_t i = 0; i < count; ++i) {
             visit(batch.at(i));
@@ -269,32 +272,51 @@ struct TCaseFacts {
     std::vector<TObjectWords> TrialObjects; // the first few objects that can be named
 };
 
+// The first objects whose main form in a case leads to them, from which the ones that an element
+// can take are chosen once the whole case is known: a later object's prefix form can still turn
+// the main form into a prefix.
+constexpr std::size_t kTrialCandidates = 2 * kTrialObjects;
+
 class TLinter {
 public:
-    TLinter(const TCommand& command, const TItemList& items) : command_(command), items_(items) {}
+    TLinter(const TCommand& command, const TItemList& items, const TLintSink& sink)
+        : command_(command), items_(items), sink_(sink) {}
 
-    std::vector<TLintFinding> Run();
+    void Run();
 
 private:
     void CheckVerbs();
     [[nodiscard]] std::optional<std::size_t> CaseIndexOf(std::string_view code) const;
     void CheckElement(std::size_t t, std::size_t e, const TElement& element);
     void CheckCase(std::size_t caseIndex);
-    void CheckPrefixForms(std::size_t caseIndex, TFirstHolders& prefixes);
-    void CheckMainForms(std::size_t caseIndex, const TFirstHolders& prefixes, TCaseFacts& facts);
+    void CheckPrefixForm(const TObjectForms& forms, std::size_t caseIndex, TFirstHolders& prefixes,
+                         const TFirstHolders& mains);
+    // Whether the main form leads to this object.
+    bool CheckMainForm(const TObjectForms& forms, std::size_t caseIndex, const TFirstHolders& prefixes,
+                       TFirstHolders& mains);
     void CheckFormWords(std::size_t object, std::size_t caseIndex, const TForm& form, bool prefix);
-    void AddTrialObject(std::size_t object, std::size_t caseIndex, const TForm& main, bool mainIsAPrefix,
-                        const TFirstHolders& prefixes, TCaseFacts& facts) const;
+    void ReportCapture(std::size_t object, std::size_t captor, std::size_t caseIndex, const TForm& form);
+    void ChooseTrialObjects(const std::vector<std::size_t>& candidates, std::size_t caseIndex,
+                            const TFirstHolders& prefixes, TCaseFacts& facts) const;
     [[nodiscard]] bool CanTry(const TTemplate& tmpl) const;
     void TryTemplate(std::size_t t);
     [[nodiscard]] std::optional<std::string> TrialPhrase(const TTemplate& tmpl, std::size_t trial) const;
 
+    // A finding goes to the sink once the next one begins or the run ends, so that the caller can
+    // fill in its numbers after Add.
     TLintFinding& Add(TLintCode code, const std::string& message) {
-        auto& findings = dictionaryPass_ ? objectFindings_ : findings_;
-        TLintFinding& finding = findings.emplace_back();
-        finding.Code = code;
-        finding.Message = ModelText(message);
-        return finding;
+        Flush();
+        pending_.emplace();
+        pending_->Code = code;
+        pending_->Message = ModelText(message);
+        return *pending_;
+    }
+
+    void Flush() {
+        if (pending_) {
+            sink_(*pending_);
+            pending_.reset();
+        }
     }
 
     const TCommand& command_;
@@ -302,12 +324,11 @@ private:
     std::optional<std::string> trialVerb_;
     std::array<bool, kCaseCount> usedCases_{};
     std::array<TCaseFacts, kCaseCount> cases_{};
-    std::vector<TLintFinding> findings_;
-    std::vector<TLintFinding> objectFindings_;
-    bool dictionaryPass_ = false;
+    const TLintSink& sink_;
+    std::optional<TLintFinding> pending_;
 };
 
-std::vector<TLintFinding> TLinter::Run() {
+void TLinter::Run() {
     CheckVerbs();
     for (const auto& tmpl : command_.Templates) {
         for (const auto& element : tmpl.Elements) {
@@ -318,13 +339,12 @@ std::vector<TLintFinding> TLinter::Run() {
             }
         }
     }
-    dictionaryPass_ = true;
+    // The dictionary before the templates: what an element meets depends on it.
     for (std::size_t k = 0; k < kCaseCount; ++k) {
         if (usedCases_.at(k)) {
             CheckCase(k);
         }
     }
-    dictionaryPass_ = false;
     for (std::size_t t = 0; t < command_.Templates.size(); ++t) {
         const auto& elements = command_.Templates[t].Elements;
         for (std::size_t e = 0; e < elements.size(); ++e) {
@@ -332,10 +352,7 @@ std::vector<TLintFinding> TLinter::Run() {
         }
         TryTemplate(t);
     }
-    // The dictionary was checked one case at a time; its findings are shown object by object.
-    std::ranges::stable_sort(objectFindings_, {}, [](const TLintFinding& finding) { return *finding.Object; });
-    std::ranges::move(objectFindings_, std::back_inserter(findings_));
-    return std::move(findings_);
+    Flush();
 }
 
 void TLinter::CheckVerbs() {
@@ -433,10 +450,20 @@ void TLinter::CheckElement(std::size_t t, std::size_t e, const TElement& element
     }
 }
 
+// One pass over the objects: each object's prefix form, then its main form, against the forms of
+// the objects before it. A main form that a later object's prefix form captures is found when that
+// prefix form comes.
 void TLinter::CheckCase(std::size_t caseIndex) {
     TFirstHolders prefixes(items_, kPrefixStemSlot, caseIndex);
-    CheckPrefixForms(caseIndex, prefixes);
-    CheckMainForms(caseIndex, prefixes, cases_.at(caseIndex));
+    TFirstHolders mains(items_, kMainStemSlot, caseIndex);
+    std::vector<std::size_t> candidates;
+    ForEachObjectForms(items_, caseIndex, prefixes, mains, [&](const TObjectForms& forms) {
+        CheckPrefixForm(forms, caseIndex, prefixes, mains);
+        if (CheckMainForm(forms, caseIndex, prefixes, mains) && candidates.size() < kTrialCandidates) {
+            candidates.push_back(forms.Object);
+        }
+    });
+    ChooseTrialObjects(candidates, caseIndex, prefixes, cases_.at(caseIndex));
 }
 
 void TLinter::CheckFormWords(std::size_t object, std::size_t caseIndex, const TForm& form, bool prefix) {
@@ -450,87 +477,103 @@ void TLinter::CheckFormWords(std::size_t object, std::size_t caseIndex, const TF
     finding.Word = text;
 }
 
-void TLinter::CheckPrefixForms(std::size_t caseIndex, TFirstHolders& prefixes) {
+void TLinter::ReportCapture(std::size_t object, std::size_t captor, std::size_t caseIndex, const TForm& form) {
     const std::string& code = CaseCodes()[caseIndex];
-    // An object without a qualifying word has the empty prefix form, which is not visited.
-    ForEachForm(items_, kPrefixStemSlot, caseIndex, {&prefixes}, [&](const TObjectForm& at) {
-        const std::size_t o = at.Object;
-        if (at.Form.HasCapitalOrSpace()) {
-            CheckFormWords(o, caseIndex, at.Form, true);
-            return;
+    const std::string text = form.Text();
+    auto& finding = Add(TLintCode::PrefixCapturesMain,
+                        "Объект " + No(object) + ": основная форма " + Quoted(text) + " (" + Cp1251ToUtf8(code) +
+                            ") — это и префикс объекта " + No(captor) +
+                            ": элемент-предмет читает это слово как префикс и ждёт за ним основное слово, так что "
+                            "одним этим словом объект " +
+                            No(object) + " не назвать. Измените одну из форм.");
+    finding.Object = object;
+    finding.Other = captor;
+    finding.Case = code;
+    finding.Word = text;
+}
+
+// An object without a qualifying word has the empty prefix form, which is no word of a phrase.
+void TLinter::CheckPrefixForm(const TObjectForms& forms, std::size_t caseIndex, TFirstHolders& prefixes,
+                              const TFirstHolders& mains) {
+    const std::size_t o = forms.Object;
+    if (forms.Prefix.empty()) {
+        return;
+    }
+    if (forms.Prefix.HasCapitalOrSpace()) {
+        CheckFormWords(o, caseIndex, forms.Prefix, true);
+        return;
+    }
+    const auto earlier = prefixes.Insert(forms.Prefix, forms.PrefixHash, o);
+    if (!earlier) {
+        // The first object with this prefix form: an earlier object's main form may be the same word.
+        if (const auto captured = mains.Find(forms.Prefix, forms.PrefixHash)) {
+            ReportCapture(*captured, o, caseIndex, forms.Prefix);
         }
-        const auto earlier = prefixes.Insert(at.Form, at.Hash, o);
-        if (!earlier) {
-            return;
-        }
-        const std::string text = at.Form.Text();
-        auto& finding = Add(TLintCode::ShadowedForm,
-                            "Объект " + No(o) + ": префиксная форма " + Quoted(text) + " (" + Cp1251ToUtf8(code) +
-                                ") совпадает с префиксом объекта " + No(*earlier) +
-                                ": это слово всегда читается как префикс " + No(*earlier) + ", и объект " + No(o) +
-                                " с ним в этом падеже даёт «Недопустимое сочетание». Измените префикс одного из "
-                                "объектов.");
+        return;
+    }
+    const std::string& code = CaseCodes()[caseIndex];
+    const std::string text = forms.Prefix.Text();
+    auto& finding = Add(TLintCode::ShadowedForm,
+                        "Объект " + No(o) + ": префиксная форма " + Quoted(text) + " (" + Cp1251ToUtf8(code) +
+                            ") совпадает с префиксом объекта " + No(*earlier) +
+                            ": это слово всегда читается как префикс " + No(*earlier) + ", и объект " + No(o) +
+                            " с ним в этом падеже даёт «Недопустимое сочетание». Измените префикс одного из "
+                            "объектов.");
+    finding.Object = o;
+    finding.Other = *earlier;
+    finding.Case = code;
+    finding.Word = text;
+}
+
+bool TLinter::CheckMainForm(const TObjectForms& forms, std::size_t caseIndex, const TFirstHolders& prefixes,
+                            TFirstHolders& mains) {
+    const std::size_t o = forms.Object;
+    if (forms.Main.empty()) {
+        return false;
+    }
+    cases_.at(caseIndex).HasMainForms = true;
+    if (forms.Main.HasCapitalOrSpace()) {
+        CheckFormWords(o, caseIndex, forms.Main, false);
+        return false;
+    }
+    if (const auto earlier = mains.Insert(forms.Main, forms.MainHash, o)) {
+        const std::string& code = CaseCodes()[caseIndex];
+        const std::string text = forms.Main.Text();
+        auto& finding =
+            Add(TLintCode::ShadowedForm, "Объект " + No(o) + ": основная форма " + Quoted(text) + " (" +
+                                             Cp1251ToUtf8(code) + ") совпадает с формой объекта " + No(*earlier) +
+                                             ": анализ всегда находит " + No(*earlier) + ", и объект " + No(o) +
+                                             " в этом падеже не назвать. Измените форму одного из объектов.");
         finding.Object = o;
         finding.Other = *earlier;
         finding.Case = code;
         finding.Word = text;
-    });
-}
-
-void TLinter::CheckMainForms(std::size_t caseIndex, const TFirstHolders& prefixes, TCaseFacts& facts) {
-    const std::string& code = CaseCodes()[caseIndex];
-    TFirstHolders mains(items_, kMainStemSlot, caseIndex);
-    ForEachForm(items_, kMainStemSlot, caseIndex, {&mains, &prefixes}, [&](const TObjectForm& at) {
-        const std::size_t o = at.Object;
-        facts.HasMainForms = true;
-        if (at.Form.HasCapitalOrSpace()) {
-            CheckFormWords(o, caseIndex, at.Form, false);
-            return;
-        }
-        if (const auto earlier = mains.Insert(at.Form, at.Hash, o)) {
-            const std::string text = at.Form.Text();
-            auto& finding =
-                Add(TLintCode::ShadowedForm, "Объект " + No(o) + ": основная форма " + Quoted(text) + " (" +
-                                                 Cp1251ToUtf8(code) + ") совпадает с формой объекта " + No(*earlier) +
-                                                 ": анализ всегда находит " + No(*earlier) + ", и объект " + No(o) +
-                                                 " в этом падеже не назвать. Измените форму одного из объектов.");
-            finding.Object = o;
-            finding.Other = *earlier;
-            finding.Case = code;
-            finding.Word = text;
-            return;
-        }
-        const auto captor = prefixes.Find(at.Form, at.Hash);
-        if (captor) {
-            const std::string text = at.Form.Text();
-            auto& finding = Add(TLintCode::PrefixCapturesMain,
-                                "Объект " + No(o) + ": основная форма " + Quoted(text) + " (" + Cp1251ToUtf8(code) +
-                                    ") — это и префикс объекта " + No(*captor) +
-                                    ": элемент-предмет читает это слово как префикс и ждёт за ним основное слово, "
-                                    "так что одним этим словом объект " +
-                                    No(o) + " не назвать. Измените одну из форм.");
-            finding.Object = o;
-            finding.Other = *captor;
-            finding.Case = code;
-            finding.Word = text;
-        }
-        if (facts.TrialObjects.size() < kTrialObjects) {
-            AddTrialObject(o, caseIndex, at.Form, captor.has_value(), prefixes, facts);
-        }
-    });
-}
-
-// An object that an element of that case takes when named by its main form alone, or, when that
-// word is read as a prefix, by its own prefix form and then its main form.
-void TLinter::AddTrialObject(std::size_t object, std::size_t caseIndex, const TForm& main, bool mainIsAPrefix,
-                             const TFirstHolders& prefixes, TCaseFacts& facts) const {
-    if (!mainIsAPrefix) {
-        facts.TrialObjects.push_back({main.Text()});
-        return;
+        return false;
     }
-    const TForm prefix = FormIn(items_.Record(object), kPrefixStemSlot, caseIndex);
-    if (!prefix.empty() && !prefix.HasCapitalOrSpace() && prefixes.Find(prefix) == object) {
-        facts.TrialObjects.push_back({prefix.Text(), main.Text()});
+    if (const auto captor = prefixes.Find(forms.Main, forms.MainHash)) {
+        ReportCapture(o, *captor, caseIndex, forms.Main);
+    }
+    return true;
+}
+
+// Each candidate is named by its main form alone, or, when that word is read as a prefix, by its
+// own prefix form and then its main form; one that neither names is left out.
+void TLinter::ChooseTrialObjects(const std::vector<std::size_t>& candidates, std::size_t caseIndex,
+                                 const TFirstHolders& prefixes, TCaseFacts& facts) const {
+    for (const std::size_t object : candidates) {
+        if (facts.TrialObjects.size() >= kTrialObjects) {
+            return;
+        }
+        const std::string_view record = items_.Record(object);
+        const TForm main = FormIn(record, kMainStemSlot, caseIndex);
+        if (!prefixes.Find(main)) {
+            facts.TrialObjects.push_back({main.Text()});
+            continue;
+        }
+        const TForm prefix = FormIn(record, kPrefixStemSlot, caseIndex);
+        if (!prefix.empty() && !prefix.HasCapitalOrSpace() && prefixes.Find(prefix) == object) {
+            facts.TrialObjects.push_back({prefix.Text(), main.Text()});
+        }
     }
 }
 
@@ -668,8 +711,14 @@ std::string_view LintSeverityName(TLintSeverity severity) noexcept {
     return severity == TLintSeverity::Error ? "error" : "warning";
 }
 
+void LintVocabulary(const TCommand& command, const TItemList& items, const TLintSink& sink) {
+    TLinter(command, items, sink).Run();
+}
+
 std::vector<TLintFinding> LintVocabulary(const TCommand& command, const TItemList& items) {
-    return TLinter(command, items).Run();
+    std::vector<TLintFinding> findings;
+    LintVocabulary(command, items, [&findings](const TLintFinding& finding) { findings.push_back(finding); });
+    return findings;
 }
 
 } // namespace veltron

@@ -5,6 +5,7 @@
 #include "model.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,11 +56,17 @@ TLintSeverity SeverityOf(TLintCode code) noexcept;
 std::string_view LintCodeName(TLintCode code) noexcept;
 std::string_view LintSeverityName(TLintSeverity severity) noexcept;
 
-// Every trap of the vocabulary: first those of the verb forms, then of the templates in order
-// (each template's elements in order, then whether its phrases reach it), then of the objects in
-// order. The dictionary's forms are checked in the cases that the templates' object elements use,
-// since only those are ever looked up. Linear in the size of the dictionary, apart from the
-// analyses run to try the templates.
+using TLintSink = std::function<void(const TLintFinding& finding)>;
+
+// Every trap of the vocabulary, each handed to the sink as soon as it is found: first those of the
+// verb forms; then those of the dictionary, case by case in case order, and in each case object by
+// object (a main form that a later object's prefix form captures, at that later object); then
+// those of the templates in order, each template's elements in order and then whether its phrases
+// reach it. The dictionary is checked in the cases that the templates' object elements use, since
+// only those are ever looked up. Linear in the size of the dictionary, apart from the analyses run
+// to try the templates.
+void LintVocabulary(const TCommand& command, const TItemList& items, const TLintSink& sink);
+// The same, collected.
 std::vector<TLintFinding> LintVocabulary(const TCommand& command, const TItemList& items);
 
 } // namespace veltron

@@ -90,20 +90,21 @@ void BM_LintVocabulary(benchmark::State& state) {
     }
     state.counters["findings"] = static_cast<double>(findings);
 }
-// The same once the list's look-up tables are built: the checks' own share.
-void BM_LintVocabularyTablesBuilt(benchmark::State& state) {
+// The same with the list's look-up tables built beforehand: the checks' own share.
+void BM_LintVocabularyLookupsPrepared(benchmark::State& state) {
     const auto objects = static_cast<std::size_t>(state.range(0));
     TItemList list;
     for (std::size_t i = 0; i < objects; ++i) {
         list.Add(Object(i));
     }
     const TCommand command = Templates(50);
-    benchmark::DoNotOptimize(LintVocabulary(command, list));
+    const std::array<std::size_t, 3> usedCases = {1, 3, 4};
+    list.PrepareLookups(usedCases);
     for (auto _ : state) {
         benchmark::DoNotOptimize(LintVocabulary(command, list));
     }
 }
-BENCHMARK(BM_LintVocabularyTablesBuilt)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LintVocabularyLookupsPrepared)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_LintVocabulary)->Arg(1'000'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 

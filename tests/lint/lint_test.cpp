@@ -152,6 +152,15 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {{TLintCode::PrefixCapturesMain, {}, {}, {}, 3, 2, "ВП", "белый"}},
                   {"№3", "№2", "«белый»", "префикс"}},
+        // The captured main form comes first: found when the prefix form comes.
+        TTrapCase{"PrefixOfALaterObjectCapturesMain",
+                  [](TVocabulary& v) {
+                      v.Command.Templates = {MakeTemplate({Object("ВП")})};
+                      v.Items.push_back(MakeItem("белый", kNoEndings));
+                      v.Items.push_back(MakeItem("бел", kWhiteEndings, "конь", kNoEndings));
+                  },
+                  {{TLintCode::PrefixCapturesMain, {}, {}, {}, 2, 3, "ВП", "белый"}},
+                  {"№2", "№3"}},
         TTrapCase{"ConstantWithCapital",
                   [](TVocabulary& v) { v.Command.Templates.push_back(MakeTemplate({Object("ВП"), Constant("Со")})); },
                   {{TLintCode::NeverMatches, {}, 2, 1, {}, {}, {}, "Со"}},
@@ -328,7 +337,7 @@ TEST(LintManyObjects, FindsTheFirstHolderWhereverItStands) {
                                  }));
 }
 
-// Every trap at once, in the order of the report: verb forms, templates, objects.
+// Every trap at once, in the order of the findings: verb forms, objects, templates.
 TEST(LintEveryTrap, AllFoundInOrder) {
     TVocabulary v;
     v.Command.Verbs = {W("взять"), W("Взять"), W("взять с")};
@@ -344,13 +353,13 @@ TEST(LintEveryTrap, AllFoundInOrder) {
     EXPECT_EQ(SeenAll(v.Lint()), (std::vector<TExpected>{
                                      {TLintCode::DuplicateVerb, 1, {}, {}, {}, {}, {}, "Взять"},
                                      {TLintCode::NeverMatches, 2, {}, {}, {}, {}, {}, "взять с"},
+                                     {TLintCode::ShadowedForm, {}, {}, {}, 1, 0, "ВП", "ключ"},
+                                     {TLintCode::PrefixCapturesMain, {}, {}, {}, 3, 2, "ВП", "белый"},
                                      {TLintCode::UnreachableTemplate, {}, 1, {}, {}, {}, {}, {}},
                                      {TLintCode::NeverMatches, {}, 2, 1, {}, {}, {}, "Со"},
                                      {TLintCode::UnknownCaseCode, {}, 3, 0, {}, {}, "ЗП", {}},
                                      {TLintCode::UnknownElementCode, {}, 4, 0, {}, {}, {}, {}},
                                      {TLintCode::CaseWithoutObjects, {}, 5, 0, {}, {}, "ДП", {}},
-                                     {TLintCode::ShadowedForm, {}, {}, {}, 1, 0, "ВП", "ключ"},
-                                     {TLintCode::PrefixCapturesMain, {}, {}, {}, 3, 2, "ВП", "белый"},
                                  }));
 }
 
