@@ -73,6 +73,13 @@ const std::array<TVisibleCharacter, 256>& VisibleCharacters() {
     return table;
 }
 
+std::size_t PrintableAsciiRunEnd(std::string_view text, std::size_t pos) {
+    while (pos < text.size() && text[pos] >= ' ' && text[pos] < static_cast<char>(kDelete)) {
+        ++pos;
+    }
+    return pos;
+}
+
 } // namespace
 
 TConvertedText ConvertUtf8ToCp1251(std::string_view utf8) {
@@ -92,10 +99,18 @@ void AppendVisibleText(std::string& out, std::string_view cp1251) {
         const std::size_t start = out.size();
         out.resize(start + block.size() * sizeof(TVisibleCharacter::Bytes));
         char* next = out.data() + start;
-        for (const char byte : block) {
-            const TVisibleCharacter& character = table[static_cast<unsigned char>(byte)];
+        for (std::size_t i = 0; i < block.size();) {
+            // Printable ASCII, the bulk of most lines, is copied a run at a time.
+            const std::size_t run = PrintableAsciiRunEnd(block, i);
+            next = std::copy(block.begin() + static_cast<std::ptrdiff_t>(i),
+                             block.begin() + static_cast<std::ptrdiff_t>(run), next);
+            if (run == block.size()) {
+                break;
+            }
+            const TVisibleCharacter& character = table[static_cast<unsigned char>(block[run])];
             std::copy_n(character.Bytes.data(), character.Bytes.size(), next);
             next += character.Length;
+            i = run + 1;
         }
         out.resize(static_cast<std::size_t>(next - out.data()));
     }

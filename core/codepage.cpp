@@ -118,6 +118,23 @@ constexpr std::array<TUtf8Sequence, 256> MakeUtf8Table() {
 }
 constexpr std::array<TUtf8Sequence, 256> kUtf8Table = MakeUtf8Table();
 
+// The end of the run of ASCII bytes that starts at pos, looked at 8 bytes at a time.
+std::size_t AsciiRunEnd(std::string_view text, std::size_t pos) noexcept {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    std::uint64_t word = 0;
+    while (text.size() - pos >= sizeof word) {
+        std::memcpy(&word, text.data() + pos, sizeof word);
+        if ((word & kHighBits) != 0) {
+            break;
+        }
+        pos += sizeof word;
+    }
+    while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) {
+        ++pos;
+    }
+    return pos;
+}
+
 } // namespace
 
 std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
@@ -228,9 +245,10 @@ bool AppendUtf8AsCp1251(std::string_view utf8, std::string& out) {
     std::size_t pos = 0;
     while (pos < utf8.size()) {
         const auto lead = static_cast<unsigned char>(utf8[pos]);
-        if (lead < 0x80) { // ASCII stays as it is, a byte at a time without decoding
-            out.push_back(static_cast<char>(lead));
-            ++pos;
+        if (lead < 0x80) { // a run of ASCII stays as it is, copied in one go
+            const std::size_t run = AsciiRunEnd(utf8, pos);
+            out.append(utf8.substr(pos, run - pos));
+            pos = run;
             continue;
         }
         if ((lead == 0xD0 || lead == 0xD1) && pos + 1 < utf8.size()) {

@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
                       THelpCase{{"-h"}, {"Usage: veltron-cli"}},
                       THelpCase{{"check", "--help"},
                                 {"--templates", "--dictionary", "--json", "PHRASE", "### \"PHRASE\"", "not-recognised",
-                                 "Exit status: 0 when every phrase was recognised"}},
+                                 "Exit status: 0 when every phrase was recognised", "64 MiB", "\"template\": 2"}},
                       THelpCase{{"export", "--help"}, {"--templates", "--dictionary", "\"auxText\""}},
                       THelpCase{{"import", "--help"}, {"--templates", "--dictionary", "--output", ".tem or .dic"}},
                       THelpCase{{"import", "--templates", "x.json", "--help"}, {"--output"}},
