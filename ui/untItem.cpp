@@ -3,6 +3,7 @@
 #include "codepage.h"
 #include "focused_button.h"
 #include "text_widgets.h"
+#include "untDeclension.h"
 #include "window_helpers.h"
 
 #include <QCheckBox>
@@ -74,10 +75,18 @@ void TfrmItem::BuildControls() {
     connect(lbeTp, &QLineEdit::textChanged, this, &TfrmItem::lbeTpChange);
     connect(lbePp, &QLineEdit::textChanged, this, &TfrmItem::lbePpChange);
     connect(chbVp, &QCheckBox::clicked, this, &TfrmItem::chbVpClick);
+    // In the tab strip's free corner: it hides, moves and clips none of the controls placed above.
+    btnDeclension =
+        MakeButton(QStringLiteral("btnDeclension"), QStringLiteral("Склонение..."), tbcWord, {}, TEnterKey::Passes);
+    btnDeclension->setToolTip(QStringLiteral("Заполняет основы и окончания по именительному падежу"));
+    tbcWord->setCornerWidget(btnDeclension, Qt::TopRightCorner);
+    frmDeclension = new TfrmDeclension(this);
+    connect(btnDeclension, &QPushButton::clicked, this, &TfrmItem::btnDeclensionClick);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
-    SetTabOrderChain({tbcWord, lbeBase, lbeIp, lbeRp, lbeDp, lbeVp, lbeTp, lbePp, Button1, Button2, chbVp});
+    SetTabOrderChain(
+        {tbcWord, lbeBase, lbeIp, lbeRp, lbeDp, lbeVp, lbeTp, lbePp, btnDeclension, Button1, Button2, chbVp});
 }
 
 QLineEdit* TfrmItem::AddLabelledEdit(const QString& objectName, const QString& label, int left, int top) {
@@ -126,6 +135,18 @@ void TfrmItem::UpdateItemPreview() {
         text += QStringLiteral("  [ВП] ") + ToQString(s[0] + s[4]) + QLatin1Char(' ') + ToQString(s[7] + s[11]);
     }
     sttWord->setText(text);
+}
+
+void TfrmItem::btnDeclensionClick() {
+    const TItem& s = currentItem_;
+    frmDeclension->Start(ToQString(s[0] + s[1] + ' ' + s[7] + s[8]).trimmed());
+    if (!prompts_.ShowModal(*frmDeclension)) {
+        return;
+    }
+    if (const std::optional<TItem> item = frmDeclension->Chosen()) {
+        currentItem_ = *item;
+        tbcWordChange();
+    }
 }
 
 void TfrmItem::FormShow() {

@@ -15,6 +15,10 @@ class QPushButton;
 class QTabWidget;
 
 namespace veltron {
+class TfrmDeclension;
+}
+
+namespace veltron {
 
 class TfrmItem final : public QDialog {
     Q_OBJECT
@@ -49,6 +53,8 @@ private:
     void lbeTpChange() { StoreEdit(5); }
     void lbePpChange() { StoreEdit(6); }
     void chbVpClick() { UpdateItemPreview(); }
+    // Opens the declension prompt on the object's nominative; an accept fills all fourteen slots.
+    void btnDeclensionClick();
     void FormShow();
     // Whether the dialog may close with the given result; refuses an accept without a main word
     // (slots 7 and 8 both empty), after showing the reason.
@@ -76,6 +82,8 @@ private:
     QPushButton* Button1 = nullptr; // "Принять"
     QPushButton* Button2 = nullptr; // "Закрыть", also Esc
     QCheckBox* chbVp = nullptr;
+    QPushButton* btnDeclension = nullptr; // "Склонение...", in the corner of the tab strip
+    TfrmDeclension* frmDeclension = nullptr;
 
     TItem& currentItem_;
     IPrompts& prompts_;

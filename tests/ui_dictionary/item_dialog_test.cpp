@@ -5,14 +5,18 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 using namespace veltron;
@@ -59,6 +63,26 @@ class TItemDialogTest final : public QObject {
     }
     QString Preview() const { return Control<QLabel>(*dialog_, "sttWord")->text(); }
 
+    // Types a new nominative into the declension prompt, as the user does.
+    static void TypeNominative(QDialog& prompt, const QString& text) {
+        auto* edit = Control<QLineEdit>(prompt, "edtText");
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        TypeText(edit, text);
+    }
+    static QStringList Readings(QDialog& prompt) { return Rows(*Control<QListWidget>(prompt, "lstReadings")); }
+    // Opens the prompt with "Склонение...", types the text and lets check look, then accepts or cancels.
+    void Decline(const QString& text, bool accept, const std::function<void(QDialog&)>& check = {}) {
+        prompts_.ExpectModal(accept, [text, check](QDialog& prompt) {
+            TypeNominative(prompt, text);
+            if (check) {
+                check(prompt);
+            }
+        });
+        Click(*dialog_, "btnDeclension");
+    }
+
 private slots:
     void init() {
         currentItem_ = {};
@@ -103,8 +127,8 @@ private slots:
         }
         Show();
         QCOMPARE(TabOrder(Control<QLineEdit>(*dialog_, "lbeBase")),
-                 (QStringList{"lbeBase", "lbeIp", "lbeRp", "lbeDp", "lbeVp", "lbeTp", "lbePp", "Button1", "Button2",
-                              "chbVp", "qt_tabwidget_tabbar"}));
+                 (QStringList{"lbeBase", "lbeIp", "lbeRp", "lbeDp", "lbeVp", "lbeTp", "lbePp", "btnDeclension",
+                              "Button1", "Button2", "chbVp", "qt_tabwidget_tabbar"}));
         QCOMPARE(dialog_->focusWidget(), Control<QLineEdit>(*dialog_, "lbeBase"));
     }
 
@@ -407,6 +431,107 @@ private slots:
         QCOMPARE(currentItem_[7], B("ключ"));
     }
 
+    // The button lies in the tab strip's free corner: inside the window, over no other control,
+    // its caption in full, after the seven edits for the keyboard (see startsAsGiven).
+    void declensionButtonHidesAndClipsNothing() {
+        Show();
+        auto* button = Control<QPushButton>(*dialog_, "btnDeclension");
+        QCOMPARE(button->text(), QStringLiteral("Склонение..."));
+        QVERIFY(button->isVisible());
+        const QRect place(button->mapTo(dialog_.get(), QPoint(0, 0)), button->size());
+        QVERIFY(dialog_->rect().contains(place));
+        QVERIFY(button->width() >= button->sizeHint().width());
+        auto* tabs = Control<QTabWidget>(*dialog_, "tbcWord")->findChild<QTabBar*>();
+        for (int i = 0; i < tabs->count(); ++i) {
+            const QRect tab(tabs->mapTo(dialog_.get(), tabs->tabRect(i).topLeft()), tabs->tabRect(i).size());
+            QVERIFY2(!place.intersects(tab), qPrintable(tabs->tabText(i)));
+        }
+        for (QWidget* other : dialog_->findChildren<QWidget*>()) {
+            if (other == button || !other->isVisible() || other->isAncestorOf(button) || button->isAncestorOf(other) ||
+                other->window() != dialog_.get() || other->parentWidget() == tabs) {
+                continue;
+            }
+            const QRect rect(other->mapTo(dialog_.get(), QPoint(0, 0)), other->size());
+            if (!other->objectName().isEmpty()) {
+                QVERIFY2(!place.intersects(rect), qPrintable(other->objectName()));
+            }
+        }
+    }
+
+    void declensionFillsAllFourteenSlots() {
+        Show();
+        Decline(QStringLiteral("Старый сундук"), true, [](QDialog& prompt) {
+            QCOMPARE(Control<QComboBox>(prompt, "cmbGender")->currentIndex(), 0); // masculine
+            QVERIFY(!Control<QCheckBox>(prompt, "chbAnimate")->isChecked());
+            QCOMPARE(Readings(prompt).size(), 1);
+            QVERIFY(Control<QLabel>(prompt, "sttNote")->text().isEmpty());
+        });
+        QCOMPARE(Slots(currentItem_),
+                 (QStringList{"стар", "ый", "ого", "ому", "ый", "ым", "ом", "сундук", "", "а", "у", "", "ом", "е"}));
+        QCOMPARE(ItemEdit(*dialog_, 0)->text(), QStringLiteral("сундук"));
+        QCOMPARE(ItemEdit(*dialog_, 2)->text(), QStringLiteral("а"));
+        QCOMPARE(Preview(), QStringLiteral("[ИП] старый сундук  [ВП] старый сундук"));
+    }
+
+    void declensionCancelledChangesNothing() {
+        currentItem_ = Item({{7, "стол"}});
+        Show();
+        Decline(QStringLiteral("старый сундук"), false);
+        QCOMPARE(Slots(currentItem_), Slots(Item({{7, "стол"}})));
+        QCOMPARE(ItemEdit(*dialog_, 0)->text(), QStringLiteral("стол"));
+    }
+
+    // The prompt starts from the object's nominative, with the gender and animacy it finds.
+    void declensionStartsFromTheObject() {
+        currentItem_ = Item({{0, "сер"}, {1, "ая"}, {7, "мыш"}, {8, "ь"}});
+        Show();
+        prompts_.ExpectModal(false, [](QDialog& prompt) {
+            QCOMPARE(Control<QLineEdit>(prompt, "edtText")->text(), QStringLiteral("серая мышь"));
+            QCOMPARE(Control<QComboBox>(prompt, "cmbGender")->currentIndex(), 1); // feminine
+            QVERIFY(Control<QCheckBox>(prompt, "chbAnimate")->isChecked());
+        });
+        Click(*dialog_, "btnDeclension");
+    }
+
+    // Several readings: all listed, the most frequent first; the animacy given chooses among them.
+    void declensionChoosesAmongReadings() {
+        Show();
+        Decline(QStringLiteral("лев"), true, [](QDialog& prompt) {
+            QCOMPARE(Readings(prompt).size(), 2);
+            QVERIFY(Control<QCheckBox>(prompt, "chbAnimate")->isChecked());
+            QTest::mouseClick(Control<QCheckBox>(prompt, "chbAnimate"), Qt::LeftButton); // inanimate: the currency
+            QCOMPARE(Readings(prompt).size(), 1);
+        });
+        QCOMPARE(Slots(currentItem_).mid(7), (QStringList{"лев", "", "а", "у", "", "ом", "е"}));
+
+        Decline(QStringLiteral("шкаф"), true, [](QDialog& prompt) {
+            QCOMPARE(Readings(prompt).size(), 2); // о шкафе, and в шкафу as the second
+            Control<QListWidget>(prompt, "lstReadings")->setCurrentRow(1);
+        });
+        QCOMPARE(Slots(currentItem_).mid(7), (QStringList{"шкаф", "", "а", "у", "", "ом", "у"}));
+    }
+
+    void declensionMarksAGuess() {
+        Show();
+        Decline(QStringLiteral("шмоталка"), true, [](QDialog& prompt) {
+            QVERIFY(Control<QLabel>(prompt, "sttNote")->text().contains(QStringLiteral("угаданы")));
+            QVERIFY(Readings(prompt).first().contains(QStringLiteral("угадано")));
+        });
+        QCOMPARE(Slots(currentItem_).mid(7), (QStringList{"шмоталк", "а", "и", "е", "у", "ой", "е"}));
+    }
+
+    void declensionRefusesWhatIsNotAnObject() {
+        Show();
+        for (const QString& text : {QStringLiteral("ключ дверь"), QStringLiteral("стол2"), QString()}) {
+            Decline(text, false, [text](QDialog& prompt) {
+                QVERIFY2(!Control<QPushButton>(prompt, "btnOk")->isEnabled(), qPrintable(text));
+                QVERIFY2(!Control<QLabel>(prompt, "sttNote")->text().isEmpty(), qPrintable(text));
+                QVERIFY(Readings(prompt).isEmpty());
+            });
+        }
+        QCOMPARE(Slots(currentItem_), Slots(TItem{}));
+    }
+
     // The real modal dialog, driven with the keyboard alone, through the program's own prompts.
     void realModalDialogWithTheKeyboard() {
         TQtPrompts real;
@@ -415,7 +540,7 @@ private slots:
         bool messageSeen = false;
         bool refusedKeptOpen = false;
         const auto pressAccept = [] {
-            for (int i = 0; i < 7; ++i) { // from the stem edit over the six endings to "Принять"
+            for (int i = 0; i < 8; ++i) { // from the stem edit over the six endings and "Склонение..." to "Принять"
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             }
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
