@@ -3,6 +3,7 @@
 #include "codepage.h"
 #include "dictionary_file.h"
 #include "focused_button.h"
+#include "group_box_style.h"
 #include "item_list_model.h"
 #include "list_box.h"
 #include "row_height_delegate.h"
@@ -16,6 +17,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStyle>
 #include <QToolButton>
 #include <algorithm>
@@ -57,6 +59,10 @@ TfrmDictionary::TfrmDictionary(TModel& model, TUnsavedWork& unsaved, IPrompts& p
     BuildObjectGroup();
     BuildVerbGroup();
     BuildFileButtons();
+    // The lists and buttons sit 16 px below the tops of the groups, close under the captions.
+    auto* groupStyle = new TCaptionOnFrameStyle(this);
+    GroupBox1->setStyle(groupStyle);
+    GroupBox2->setStyle(groupStyle);
     SetTabOrderChain({Button1, btnEditItem, lstItems, btnDelItem, Button5, btnEditVerb, lstVerbs, btnDelVerb, Button7,
                       btnSave, btnLoad});
     SetObjectButtonsEnabled(false);
@@ -373,6 +379,13 @@ void TfrmDictionary::UpdateVerbsList() {
         lstVerbs->addItem(ToQString(verb));
     }
     lstVerbs->setCurrentRow(-1, QItemSelectionModel::Clear);
+}
+
+void TfrmDictionary::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        CentreOnScreen(*this); // on every showing, also where the user had moved it
+    }
+    QDialog::showEvent(event);
 }
 
 void TfrmDictionary::keyPressEvent(QKeyEvent* event) {

@@ -155,6 +155,9 @@ void TfrmItem::FormShow() {
 }
 
 void TfrmItem::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        CentreOnScreen(*this); // on every showing, also where the user had moved it
+    }
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
         FormShow();

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextCursor>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
@@ -28,6 +29,10 @@
 
 namespace veltron {
 namespace {
+
+// How long the first showing waits for the window manager's frame: up to half a second.
+constexpr int kFrameWaitMs = 20;
+constexpr int kFrameWaitTries = 25;
 
 const QString kTemplateFilter = QStringLiteral("Шаблоны (*.tem)");
 const QString kTemplateSuffix = QStringLiteral("tem");
@@ -248,9 +253,18 @@ void TfrmMain::showEvent(QShowEvent* event) {
     if (!centred_) {
         centred_ = true;
         CentreOnScreen(*this);
+        CentreOnceFramed(kFrameWaitTries);
         lbePhrase->setFocus();
     }
     QWidget::showEvent(event);
+}
+
+void TfrmMain::CentreOnceFramed(int triesLeft) {
+    if (frameGeometry() != geometry()) {
+        CentreOnScreen(*this);
+    } else if (triesLeft > 0) {
+        QTimer::singleShot(kFrameWaitMs, this, [this, triesLeft] { CentreOnceFramed(triesLeft - 1); });
+    }
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

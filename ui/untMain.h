@@ -129,6 +129,9 @@ private:
     bool programSelection_ = false;
     int reportLines_ = 0;
     bool centred_ = false;
+    // The first showing is centred before the window manager has framed the window; once the frame
+    // is known (the platform tells no event of it, so this looks a few times) it is centred again.
+    void CentreOnceFramed(int triesLeft);
 };
 
 } // namespace veltron

@@ -4,6 +4,7 @@
 #include "storage_error.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
@@ -38,12 +39,42 @@ QFileDialog* MakeFileDialog(const QString& name, QFileDialog::AcceptMode mode, c
     return dialog;
 }
 
-void CentreOnScreen(QWidget& window) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = window.frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        window.move(frame.topLeft());
+namespace {
+
+QMargins FrameMargins(const QWidget& window) {
+    const QRect inner = window.geometry();
+    const QRect outer = window.frameGeometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+// Before its first showing a window has no frame yet; the window manager gives every window of the
+// program the same one, so a shown window's frame stands in for it.
+QMargins OtherWindowsFrame(const QWidget& window) {
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other != &window && other->isVisible()) {
+            if (const QMargins margins = FrameMargins(*other); !margins.isNull()) {
+                return margins;
+            }
+        }
     }
+    return {};
+}
+
+} // namespace
+
+void CentreOnScreen(QWidget& window) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    const QMargins own = FrameMargins(window);
+    const QMargins frame = own.isNull() ? OtherWindowsFrame(window) : own;
+    QRect outer = QRect(QPoint(), window.size()).marginsAdded(frame);
+    outer.moveCenter(screen->availableGeometry().center());
+    // A framed window is placed by its frame; one not framed yet by its client area, which the frame
+    // will then surround.
+    window.move(own.isNull() ? outer.topLeft() + QPoint(frame.left(), frame.top()) : outer.topLeft());
 }
 
 void SetTabOrderChain(std::initializer_list<QWidget*> order) {

@@ -35,7 +35,8 @@ Qt::WindowFlags FixedDialogFlags();
 QFileDialog* MakeFileDialog(const QString& name, QFileDialog::AcceptMode mode, const QString& filter,
                             const QString& suffix, QWidget* parent);
 
-// Moves the window, frame included, to the middle of the primary screen.
+// Moves the window, frame included, to the middle of the primary screen. Before the window has its
+// own frame, that of another shown window of the program is taken for it.
 void CentreOnScreen(QWidget& window);
 
 // The keyboard moves through the widgets in this order.

@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyleOptionGroupBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -264,6 +265,32 @@ private slots:
             QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
             QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
         }
+    }
+
+    // Both groups' frames run around their lists and buttons, which keep their places 16 px below the
+    // groups' tops, close under the captions: the frame's top line is drawn above them.
+    void groupFramesHoldTheirControls() {
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        for (const char* name : {"GroupBox1", "GroupBox2"}) {
+            auto* group = Control<QGroupBox>(*window_, name);
+            int firstControl = group->height();
+            for (const QWidget* control : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                firstControl = std::min(firstControl, control->y());
+            }
+            QCOMPARE(firstControl, 16);
+            // Right of the caption and of every control's column: only the frame is drawn there.
+            const QImage image = group->grab().toImage();
+            const int x = group->width() - 4;
+            int line = -1;
+            for (int y = 1; y < firstControl && line < 0; ++y) {
+                if (image.pixelColor(x, y) != image.pixelColor(x, 0)) {
+                    line = y;
+                }
+            }
+            QVERIFY2(line > 0, name);
+        }
+        window_->reject();
     }
 
     void tabOrder() {

@@ -4,9 +4,11 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -132,6 +134,35 @@ private slots:
             }
             names.sort();
             QCOMPARE(names.size(), QSet<QString>(names.begin(), names.end()).size());
+        }
+    }
+
+    // Each dialog opens in the middle of the screen, frame included, on every showing, also after the
+    // user moved it away the last time.
+    void dialogsCentredOnEveryShowing_data() {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("dictionary window") << QStringLiteral("frmDictionary");
+        QTest::newRow("item dialog") << QStringLiteral("frmItem");
+        QTest::newRow("element dialog") << QStringLiteral("frmTemplateElement");
+    }
+    void dialogsCentredOnEveryShowing() {
+        QFETCH(QString, dialog);
+        f_->main.show();
+        QWidget* window = nullptr;
+        for (QWidget* shown :
+             {static_cast<QWidget*>(f_->windows->frmDictionary.get()),
+              static_cast<QWidget*>(f_->windows->frmItem.get()), static_cast<QWidget*>(&f_->element)}) {
+            window = shown->objectName() == dialog ? shown : window;
+        }
+        QVERIFY(window != nullptr);
+        const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+        for (int showing = 0; showing < 2; ++showing) {
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            QVERIFY2((window->frameGeometry().center() - centre).manhattanLength() <= 1,
+                     qPrintable(QStringLiteral("showing %1").arg(showing)));
+            window->move(3, 5); // the user drags it away
+            window->hide();
         }
     }
 
