@@ -259,6 +259,26 @@ void ForEachObjectForms(const TItemList& items, std::size_t caseIndex, const TFi
     }
 }
 
+// What took the phrase of template t: the template that recognised it first, or the template and
+// element where the analysis ended.
+std::string UnreachableMessage(std::size_t t, const TPhraseTrial& blocked) {
+    const std::string phrase = Quoted(blocked.Phrase);
+    std::string message = "Шаблон " + No(t) + " недостижим: ";
+    if (blocked.MatchedTemplate) {
+        const std::size_t u = *blocked.MatchedTemplate;
+        return message + "фразу " + phrase + ", которую он принимает, раньше распознаёт шаблон " + No(u) +
+               ". Поставьте шаблон " + No(t) + " перед шаблоном " + No(u) + " или сделайте шаблон " + No(u) +
+               " строже.";
+    }
+    const std::size_t u = blocked.EndedTemplate.value_or(0);
+    return message + "на фразе " + phrase + ", которую он принимает, анализ заканчивается в шаблоне " + No(u) +
+           " на элементе " + No(blocked.EndedElement.value_or(0)) +
+           (blocked.Outcome == TOutcome::InvalidCombination
+                ? " недопустимым сочетанием префикса одного объекта и основного слова другого"
+                : ": этого слова нет в словаре в падеже элемента") +
+           ", и следующие шаблоны не пробуются. Поставьте шаблон " + No(t) + " перед шаблоном " + No(u) + ".";
+}
+
 // ---------------------------------------------------------------------------------------------
 // The checks
 
@@ -641,23 +661,7 @@ void TLinter::TryTemplate(std::size_t t) {
     if (!blocked) {
         return;
     }
-    const std::string phrase = Quoted(blocked->Phrase);
-    std::string message = "Шаблон " + No(t) + " недостижим: ";
-    if (blocked->MatchedTemplate) {
-        const std::size_t u = *blocked->MatchedTemplate;
-        message += "фразу " + phrase + ", которую он принимает, раньше распознаёт шаблон " + No(u) +
-                   ". Поставьте шаблон " + No(t) + " перед шаблоном " + No(u) + " или сделайте шаблон " + No(u) +
-                   " строже.";
-    } else {
-        const std::size_t u = blocked->EndedTemplate.value_or(0);
-        message += "на фразе " + phrase + ", которую он принимает, анализ заканчивается в шаблоне " + No(u) +
-                   " на элементе " + No(blocked->EndedElement.value_or(0)) +
-                   (blocked->Outcome == TOutcome::InvalidCombination
-                        ? " недопустимым сочетанием префикса одного объекта и основного слова другого"
-                        : ": этого слова нет в словаре в падеже элемента") +
-                   ", и следующие шаблоны не пробуются. Поставьте шаблон " + No(t) + " перед шаблоном " + No(u) + ".";
-    }
-    auto& finding = Add(TLintCode::UnreachableTemplate, message);
+    auto& finding = Add(TLintCode::UnreachableTemplate, UnreachableMessage(t, *blocked));
     finding.Template = t;
     finding.Phrase = blocked->Phrase;
     finding.EarlierTemplate = blocked->MatchedTemplate ? blocked->MatchedTemplate : blocked->EndedTemplate;
