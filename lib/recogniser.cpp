@@ -53,9 +53,11 @@ TRecogniser::TRecogniser(TRecogniser&& other) noexcept = default;
 TRecogniser& TRecogniser::operator=(TRecogniser&& other) noexcept = default;
 
 TRecognition TRecogniser::Recognise(std::string_view phrase, TReportLines report) const {
+    // Each thread converts its phrases in a buffer of its own, which keeps its room from one
+    // phrase to the next: no allocation for the phrase after the first.
+    thread_local std::string bytes;
     std::string problem;
-    const std::optional<std::string> bytes = detail::PhraseBytes(phrase, problem);
-    if (!bytes) {
+    if (!detail::PhraseBytes(phrase, bytes, problem)) {
         throw TPhraseError(problem);
     }
     TRecognition recognition;
@@ -63,7 +65,7 @@ TRecognition TRecogniser::Recognise(std::string_view phrase, TReportLines report
     if (report == TReportLines::Wanted) {
         sink = [&recognition](const std::string& line) { recognition.Report.push_back(Cp1251ToUtf8(line)); };
     }
-    TAnalysisResult result = AnalyseReadOnly(*bytes, vocabulary_->Command, vocabulary_->Items, CaseCodes(), sink);
+    TAnalysisResult result = AnalyseReadOnly(bytes, vocabulary_->Command, vocabulary_->Items, CaseCodes(), sink);
     recognition.Outcome = PublicOutcome(result.Outcome);
     recognition.Template = result.Match.Template;
     recognition.Elements.reserve(result.Match.Elements.size());

@@ -55,11 +55,20 @@ std::string PhraseProblem(std::string_view utf8) {
 } // namespace
 
 std::optional<std::string> PhraseBytes(std::string_view utf8, std::string& problem) {
-    std::optional<std::string> bytes = Utf8ToCp1251(utf8);
-    if (!bytes) {
-        problem = PhraseProblem(utf8);
+    std::string bytes;
+    if (!PhraseBytes(utf8, bytes, problem)) {
+        return std::nullopt;
     }
     return bytes;
+}
+
+bool PhraseBytes(std::string_view utf8, std::string& bytes, std::string& problem) {
+    bytes.clear();
+    if (AppendUtf8AsCp1251(utf8, bytes)) {
+        return true;
+    }
+    problem = PhraseProblem(utf8);
+    return false;
 }
 
 } // namespace veltron::detail

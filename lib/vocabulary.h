@@ -21,5 +21,7 @@ std::shared_ptr<const TVocabulary> LoadVocabulary(const std::string& templatesPa
 
 // The phrase in Windows-1251, or none with the reason in problem.
 std::optional<std::string> PhraseBytes(std::string_view utf8, std::string& problem);
+// The same into bytes (replaced); false with the reason in problem.
+bool PhraseBytes(std::string_view utf8, std::string& bytes, std::string& problem);
 
 } // namespace veltron::detail
