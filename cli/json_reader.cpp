@@ -169,6 +169,7 @@ public:
     }
 
     [[nodiscard]] std::optional<std::string> Fault() const { return fault_ ? fault_ : duplicate_; }
+    [[nodiscard]] const std::optional<std::string>& ParseFault() const { return fault_; }
 
 private:
     void Emit(TJsonEventKind kind, std::size_t level) {
@@ -222,6 +223,11 @@ private:
     std::optional<std::string> duplicate_;
 };
 
+class TIgnoringConsumer : public TJsonConsumer {
+public:
+    void Consume(TJsonEvent& /*event*/) override {}
+};
+
 } // namespace
 
 TPlace TPlace::Key(std::string_view key) const {
@@ -243,6 +249,9 @@ void TPlace::Fail(const std::string& problem) const {
 
 TJsonInput::TJsonInput(TReadChunk read) : read_(std::move(read)), buffer_(kChunkSize) {}
 
+TJsonInput::TJsonInput(TOpen open)
+    : open_(std::move(open)), read_(open_()), buffer_(kChunkSize), leaveOutWhitespace_(true) {}
+
 TJsonInput TJsonInput::FromFile(const std::string& path) {
     // O_NONBLOCK: opening a named pipe must not wait for a writer; it is refused below anyway.
     auto file = std::make_shared<TDescriptor>(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -256,52 +265,105 @@ TJsonInput TJsonInput::FromFile(const std::string& path) {
     if (!S_ISREG(info.st_mode)) {
         throw TStorageError("Cannot open file " + path + "\nNot a regular file");
     }
-    return TJsonInput([file, path](char* buffer, std::size_t size) {
-        for (;;) {
-            const ssize_t count = ::read(file->Get(), buffer, size);
-            if (count >= 0) {
-                return static_cast<std::size_t>(count);
+    return TJsonInput([file, path]() -> TReadChunk {
+        // Every reading starts at the beginning of the one file that was opened.
+        off_t offset = 0;
+        return [file, path, offset](char* buffer, std::size_t size) mutable {
+            for (;;) {
+                const ssize_t count = ::pread(file->Get(), buffer, size, offset);
+                if (count >= 0) {
+                    offset += count;
+                    return static_cast<std::size_t>(count);
+                }
+                if (errno != EINTR) {
+                    throw TStorageError(WithReason("Cannot read file " + path, errno));
+                }
             }
-            if (errno != EINTR) {
-                throw TStorageError(WithReason("Cannot read file " + path, errno));
-            }
-        }
+        };
     });
 }
 
 TJsonInput TJsonInput::FromStream(std::istream& in) {
-    return TJsonInput([&in](char* buffer, std::size_t size) {
+    return TJsonInput(TReadChunk([&in](char* buffer, std::size_t size) {
         const std::streamsize count = in.rdbuf()->sgetn(buffer, static_cast<std::streamsize>(size));
         return static_cast<std::size_t>(count);
-    });
+    }));
 }
 
 TJsonInput TJsonInput::FromText(std::string_view text) {
-    return TJsonInput([text](char* buffer, std::size_t size) mutable {
-        const std::size_t count = std::min(size, text.size());
-        std::memcpy(buffer, text.data(), count);
-        text.remove_prefix(count);
-        return count;
+    return TJsonInput([text]() -> TReadChunk {
+        return [rest = text](char* buffer, std::size_t size) mutable {
+            const std::size_t count = std::min(size, rest.size());
+            std::memcpy(buffer, rest.data(), count);
+            rest.remove_prefix(count);
+            return count;
+        };
     });
 }
 
+void TJsonInput::RestartExactly() {
+    read_ = open_();
+    pos_ = end_ = chunkBytes_ = 0;
+    offset_ = 0;
+    finished_ = false;
+    zeroAt_.reset();
+    leaveOutWhitespace_ = false;
+}
+
 bool TJsonInput::Refill() {
-    if (finished_) {
-        return false;
+    while (!finished_) {
+        offset_ += chunkBytes_;
+        pos_ = 0;
+        end_ = chunkBytes_ = read_(buffer_.data(), buffer_.size());
+        if (end_ == 0) {
+            finished_ = true;
+            return false;
+        }
+        if (const void* zero = std::memchr(buffer_.data(), 0, end_)) {
+            end_ = static_cast<std::size_t>(static_cast<const char*>(zero) - buffer_.data());
+            zeroAt_ = offset_ + end_;
+            finished_ = true;
+        }
+        if (leaveOutWhitespace_) {
+            LeaveOutWhitespace();
+        }
+        if (end_ > 0) {
+            return true;
+        }
     }
-    offset_ += end_;
-    pos_ = 0;
-    end_ = read_(buffer_.data(), buffer_.size());
-    if (end_ == 0) {
-        finished_ = true;
-        return false;
+    return false;
+}
+
+// Compacts the chunk in place. Whitespace is insignificant between tokens, and only a number or a
+// literal can run into the token after it, so a space stays only after one of those.
+void TJsonInput::LeaveOutWhitespace() noexcept {
+    std::size_t out = 0;
+    for (std::size_t in = 0; in < end_; ++in) {
+        const char c = buffer_[in];
+        if (inString_) {
+            buffer_[out++] = c;
+            if (escaped_) {
+                escaped_ = false;
+            } else if (c == '\\') {
+                escaped_ = true;
+            } else if (c == '"') {
+                inString_ = false;
+            }
+            continue;
+        }
+        if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+            if (afterWord_) {
+                buffer_[out++] = ' ';
+                afterWord_ = false;
+            }
+            continue;
+        }
+        buffer_[out++] = c;
+        inString_ = c == '"';
+        afterWord_ = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' ||
+                     c == '+' || c == '-';
     }
-    if (const void* zero = std::memchr(buffer_.data(), 0, end_)) {
-        end_ = static_cast<std::size_t>(static_cast<const char*>(zero) - buffer_.data());
-        zeroAt_ = offset_ + end_;
-        finished_ = true;
-    }
-    return end_ > 0;
+    end_ = out;
 }
 
 std::optional<std::string> ReadJson(TJsonInput& input, TJsonConsumer& consumer) {
@@ -310,6 +372,16 @@ std::optional<std::string> ReadJson(TJsonInput& input, TJsonConsumer& consumer) 
     if (const auto zero = input.ZeroByteAt()) {
         return "not valid JSON: a zero byte at byte " + std::to_string(*zero + 1) +
                " (JSON text holds none; a file of another kind?)";
+    }
+    if (reader.ParseFault() && input.LeavesOutWhitespace()) {
+        // The message gives the line and column of the fault, which only the text as it is has.
+        input.RestartExactly();
+        TIgnoringConsumer ignoring;
+        TSaxReader exact(ignoring);
+        nlohmann::json::sax_parse(TInputIterator(input), TInputIterator(), &exact);
+        if (exact.ParseFault()) {
+            return exact.ParseFault();
+        }
     }
     return reader.Fault();
 }

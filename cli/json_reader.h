@@ -39,8 +39,15 @@ class TJsonInput {
 public:
     // Reads up to size bytes into buffer; 0 at the end. Throws on a read failure.
     using TReadChunk = std::function<std::size_t(char* buffer, std::size_t size)>;
+    // Starts reading the text from its beginning.
+    using TOpen = std::function<TReadChunk()>;
 
+    // A text that can be read only once (a stream).
     explicit TJsonInput(TReadChunk read);
+    // A text that can be read again from its start (a file, memory). Such a text is read with the
+    // whitespace between tokens left out, which halves the parser's work on an indented document;
+    // only a message about a fault of the text needs the second, exact reading.
+    explicit TJsonInput(TOpen open);
     // The regular file at path (a named pipe or a device is refused without waiting or reading).
     // Throws TStorageError "Cannot open file <path>".
     static TJsonInput FromFile(const std::string& path);
@@ -55,16 +62,29 @@ public:
     // The offset of the first zero byte, counted from 0, if the text has one.
     [[nodiscard]] std::optional<std::uint64_t> ZeroByteAt() const noexcept { return zeroAt_; }
 
+    // Whether whitespace is left out; then RestartExactly reads the text again from its start, as it is.
+    [[nodiscard]] bool LeavesOutWhitespace() const noexcept { return leaveOutWhitespace_; }
+    void RestartExactly();
+
 private:
     bool Refill();
+    void LeaveOutWhitespace() noexcept;
 
+    TOpen open_;
     TReadChunk read_;
     std::vector<char> buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
-    std::uint64_t offset_ = 0; // of the buffer's first byte
+    std::uint64_t offset_ = 0;   // of the buffer's first byte, in the text as read
+    std::size_t chunkBytes_ = 0; // read into the buffer, before whitespace was left out
     bool finished_ = false;
     std::optional<std::uint64_t> zeroAt_;
+    bool leaveOutWhitespace_ = false;
+    // Between chunks, while whitespace is left out: within a string, after a backslash there,
+    // after a number or a literal (whose end a space must keep apart from a next one).
+    bool inString_ = false;
+    bool escaped_ = false;
+    bool afterWord_ = false;
 };
 
 // One event of the text, as a reader on top receives it.

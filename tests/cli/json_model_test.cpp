@@ -147,6 +147,13 @@ TEST(JsonImport, ObjectsReadTheSameInAnyKeyOrder) {
     EXPECT_EQ(DictionaryFromText(R"({"objects": [{)" + main + ", " + prefix + "}]}"), std::vector<TItem>{BlueBall()});
 }
 
+// Whitespace in texts is kept as it is, escaped quotes and backslashes included.
+TEST(JsonImport, TextsKeepTheirSpaces) {
+    const auto content =
+        TemplatesFromText(R"({ "verbs" : [ "a \" b" , "c\\" , " d  e ", "\t" ] , "templates" : [ ] })");
+    EXPECT_EQ(content.Verbs, (std::vector<std::string>{"a \" b", "c\\", " d  e ", "\t"}));
+}
+
 TEST(JsonImport, LineBreaksAreFineOutsideVerbForms) {
     const auto content = TemplatesFromText(
         R"({"verbs": [], "templates": [{"elements": [{"code": 1, "param": "a\r\nb"}], "auxText": "x\ny"}]})");
@@ -307,6 +314,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "templates[0].elements[0].k13: the key appears twice in one object"},
         TRefusal{"ZeroByteInText", std::string(R"({"verbs": ["a)") + '\0' + R"("], "templates": []})",
                  "not valid JSON: a zero byte at byte 14 (JSON text holds none; a file of another kind?)"},
+        TRefusal{"ZeroByteAfterMuchWhitespace", std::string(300000, ' ') + "{}" + '\0',
+                 "not valid JSON: a zero byte at byte 300003 (JSON text holds none; a file of another kind?)"},
+        TRefusal{"SyntaxFaultAfterMuchWhitespace", std::string("{\n") + std::string(300000, ' ') + "\"verbs\" [",
+                 "not valid JSON: parse error at line 2, column 300009: syntax error while parsing object separator - "
+                 "unexpected '['; expected ':'"},
         TRefusal{"CodeTooLargeToRead", WithElement(R"({"code": -1e999, "param": "ВП"})"),
                  "templates[2].elements[0].code: the number -1e999 is too large to read"}),
     [](const ::testing::TestParamInfo<TRefusal>& info) { return std::string(info.param.Name); });
@@ -317,7 +329,11 @@ TEST(JsonImport, TextThatIsNotJsonIsRefused) {
     for (const std::string& json : {std::string(""), std::string("{\"verbs\": ["), std::string("{} x"),
                                     std::string("{\"verbs\": [\"\xFF\"], \"templates\": []}"),
                                     std::string(R"({"verbs": ["\ud800"], "templates": []})"),
-                                    std::string("{\"verbs\": [\"\xC0\xAF\"], \"templates\": []}")}) {
+                                    std::string("{\"verbs\": [\"\xC0\xAF\"], \"templates\": []}"),
+                                    std::string(R"({"verbs": [], "templates": [], "x": [1 2]})"),
+                                    std::string(R"({"verbs": [], "templates": [], "x": tru e})"),
+                                    std::string(R"({"verbs": [], "templates": [], "x": [1. 5]})"),
+                                    std::string("{\"verbs\": [\"a\tb\"], \"templates\": []}")}) {
         try {
             (void)TemplatesFromText(json);
             ADD_FAILURE() << "accepted " << json;
