@@ -74,6 +74,17 @@ TEST_F(TestCommandTest, AFailingCaseShowsThePhraseBothResultsAndTheReportsEnd) {
     EXPECT_EQ(run.Err, "");
 }
 
+// A report that ends early has no footer: its last lines are the ones that tell why.
+TEST_F(TestCommandTest, AReportThatEndsEarlyShowsItsVeryLastLines) {
+    const TRun run = Test(Write("fail.json", R"({"cases": [{"phrase": "взять меч", "outcome": "recognised"}]})"));
+    EXPECT_EQ(run.Status, 1);
+    const auto lines = Lines(run.Out);
+    ASSERT_GE(lines.size(), 3U) << run.Out;
+    EXPECT_EQ(lines[2], "  came:     unknown-word");
+    EXPECT_EQ(lines[lines.size() - 2], "    В словаре нет слова \"меч\"");
+    EXPECT_EQ(lines.back(), "0 passed, 1 failed");
+}
+
 struct TInvalidSuite {
     std::string Name;
     std::string Json;
