@@ -85,6 +85,49 @@ std::string WordMend(std::string_view text) {
     return HasSpace(text) ? "Оставьте в ней одно слово без пробелов" : "Запишите её строчными буквами";
 }
 
+// The fixed texts of the findings that a large dictionary can bring by the million, converted
+// once, so that their messages are put together from Windows-1251 pieces directly.
+struct TFormTexts {
+    std::string Object = Cp1251("Объект №");
+    std::string PrefixForm = Cp1251(": префиксная форма «");
+    std::string MainForm = Cp1251(": основная форма «");
+    std::string CaseOpen = Cp1251("» (");
+    std::string SameAsPrefix = Cp1251(") совпадает с префиксом объекта №");
+    std::string AlwaysPrefix = Cp1251(": это слово всегда читается как префикс №");
+    std::string AndObject = Cp1251(", и объект №");
+    std::string PrefixMend = Cp1251(" с ним в этом падеже даёт «Недопустимое сочетание». Измените префикс одного "
+                                    "из объектов.");
+    std::string SameAsMain = Cp1251(") совпадает с формой объекта №");
+    std::string AlwaysFound = Cp1251(": анализ всегда находит №");
+    std::string MainMend = Cp1251(" в этом падеже не назвать. Измените форму одного из объектов.");
+    std::string AlsoPrefix = Cp1251(") — это и префикс объекта №");
+    std::string CaptureMend = Cp1251(": элемент-предмет читает это слово как префикс и ждёт за ним основное слово, "
+                                     "так что одним этим словом объект №");
+    std::string CaptureEnd = Cp1251(" не назвать. Измените одну из форм.");
+};
+
+const TFormTexts& FormTexts() {
+    static const TFormTexts texts;
+    return texts;
+}
+
+// Pieces of Windows-1251 text and numbers (written in decimal), joined.
+class TComposed {
+public:
+    TComposed& operator<<(std::string_view piece) {
+        text_ += piece;
+        return *this;
+    }
+    TComposed& operator<<(std::size_t number) {
+        text_ += std::to_string(number);
+        return *this;
+    }
+    [[nodiscard]] std::string Take() { return std::move(text_); }
+
+private:
+    std::string text_;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Word forms, without joining stem and ending
 
@@ -324,11 +367,13 @@ private:
 
     // A finding goes to the sink once the next one begins or the run ends, so that the caller can
     // fill in its numbers after Add.
-    TLintFinding& Add(TLintCode code, const std::string& message) {
+    TLintFinding& Add(TLintCode code, const std::string& utf8Message) { return AddText(code, ModelText(utf8Message)); }
+    // The same with the message in Windows-1251 already.
+    TLintFinding& AddText(TLintCode code, std::string message) {
         Flush();
         pending_.emplace();
         pending_->Code = code;
-        pending_->Message = ModelText(message);
+        pending_->Message = std::move(message);
         return *pending_;
     }
 
@@ -499,17 +544,17 @@ void TLinter::CheckFormWords(std::size_t object, std::size_t caseIndex, const TF
 
 void TLinter::ReportCapture(std::size_t object, std::size_t captor, std::size_t caseIndex, const TForm& form) {
     const std::string& code = CaseCodes()[caseIndex];
-    const std::string text = form.Text();
-    auto& finding = Add(TLintCode::PrefixCapturesMain,
-                        "Объект " + No(object) + ": основная форма " + Quoted(text) + " (" + Cp1251ToUtf8(code) +
-                            ") — это и префикс объекта " + No(captor) +
-                            ": элемент-предмет читает это слово как префикс и ждёт за ним основное слово, так что "
-                            "одним этим словом объект " +
-                            No(object) + " не назвать. Измените одну из форм.");
+    const TFormTexts& texts = FormTexts();
+    std::string text = form.Text();
+    auto& finding =
+        AddText(TLintCode::PrefixCapturesMain,
+                (TComposed() << texts.Object << object << texts.MainForm << text << texts.CaseOpen << code
+                             << texts.AlsoPrefix << captor << texts.CaptureMend << object << texts.CaptureEnd)
+                    .Take());
     finding.Object = object;
     finding.Other = captor;
     finding.Case = code;
-    finding.Word = text;
+    finding.Word = std::move(text);
 }
 
 // An object without a qualifying word has the empty prefix form, which is no word of a phrase.
@@ -532,17 +577,17 @@ void TLinter::CheckPrefixForm(const TObjectForms& forms, std::size_t caseIndex, 
         return;
     }
     const std::string& code = CaseCodes()[caseIndex];
-    const std::string text = forms.Prefix.Text();
-    auto& finding = Add(TLintCode::ShadowedForm,
-                        "Объект " + No(o) + ": префиксная форма " + Quoted(text) + " (" + Cp1251ToUtf8(code) +
-                            ") совпадает с префиксом объекта " + No(*earlier) +
-                            ": это слово всегда читается как префикс " + No(*earlier) + ", и объект " + No(o) +
-                            " с ним в этом падеже даёт «Недопустимое сочетание». Измените префикс одного из "
-                            "объектов.");
+    const TFormTexts& texts = FormTexts();
+    std::string text = forms.Prefix.Text();
+    auto& finding =
+        AddText(TLintCode::ShadowedForm, (TComposed() << texts.Object << o << texts.PrefixForm << text << texts.CaseOpen
+                                                      << code << texts.SameAsPrefix << *earlier << texts.AlwaysPrefix
+                                                      << *earlier << texts.AndObject << o << texts.PrefixMend)
+                                             .Take());
     finding.Object = o;
     finding.Other = *earlier;
     finding.Case = code;
-    finding.Word = text;
+    finding.Word = std::move(text);
 }
 
 bool TLinter::CheckMainForm(const TObjectForms& forms, std::size_t caseIndex, const TFirstHolders& prefixes,
@@ -558,16 +603,17 @@ bool TLinter::CheckMainForm(const TObjectForms& forms, std::size_t caseIndex, co
     }
     if (const auto earlier = mains.Insert(forms.Main, forms.MainHash, o)) {
         const std::string& code = CaseCodes()[caseIndex];
-        const std::string text = forms.Main.Text();
-        auto& finding =
-            Add(TLintCode::ShadowedForm, "Объект " + No(o) + ": основная форма " + Quoted(text) + " (" +
-                                             Cp1251ToUtf8(code) + ") совпадает с формой объекта " + No(*earlier) +
-                                             ": анализ всегда находит " + No(*earlier) + ", и объект " + No(o) +
-                                             " в этом падеже не назвать. Измените форму одного из объектов.");
+        const TFormTexts& texts = FormTexts();
+        std::string text = forms.Main.Text();
+        auto& finding = AddText(TLintCode::ShadowedForm,
+                                (TComposed() << texts.Object << o << texts.MainForm << text << texts.CaseOpen << code
+                                             << texts.SameAsMain << *earlier << texts.AlwaysFound << *earlier
+                                             << texts.AndObject << o << texts.MainMend)
+                                    .Take());
         finding.Object = o;
         finding.Other = *earlier;
         finding.Case = code;
-        finding.Word = text;
+        finding.Word = std::move(text);
         return false;
     }
     if (const auto captor = prefixes.Find(forms.Main, forms.MainHash)) {

@@ -90,7 +90,8 @@ void BM_LintVocabulary(benchmark::State& state) {
     }
     state.counters["findings"] = static_cast<double>(findings);
 }
-// The same with the list's look-up tables built beforehand: the checks' own share.
+// The same with every look-up table of the used cases built beforehand, as a loaded recogniser has
+// them: what the tries cost without building any.
 void BM_LintVocabularyLookupsPrepared(benchmark::State& state) {
     const auto objects = static_cast<std::size_t>(state.range(0));
     TItemList list;
