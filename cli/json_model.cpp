@@ -238,8 +238,11 @@ private:
         NewLine();
     }
     void NewLine() {
-        buffer_ += '\n';
-        buffer_.append(levels_.size() * 2, ' ');
+        const std::size_t length = 1 + levels_.size() * 2;
+        while (indentation_.size() < length) {
+            indentation_ += indentation_.empty() ? "\n" : "  ";
+        }
+        buffer_.append(indentation_, 0, length);
     }
     void Drain() {
         out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
@@ -249,6 +252,7 @@ private:
     std::ostream& out_;
     std::string buffer_;
     std::vector<TLevel> levels_;
+    std::string indentation_; // a line end and spaces, as deep as the deepest level so far
     bool afterKey_ = false;
 };
 
@@ -556,10 +560,13 @@ void ThrowFault(const std::optional<std::string>& fault) {
     }
 }
 
-void WriteWord(TIndentedWriter& writer, const TItemList& items, std::size_t index, std::size_t firstSlot) {
+// The seven texts of one word, taken off the front of a record (each text ends at its 00).
+void WriteWord(TIndentedWriter& writer, std::string_view& record) {
     writer.BeginArray();
     for (std::size_t i = 0; i < kTextsPerWord; ++i) {
-        writer.String(items.Slot(index, firstSlot + i));
+        const std::size_t end = record.find('\0');
+        writer.String(record.substr(0, end));
+        record.remove_prefix(end + 1);
     }
     writer.EndArray();
 }
@@ -606,10 +613,11 @@ void WriteDictionaryJson(std::ostream& out, const TItemList& items) {
     writer.BeginArray();
     for (std::size_t i = 0; i < items.size(); ++i) {
         writer.BeginObject();
+        std::string_view record = items.Record(i); // the prefix's texts, then the main word's
         writer.Key("prefix");
-        WriteWord(writer, items, i, kPrefixStemSlot);
+        WriteWord(writer, record);
         writer.Key("main");
-        WriteWord(writer, items, i, kMainStemSlot);
+        WriteWord(writer, record);
         writer.EndObject();
     }
     writer.EndArray();

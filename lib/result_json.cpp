@@ -63,6 +63,17 @@ const std::array<TJsonCharacter, 256>& JsonCharacters() {
     return table;
 }
 
+std::size_t PlainAsciiRunEnd(std::string_view text, std::size_t pos) {
+    while (pos < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        if (byte < 0x20 || byte >= 0x80 || byte == '"' || byte == '\\') {
+            break;
+        }
+        ++pos;
+    }
+    return pos;
+}
+
 void AppendNumber(std::string& out, std::size_t number) {
     std::array<char, 24> digits{};
     const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), number);
@@ -93,10 +104,18 @@ void AppendJsonString(std::string& out, std::string_view cp1251) {
         const std::size_t start = out.size();
         out.resize(start + block.size() * sizeof(TJsonCharacter::Bytes));
         char* next = out.data() + start;
-        for (const char byte : block) {
-            const TJsonCharacter& character = table[static_cast<unsigned char>(byte)];
+        for (std::size_t i = 0; i < block.size();) {
+            // ASCII that needs no escape, the bulk of most texts, is copied a run at a time.
+            const std::size_t run = PlainAsciiRunEnd(block, i);
+            next = std::copy(block.begin() + static_cast<std::ptrdiff_t>(i),
+                             block.begin() + static_cast<std::ptrdiff_t>(run), next);
+            if (run == block.size()) {
+                break;
+            }
+            const TJsonCharacter& character = table[static_cast<unsigned char>(block[run])];
             std::copy_n(character.Bytes.data(), character.Bytes.size(), next);
             next += character.Length;
+            i = run + 1;
         }
         out.resize(static_cast<std::size_t>(next - out.data()));
     }
