@@ -143,7 +143,8 @@ public:
             return readings;
         }
         // Not in the dictionary, or not with the gender and animacy given: by analogy.
-        for (const auto& guess : table_.Guess(word, filter_)) {
+        for (auto guess : table_.Guess(word, filter_)) {
+            guess.Entry.Stem = word.substr(0, guess.StemSize);
             readings.push_back(Noun(guess.Entry, true));
         }
         if (readings.empty()) {

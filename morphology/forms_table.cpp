@@ -247,6 +247,7 @@ void TFormsTable::Parse() {
         }
         entries_.push_back({static_cast<std::uint32_t>(line.data() - text_.data()), static_cast<std::uint8_t>(tab1),
                             kind, static_cast<std::uint16_t>(pattern)});
+        longestNominative_ = std::max(longestNominative_, TTableOrder{*this}.Key(entries_.back()).size());
     }
     if (!lines.AtEnd()) {
         Corrupt("text after the last entry");
@@ -301,7 +302,8 @@ std::vector<TEntry> TFormsTable::Find(std::string_view word) const {
 std::vector<TFormsTable::TGuess> TFormsTable::Guess(std::string_view word, const TEntryFilter& filter) const {
     const TTableOrder order{*this};
     const TReversed key(word);
-    for (std::size_t ending = word.size(); ending > 0; --ending) {
+    // No entry shares more letters than its own nominative has.
+    for (std::size_t ending = std::min(word.size(), longestNominative_); ending > 0; --ending) {
         // The entries whose nominative ends with the last `ending` letters of the word.
         const auto below = [&](const TPackedEntry& entry, int) {
             return CompareReversed(order.Key(entry), key, ending) < 0;
@@ -344,8 +346,9 @@ std::vector<TFormsTable::TGuess> TFormsTable::Guess(std::string_view word, const
         std::vector<TGuess> guesses;
         for (const auto& [count, firstSeen, pattern, kind] : ranked) {
             TPackedEntry packed{0, 0, kind, pattern};
-            TGuess guess{Unpack(packed), ending};
-            guess.Entry.Stem = word.substr(0, word.size() - PatternOf(guess.Entry)[0].size());
+            TGuess guess{Unpack(packed), 0, ending};
+            guess.Entry.Stem = {};
+            guess.StemSize = word.size() - PatternOf(guess.Entry)[0].size();
             guesses.push_back(guess);
         }
         return guesses;

@@ -67,7 +67,8 @@ public:
     // (entries spelt exactly as `word` are passed over) and whose nominative suffix `word` ends
     // with, the pattern most of them follow. Empty when no entry shares even the last letter.
     struct TGuess {
-        TEntry Entry; // Stem: the part of `word` before the pattern's nominative suffix
+        TEntry Entry;             // its Stem left empty: the stem is the word's first StemSize letters
+        std::size_t StemSize = 0; // the word's length without the pattern's nominative suffix
         std::size_t SharedEnding = 0;
     };
     [[nodiscard]] std::vector<TGuess> Guess(std::string_view word, const TEntryFilter& filter) const;
@@ -86,6 +87,7 @@ private:
         std::uint16_t Pattern;
     };
     std::vector<TPackedEntry> entries_;
+    std::size_t longestNominative_ = 0;
     [[nodiscard]] TEntry Unpack(const TPackedEntry& packed) const;
     friend struct TTableOrder;
 };

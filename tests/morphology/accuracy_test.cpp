@@ -379,13 +379,15 @@ std::string Forms(const TItem& item, std::size_t stemSlot) {
 }
 
 // The share of the nouns whose six forms come out right, with the wrong ones listed.
-double NounAccuracy(const std::vector<TNounCase>& nouns, bool guessOnly, std::string& wrong) {
+double NounAccuracy(const std::vector<TNounCase>& nouns, bool guessOnly, std::string& wrong, bool given = true) {
     std::size_t right = 0;
     std::ostringstream misses;
     for (const auto& noun : nouns) {
         TFormsOptions options;
-        options.Gender = noun.Gender;
-        options.Animate = noun.Animate;
+        if (given) {
+            options.Gender = noun.Gender;
+            options.Animate = noun.Animate;
+        }
         options.GuessOnly = guessOnly;
         const TFormsResult result = FormsFromNominative(Cp1251(noun.Nominative), options);
         const std::string got =
@@ -417,6 +419,9 @@ TEST(Accuracy, NounsLeftOutOfTheTableAreGuessed) {
     // in the dictionary: shown for the record, not held to the target.
     const double everyday = NounAccuracy(kNouns, true, wrong);
     std::cout << "guesses for the everyday set: " << everyday * 100 << "% of " << kNouns.size() << "\n";
+    const double unguided = NounAccuracy(kRarerNouns, true, wrong, false);
+    std::cout << "guesses without gender and animacy given: " << unguided * 100 << "% of " << kRarerNouns.size()
+              << "\n";
 }
 
 TEST(Accuracy, AdjectiveRowsAgreeWithTheirNoun) {

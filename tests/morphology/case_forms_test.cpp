@@ -127,6 +127,15 @@ TEST(CaseForms, UnknownWordsAreGuessedByAnalogyAndMarked) {
     const TFormsCandidate adjective = First("бурдастый сундук");
     EXPECT_TRUE(adjective.Guessed);
     EXPECT_EQ(Slots(adjective.Item), "бурдаст|ый|ого|ому|ый|ым|ом|сундук||а|у||ом|е");
+    // However long the word, the guess looks only as far back as the table's words reach.
+    std::string longWord;
+    for (int i = 0; i < 20000; ++i) {
+        longWord += Cp1251("ш");
+    }
+    const TFormsResult longResult = FormsFromNominative(longWord + Cp1251("ка"));
+    ASSERT_FALSE(longResult.Candidates.empty());
+    EXPECT_TRUE(longResult.Candidates[0].Guessed);
+    EXPECT_EQ(longResult.Candidates[0].Item[9], Cp1251("и"));
     // A feminine form typed, agreeing with a masculine noun all the same.
     EXPECT_EQ(Slots(First("бурдастая сундук").Item), "бурдаст|ый|ого|ому|ый|ым|ом|сундук||а|у||ом|е");
 }

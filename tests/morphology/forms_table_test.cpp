@@ -79,7 +79,7 @@ TEST(FormsTable, GuessesFromTheLongestSharedEnding) {
     const auto lock = table.Guess(Cp1251("самок"), nouns);
     ASSERT_FALSE(lock.empty());
     EXPECT_EQ(lock[0].Entry.Pattern, 1);
-    EXPECT_EQ(lock[0].Entry.Stem, Cp1251("сам"));
+    EXPECT_EQ(lock[0].StemSize, Cp1251("сам").size());
     EXPECT_EQ(lock[0].SharedEnding, 4U);
     // "ом" is shared with the two entries of дом; the inanimate one is the more frequent.
     const auto gnome = table.Guess(Cp1251("гном"), nouns);
