@@ -113,16 +113,17 @@ TEST_F(ExecutableTest, FailuresExitWithTwo) {
     EXPECT_FALSE(std::filesystem::exists(PathOf("x.dic")));
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
+// Address and thread sanitizers both reserve far more address space than a memory limit allows.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizerReservesAddressSpace = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitizerReservesAddressSpace = true;
 #else
-constexpr bool kAddressSanitizer = false;
+constexpr bool kSanitizerReservesAddressSpace = false;
 #endif
 #else
-constexpr bool kAddressSanitizer = false;
+constexpr bool kSanitizerReservesAddressSpace = false;
 #endif
 
 // How a child runs the program: its standard streams, and a limit of its address space if any.
@@ -173,8 +174,8 @@ std::string ManyConstantTemplates() {
 // Running out of memory ends with a message and status 2, never with an abort; a report is
 // written as it goes, so that a long one needs no more memory than a short one.
 TEST_F(ExecutableTest, MemoryLimits) {
-    if (kAddressSanitizer) {
-        GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+    if (kSanitizerReservesAddressSpace) {
+        GTEST_SKIP() << "the sanitizer reserves more address space than the limit allows";
     }
     constexpr rlim_t kLimit = rlim_t{16} << 20U;
     const std::string many = Write("many.tem", ManyConstantTemplates());
