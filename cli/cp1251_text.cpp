@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace veltron::cli {
 namespace {
@@ -52,11 +53,13 @@ std::string DescribeProblem(std::string_view utf8) {
     return "cannot be written in the Windows-1251 code page";
 }
 
-// The visible UTF-8 form of one byte's character, at most four bytes ("\x1B").
+// The visible UTF-8 form of one byte's character, at most four bytes ("\x1B"); eight bytes in all,
+// so that a character is copied with one 8-byte move.
 struct TVisibleCharacter {
-    std::array<char, 4> Bytes;
+    std::array<char, 7> Bytes;
     std::uint8_t Length;
 };
+static_assert(sizeof(TVisibleCharacter) == 8);
 
 const std::array<TVisibleCharacter, 256>& VisibleCharacters() {
     static const std::array<TVisibleCharacter, 256> table = [] {
@@ -71,13 +74,6 @@ const std::array<TVisibleCharacter, 256>& VisibleCharacters() {
         return characters;
     }();
     return table;
-}
-
-std::size_t PrintableAsciiRunEnd(std::string_view text, std::size_t pos) {
-    while (pos < text.size() && text[pos] >= ' ' && text[pos] < static_cast<char>(kDelete)) {
-        ++pos;
-    }
-    return pos;
 }
 
 } // namespace
@@ -95,22 +91,14 @@ void AppendVisibleText(std::string& out, std::string_view cp1251) {
     while (!cp1251.empty()) {
         const std::string_view block = cp1251.substr(0, kBlock);
         cp1251.remove_prefix(block.size());
-        // Room for the longest form of every byte, cut back to what was written.
+        // Room for a whole entry from every byte on, cut back to what was written.
         const std::size_t start = out.size();
-        out.resize(start + block.size() * sizeof(TVisibleCharacter::Bytes));
+        out.resize(start + block.size() * sizeof(TVisibleCharacter));
         char* next = out.data() + start;
-        for (std::size_t i = 0; i < block.size();) {
-            // Printable ASCII, the bulk of most lines, is copied a run at a time.
-            const std::size_t run = PrintableAsciiRunEnd(block, i);
-            next = std::copy(block.begin() + static_cast<std::ptrdiff_t>(i),
-                             block.begin() + static_cast<std::ptrdiff_t>(run), next);
-            if (run == block.size()) {
-                break;
-            }
-            const TVisibleCharacter& character = table[static_cast<unsigned char>(block[run])];
-            std::copy_n(character.Bytes.data(), character.Bytes.size(), next);
+        for (const char byte : block) {
+            const TVisibleCharacter& character = table[static_cast<unsigned char>(byte)];
+            std::memcpy(next, &character, sizeof character);
             next += character.Length;
-            i = run + 1;
         }
         out.resize(static_cast<std::size_t>(next - out.data()));
     }

@@ -6,15 +6,18 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 namespace veltron {
 namespace {
 
 // The JSON form of one byte's character, at most six bytes ("\u001f").
+// Eight bytes in all, so that a character is copied with one 8-byte move.
 struct TJsonCharacter {
-    std::array<char, 6> Bytes;
+    std::array<char, 7> Bytes;
     std::uint8_t Length;
 };
+static_assert(sizeof(TJsonCharacter) == 8);
 
 TJsonCharacter Escaped(std::string_view text) {
     TJsonCharacter character{};
@@ -63,17 +66,6 @@ const std::array<TJsonCharacter, 256>& JsonCharacters() {
     return table;
 }
 
-std::size_t PlainAsciiRunEnd(std::string_view text, std::size_t pos) {
-    while (pos < text.size()) {
-        const auto byte = static_cast<unsigned char>(text[pos]);
-        if (byte < 0x20 || byte >= 0x80 || byte == '"' || byte == '\\') {
-            break;
-        }
-        ++pos;
-    }
-    return pos;
-}
-
 void AppendNumber(std::string& out, std::size_t number) {
     std::array<char, 24> digits{};
     const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), number);
@@ -100,22 +92,14 @@ void AppendJsonString(std::string& out, std::string_view cp1251) {
     while (!cp1251.empty()) {
         const std::string_view block = cp1251.substr(0, kBlock);
         cp1251.remove_prefix(block.size());
-        // Room for the longest form of every byte, cut back to what was written.
+        // Room for a whole entry from every byte on, cut back to what was written.
         const std::size_t start = out.size();
-        out.resize(start + block.size() * sizeof(TJsonCharacter::Bytes));
+        out.resize(start + block.size() * sizeof(TJsonCharacter));
         char* next = out.data() + start;
-        for (std::size_t i = 0; i < block.size();) {
-            // ASCII that needs no escape, the bulk of most texts, is copied a run at a time.
-            const std::size_t run = PlainAsciiRunEnd(block, i);
-            next = std::copy(block.begin() + static_cast<std::ptrdiff_t>(i),
-                             block.begin() + static_cast<std::ptrdiff_t>(run), next);
-            if (run == block.size()) {
-                break;
-            }
-            const TJsonCharacter& character = table[static_cast<unsigned char>(block[run])];
-            std::copy_n(character.Bytes.data(), character.Bytes.size(), next);
+        for (const char byte : block) {
+            const TJsonCharacter& character = table[static_cast<unsigned char>(byte)];
+            std::memcpy(next, &character, sizeof character);
             next += character.Length;
-            i = run + 1;
         }
         out.resize(static_cast<std::size_t>(next - out.data()));
     }
