@@ -4,30 +4,45 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QStringList>
+#include <QToolTip>
 #include <QValidator>
 #include <stdexcept>
 
 namespace veltron {
 namespace {
 
-bool Representable(const QString& text) {
-    return IsRepresentableInCp1251(text.toUtf8().toStdString());
+// How long the notice about refused characters stays at the edit.
+constexpr int kNoticeMs = 4000;
+// At most this many refused characters are named in the notice.
+constexpr qsizetype kNamedAtMost = 10;
+
+// Model text holds only what the code page can hold, and no U+0000: the files end every text at
+// a 00, so a 00 inside a text would cut it.
+bool Storable(QStringView character) {
+    return character.front() != QChar(u'\0') && IsRepresentableInCp1251(character.toUtf8().toStdString());
+}
+
+// A refused character as the notice names it: itself, or its code when it has no visible form.
+QString Named(QStringView character) {
+    const char32_t code = character.toUcs4().value(0);
+    if (QChar::isPrint(code) && !QChar::isSpace(code)) {
+        return character.toString();
+    }
+    return QStringLiteral("U+%1").arg(static_cast<uint>(code), 4, 16, QLatin1Char('0')).toUpper();
 }
 
 class TCp1251Validator final : public QValidator {
 public:
-    TCp1251Validator(bool lowerCase, QObject* parent) : TCp1251Validator(lowerCase, false, parent) {}
-    TCp1251Validator(bool lowerCase, bool oneLine, QObject* parent)
-        : QValidator(parent), lowerCase_(lowerCase), oneLine_(oneLine) {}
+    TCp1251Validator(bool lowerCase, bool oneLine, QLineEdit& edit)
+        : QValidator(&edit), edit_(edit), lowerCase_(lowerCase), oneLine_(oneLine) {}
 
     State validate(QString& input, int& pos) const override {
         if (oneLine_) {
             RemoveLineBreaks(input, pos);
         }
-        // The files end every text at a 00, so U+0000 (which the code page would hold as 00) is
-        // refused like a character that the code page cannot hold.
-        if (input.contains(QChar(u'\0')) || !Representable(input)) {
-            return Invalid;
+        if (const QStringList refused = RemoveUnstorable(input, pos); !refused.isEmpty()) {
+            ShowRefused(refused);
         }
         if (lowerCase_) {
             input = ToQString(LowerCase(ToCp1251(input)));
@@ -47,6 +62,51 @@ private:
         pos -= removedBeforeCursor;
     }
 
+    // Keeps what can be stored, typed or pasted, and returns the characters it took out.
+    static QStringList RemoveUnstorable(QString& input, int& pos) {
+        QString kept;
+        kept.reserve(input.size());
+        QStringList refused;
+        int newPos = pos;
+        for (qsizetype i = 0; i < input.size();) {
+            const qsizetype length =
+                input.at(i).isHighSurrogate() && i + 1 < input.size() && input.at(i + 1).isLowSurrogate() ? 2 : 1;
+            const QStringView character = QStringView(input).mid(i, length);
+            if (Storable(character)) {
+                kept += character;
+            } else {
+                if (!refused.contains(character.toString())) {
+                    refused << character.toString();
+                }
+                if (i < pos) {
+                    newPos -= static_cast<int>(length);
+                }
+            }
+            i += length;
+        }
+        if (!refused.isEmpty()) {
+            input = kept;
+            pos = newPos;
+        }
+        return refused;
+    }
+
+    // Briefly, at the edit: what was left out and why.
+    void ShowRefused(const QStringList& refused) const {
+        QStringList named;
+        for (const QString& character : refused.mid(0, kNamedAtMost)) {
+            named << Named(character);
+        }
+        if (refused.size() > kNamedAtMost) {
+            named << QStringLiteral("…");
+        }
+        const QString text =
+            QStringLiteral("Не принято: %1. Текст хранится в кодовой странице Windows-1251, в ней нет этих символов.")
+                .arg(named.join(QLatin1Char(' ')));
+        QToolTip::showText(edit_.mapToGlobal(QPoint(0, edit_.height())), text, &edit_, {}, kNoticeMs);
+    }
+
+    QLineEdit& edit_;
     bool lowerCase_;
     bool oneLine_;
 };
@@ -66,19 +126,19 @@ std::string ToCp1251(const QString& text) {
 }
 
 void RestrictToCp1251(QLineEdit& edit) {
-    edit.setValidator(new TCp1251Validator(false, &edit));
+    edit.setValidator(new TCp1251Validator(false, false, edit));
 }
 
 void RestrictToLowerCp1251(QLineEdit& edit) {
-    edit.setValidator(new TCp1251Validator(true, &edit));
+    edit.setValidator(new TCp1251Validator(true, false, edit));
 }
 
 void RestrictToOneLineCp1251(QLineEdit& edit) {
-    edit.setValidator(new TCp1251Validator(false, true, &edit));
+    edit.setValidator(new TCp1251Validator(false, true, edit));
 }
 
 void RestrictToOneLineLowerCp1251(QLineEdit& edit) {
-    edit.setValidator(new TCp1251Validator(true, true, &edit));
+    edit.setValidator(new TCp1251Validator(true, true, edit));
 }
 
 QFont StandardFont() {

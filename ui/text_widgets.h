@@ -18,8 +18,9 @@ QString ToQString(std::string_view cp1251);
 // one arrive some other way, raises std::invalid_argument rather than being silently changed.
 std::string ToCp1251(const QString& text);
 
-// Makes the edit refuse (on typing and on pasting) any text with a character outside the code page,
-// or with U+0000, which no model text may hold.
+// Makes the edit keep out (on typing and on pasting) every character outside the code page, and
+// U+0000, which no model text may hold: the rest of a pasted text is kept, and a notice at the edit
+// says briefly which characters were left out and why.
 void RestrictToCp1251(QLineEdit& edit);
 // The same, and every letter that enters is lower-cased by the code page's letter pairs.
 void RestrictToLowerCp1251(QLineEdit& edit);

@@ -15,6 +15,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -197,22 +198,28 @@ private slots:
         QCOMPARE(currentItem_[8], B("стол"));
     }
 
-    // No text of the model may hold a 00 byte: the edits refuse U+0000 however it comes.
-    void refusesTheNullCharacter() {
+    // No text of the model may hold a 00 byte: every edit leaves U+0000 out however it comes, keeps
+    // the rest, and says so at the edit.
+    void leavesTheNullCharacterOut() {
         Show();
         QLineEdit* edit = Control<QLineEdit>(*dialog_, "lbeBase");
         TypeText(edit, QStringLiteral("стол"));
-        edit->insert(QStringLiteral("ab") + QChar(u'\0') + QStringLiteral("c"));
-        QCOMPARE(edit->text(), QStringLiteral("стол"));
+        QToolTip::hideText();
+        edit->insert(QStringLiteral("Ab") + QChar(u'\0') + QStringLiteral("c"));
+        QCOMPARE(edit->text(), QStringLiteral("столabc"));
+        QVERIFY(QToolTip::isVisible());
+        QVERIFY2(QToolTip::text().contains(QStringLiteral("U+0000")), qPrintable(QToolTip::text()));
         QGuiApplication::clipboard()->setText(QString(QChar(u'\0')));
         edit->paste();
-        QCOMPARE(edit->text(), QStringLiteral("стол"));
-        QCOMPARE(currentItem_[7], B("стол"));
+        QCOMPARE(edit->text(), QStringLiteral("столabc"));
+        QCOMPARE(currentItem_[7], B("столabc"));
         for (std::size_t k = 0; k < kEdits; ++k) {
             QLineEdit* any = ItemEdit(*dialog_, k);
-            QString text = QStringLiteral("x") + QChar(u'\0');
-            int pos = 0;
-            QCOMPARE(any->validator()->validate(text, pos), QValidator::Invalid);
+            QString text = QStringLiteral("X") + QChar(u'\0');
+            int pos = 2;
+            any->validator()->validate(text, pos);
+            QCOMPARE(text, QStringLiteral("x"));
+            QCOMPARE(pos, 1);
         }
     }
 

@@ -1,6 +1,7 @@
 // The main window: its controls, the check command with its report, the keyboard and the text.
 #include "main_fixture.h"
 
+#include <QClipboard>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
@@ -14,6 +15,7 @@
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTextBlock>
+#include <QToolTip>
 #include <memory>
 
 using namespace veltron;
@@ -309,16 +311,44 @@ private slots:
         QCOMPARE(Control<QLineEdit>(f_->main, "lbePhrase")->text(), U(kExamplePhrase));
     }
 
-    // Characters the code page cannot hold cannot be typed or pasted; its own characters can.
-    void phraseBoxHoldsWindows1251Only() {
+    // Characters the code page cannot hold are left out, typed or pasted, and a notice at the edit
+    // names them; everything else of a pasted text is kept, the cursor after it.
+    void refusedCharactersAreLeftOutWithANotice_data() {
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("named"); // empty: no notice
+        QTest::newRow("the code page's own characters")
+            << true << U("Ёлка №5 «ы» €") << U("Ёлка №5 «ы» €") << QString();
+        QTest::newRow("a phrase with a Chinese character")
+            << true << U("открыть 中 сундук") << U("открыть  сундук") << U("中");
+        QTest::newRow("a character beyond 16 bits") << true << U("ключ😀") << U("ключ") << U("😀");
+        QTest::newRow("several, each named once") << true << U("āā中") << QString() << U("ā 中");
+        QTest::newRow("typed") << false << U("дā") << U("д") << U("ā");
+    }
+    void refusedCharactersAreLeftOutWithANotice() {
+        QFETCH(bool, pasted);
+        QFETCH(QString, input);
+        QFETCH(QString, kept);
+        QFETCH(QString, named);
         ShowActive();
-        TypeText(Control<QLineEdit>(f_->main, "lbePhrase"), U("Ёлка №5 «ы»"));
-        TypeText(Control<QLineEdit>(f_->main, "lbePhrase"), U("ā中"));
-        QCOMPARE(Control<QLineEdit>(f_->main, "lbePhrase")->text(), U("Ёлка №5 «ы»"));
-        QCOMPARE(ToCp1251(Control<QLineEdit>(f_->main, "lbePhrase")->text()), W("Ёлка №5 «ы»"));
-        Control<QLineEdit>(f_->main, "lbePhrase")->clear();
-        Control<QLineEdit>(f_->main, "lbePhrase")->insert(U("дом ā"));
-        QCOMPARE(Control<QLineEdit>(f_->main, "lbePhrase")->text(), QString());
+        auto* phrase = Control<QLineEdit>(f_->main, "lbePhrase");
+        phrase->setText(QStringLiteral("[]"));
+        phrase->setCursorPosition(1);
+        QToolTip::hideText();
+        if (pasted) {
+            QGuiApplication::clipboard()->setText(input);
+            phrase->paste();
+        } else {
+            TypeText(phrase, input);
+        }
+        QCOMPARE(phrase->text(), QLatin1Char('[') + kept + QLatin1Char(']'));
+        QCOMPARE(phrase->cursorPosition(), 1 + kept.size());
+        QCOMPARE(QToolTip::isVisible(), !named.isEmpty());
+        if (!named.isEmpty()) {
+            QVERIFY2(QToolTip::text().contains(named + QLatin1Char('.')), qPrintable(QToolTip::text()));
+            QVERIFY(QToolTip::text().contains(QStringLiteral("Windows-1251")));
+        }
     }
 
     void tabOrder() {
