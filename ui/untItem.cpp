@@ -80,7 +80,6 @@ void TfrmItem::BuildControls() {
         MakeButton(QStringLiteral("btnDeclension"), QStringLiteral("Склонение..."), tbcWord, {}, TEnterKey::Passes);
     btnDeclension->setToolTip(QStringLiteral("Заполняет основы и окончания по именительному падежу"));
     tbcWord->setCornerWidget(btnDeclension, Qt::TopRightCorner);
-    frmDeclension = new TfrmDeclension(this);
     connect(btnDeclension, &QPushButton::clicked, this, &TfrmItem::btnDeclensionClick);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
@@ -138,6 +137,9 @@ void TfrmItem::UpdateItemPreview() {
 }
 
 void TfrmItem::btnDeclensionClick() {
+    if (frmDeclension == nullptr) { // made on the first use, as the table it reads, not at start-up
+        frmDeclension = new TfrmDeclension(this);
+    }
     const TItem& s = currentItem_;
     frmDeclension->Start(ToQString(s[0] + s[1] + ' ' + s[7] + s[8]).trimmed());
     if (!prompts_.ShowModal(*frmDeclension)) {

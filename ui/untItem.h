@@ -82,8 +82,8 @@ private:
     QPushButton* Button1 = nullptr; // "Принять"
     QPushButton* Button2 = nullptr; // "Закрыть", also Esc
     QCheckBox* chbVp = nullptr;
-    QPushButton* btnDeclension = nullptr; // "Склонение...", in the corner of the tab strip
-    TfrmDeclension* frmDeclension = nullptr;
+    QPushButton* btnDeclension = nullptr;    // "Склонение...", in the corner of the tab strip
+    TfrmDeclension* frmDeclension = nullptr; // the declension prompt, made on the first click
 
     TItem& currentItem_;
     IPrompts& prompts_;
