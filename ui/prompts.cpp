@@ -2,6 +2,8 @@
 
 #include "text_widgets.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -9,6 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace veltron {
@@ -50,8 +53,29 @@ std::optional<QString> TQtPrompts::AskText(QWidget* parent, const TTextPrompt& p
     return edit->text();
 }
 
+namespace {
+
+// The name-completion popup of a file dialog's name field, which outlives an Enter that accepts.
+void HideCompletion(QLineEdit* name) {
+    if (name != nullptr && name->completer() != nullptr && name->completer()->popup() != nullptr) {
+        name->completer()->popup()->hide();
+    }
+}
+
+} // namespace
+
 std::optional<QString> TQtPrompts::ChooseFile(QFileDialog& dialog) {
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    // Qt's own dialog keeps the last name typed; it starts selected, so that typing replaces it.
+    QLineEdit* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (name != nullptr) {
+        QTimer::singleShot(0, name, [name] {
+            name->setFocus();
+            name->selectAll();
+        });
+    }
+    const int result = dialog.exec();
+    HideCompletion(name);
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
     return dialog.selectedFiles().constFirst();

@@ -5,11 +5,15 @@
 #include "template_file.h"
 #include "untDictionary.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFile>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 #include <memory>
 
 using namespace veltron;
@@ -85,6 +89,37 @@ private slots:
         QCOMPARE(dialog->acceptMode(), mode);
         QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
         QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile); // the open dialogs take a name that does not exist
+    }
+
+    // The real file dialog: the name typed last time starts selected, so that typing replaces it, and
+    // an Enter that accepts leaves no name-completion popup behind.
+    void realFileDialogStartsWithItsNameSelected() {
+        TQtPrompts real;
+        auto* dialog = Control<QFileDialog>(f_->main, "dlgOpen");
+        dialog->setDirectory(dir_.path());
+        QString selectedAtStart;
+        QString textAtStart;
+        bool popupShown = false;
+        const auto typeAndAccept = [&](const QString& typed) {
+            QTimer::singleShot(0, [&, typed] {
+                QTRY_VERIFY(QApplication::activeModalWidget() == dialog);
+                auto* name = Control<QLineEdit>(*dialog, "fileNameEdit");
+                QTRY_VERIFY(name->hasFocus());
+                selectedAtStart = name->selectedText();
+                textAtStart = name->text();
+                TypeText(name, typed);
+                name->completer()->popup()->show(); // as when typing matches a file
+                popupShown = name->completer()->popup()->isVisible();
+                QTest::keyClick(name, Qt::Key_Return);
+            });
+            return real.ChooseFile(*dialog);
+        };
+        QCOMPARE(typeAndAccept(QStringLiteral("first.tem")), dir_.filePath(QStringLiteral("first.tem")));
+        QVERIFY(popupShown);
+        QVERIFY(!Control<QLineEdit>(*dialog, "fileNameEdit")->completer()->popup()->isVisible());
+        QCOMPARE(typeAndAccept(QStringLiteral("second.tem")), dir_.filePath(QStringLiteral("second.tem")));
+        QVERIFY(!textAtStart.isEmpty()); // the name typed the first time
+        QCOMPARE(selectedAtStart, textAtStart);
     }
 
     // With neither a template nor a verb form, saving shows no dialog at all (the scripted prompts would
