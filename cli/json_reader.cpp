@@ -223,6 +223,16 @@ private:
     std::optional<std::string> duplicate_;
 };
 
+bool IsJsonWhitespace(char c) noexcept {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// The last character of a number or a literal: a space after it must stay.
+bool EndsWord(char c) noexcept {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '+' ||
+           c == '-';
+}
+
 class TIgnoringConsumer : public TJsonConsumer {
 public:
     void Consume(TJsonEvent& /*event*/) override {}
@@ -335,33 +345,44 @@ bool TJsonInput::Refill() {
 }
 
 // Compacts the chunk in place. Whitespace is insignificant between tokens, and only a number or a
-// literal can run into the token after it, so a space stays only after one of those.
+// literal can run into the token after it, so a space stays only after one of those. Each kind of
+// run (a string's text, whitespace) is passed in a loop of its own.
 void TJsonInput::LeaveOutWhitespace() noexcept {
+    char* const data = buffer_.data();
     std::size_t out = 0;
-    for (std::size_t in = 0; in < end_; ++in) {
-        const char c = buffer_[in];
+    std::size_t in = 0;
+    while (in < end_) {
+        if (escaped_) { // the character after a backslash in a string, whatever it is
+            data[out++] = data[in++];
+            escaped_ = false;
+            continue;
+        }
         if (inString_) {
-            buffer_[out++] = c;
-            if (escaped_) {
-                escaped_ = false;
-            } else if (c == '\\') {
-                escaped_ = true;
-            } else if (c == '"') {
-                inString_ = false;
+            while (in < end_ && data[in] != '"' && data[in] != '\\') {
+                data[out++] = data[in++];
+            }
+            if (in < end_) {
+                const char c = data[in++];
+                data[out++] = c;
+                escaped_ = c == '\\';
+                inString_ = escaped_;
             }
             continue;
         }
-        if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+        if (IsJsonWhitespace(data[in])) {
+            while (in < end_ && IsJsonWhitespace(data[in])) {
+                ++in;
+            }
             if (afterWord_) {
-                buffer_[out++] = ' ';
+                data[out++] = ' ';
                 afterWord_ = false;
             }
             continue;
         }
-        buffer_[out++] = c;
+        const char c = data[in++];
+        data[out++] = c;
         inString_ = c == '"';
-        afterWord_ = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' ||
-                     c == '+' || c == '-';
+        afterWord_ = EndsWord(c);
     }
     end_ = out;
 }

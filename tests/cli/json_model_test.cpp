@@ -154,6 +154,19 @@ TEST(JsonImport, TextsKeepTheirSpaces) {
     EXPECT_EQ(content.Verbs, (std::vector<std::string>{"a \" b", "c\\", " d  e ", "\t"}));
 }
 
+// The text is read in chunks of 256 KiB: an escape or a run of whitespace that a chunk's end cuts
+// in two reads as it would in one piece.
+TEST(JsonImport, ChunkBoundariesCutNothing) {
+    constexpr std::size_t kChunk = std::size_t{256} * 1024;
+    const std::string start = R"({"verbs": [")";
+    const std::string letters(kChunk - 1 - start.size(), 'a'); // the backslash is a chunk's last byte
+    const auto content = TemplatesFromText(start + letters + R"(\"b"], "templates": []})");
+    EXPECT_EQ(content.Verbs, std::vector<std::string>{letters + "\"b"});
+
+    const std::string numbers = R"({"verbs": [], "templates": [], "x": [1)" + std::string(kChunk, ' ') + "2]}";
+    EXPECT_THROW((void)TemplatesFromText(numbers), TJsonModelError);
+}
+
 TEST(JsonImport, LineBreaksAreFineOutsideVerbForms) {
     const auto content = TemplatesFromText(
         R"({"verbs": [], "templates": [{"elements": [{"code": 1, "param": "a\r\nb"}], "auxText": "x\ny"}]})");
