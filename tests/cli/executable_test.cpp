@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -216,6 +217,49 @@ TEST_F(ExecutableTest, FailedWritesExitWithTwo) {
         EXPECT_EQ(run.Status, 2) << args[0];
         EXPECT_EQ(run.Err, "veltron-cli: cannot write to standard output\n") << args[0];
     }
+}
+
+// Reads from fd until a line end arrives or seconds pass; what was read.
+std::string ReadLineWithin(int fd, int seconds) {
+    std::string text;
+    pollfd ready{fd, POLLIN, 0};
+    while (text.find('\n') == std::string::npos && ::poll(&ready, 1, seconds * 1000) > 0) {
+        std::array<char, 4096> buffer{};
+        const ssize_t count = ::read(fd, buffer.data(), buffer.size());
+        if (count <= 0) {
+            break;
+        }
+        text.append(buffer.data(), static_cast<std::size_t>(count));
+    }
+    return text;
+}
+
+// A program that talks to check through pipes gets each answer before it sends the next phrase.
+TEST_F(ExecutableTest, AnswersEachLineBeforeTheNextArrives) {
+    std::array<int, 2> toChild{};
+    std::array<int, 2> fromChild{};
+    ASSERT_EQ(::pipe(toChild.data()), 0);
+    ASSERT_EQ(::pipe(fromChild.data()), 0);
+    const std::string templates = Example("veltron.tem");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(toChild[0], 0);
+        ::dup2(fromChild[1], 1);
+        ::close(toChild[1]);
+        ::close(fromChild[0]);
+        ::execl(kProgram.c_str(), kProgram.c_str(), "check", "--json", "--templates", templates.c_str(), nullptr);
+        ::_exit(127);
+    }
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
+    const std::string phrase = "взять\n";
+    ASSERT_EQ(::write(toChild[1], phrase.data(), phrase.size()), static_cast<ssize_t>(phrase.size()));
+    const std::string answer = ReadLineWithin(fromChild[0], 10);
+    ::close(toChild[1]);
+    EXPECT_THAT(answer, StartsWith(R"({"phrase":"взять","report":)"));
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(fromChild[0]);
 }
 
 TEST_F(ExecutableTest, StandardInputThatCannotBeRead) {
