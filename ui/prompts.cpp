@@ -66,7 +66,7 @@ void HideCompletion(QLineEdit* name) {
 
 std::optional<QString> TQtPrompts::ChooseFile(QFileDialog& dialog) {
     // Qt's own dialog keeps the last name typed; it starts selected, so that typing replaces it.
-    QLineEdit* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (name != nullptr) {
         QTimer::singleShot(0, name, [name] {
             name->setFocus();

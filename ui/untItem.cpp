@@ -52,7 +52,9 @@ void TfrmItem::BuildControls() {
     sttWord = new QLabel(tbcWord);
     sttWord->setObjectName(QStringLiteral("sttWord"));
     sttWord->setGeometry(152, 48, 265, 17);
-    sttWord->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // The style's own sunken frame, drawn whole on the light tab page, where a shaded panel loses its
+    // light bottom and right edges.
+    sttWord->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     sttWord->setAlignment(Qt::AlignCenter);
     sttWord->setTextFormat(Qt::PlainText); // the preview shows the object's texts, whatever they hold
 

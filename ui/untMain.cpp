@@ -1,6 +1,7 @@
 #include "untMain.h"
 
 #include "analysis.h"
+#include "list_box.h"
 #include "template_file.h"
 #include "text_widgets.h"
 #include "untDictionary.h"
@@ -99,7 +100,7 @@ void TfrmMain::CreateTemplatesGroup() {
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(8, 8, 233, 161);
 
-    lstTemplates = new QListWidget(GroupBox1);
+    lstTemplates = new TListBox<QListWidget>(GroupBox1);
     lstTemplates->setObjectName(QStringLiteral("lstTemplates"));
     lstTemplates->setGeometry(8, 24, 129, 121);
     lstTemplates->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -133,7 +134,8 @@ void TfrmMain::CreateTemplateGroup() {
     grbTemplate->setGeometry(248, 8, 273, 161);
     grbTemplate->hide();
 
-    lsvTemplate = new QTableWidget(0, 2, grbTemplate);
+    lsvTemplate = new TListBox<QTableWidget>(grbTemplate);
+    lsvTemplate->setColumnCount(2);
     lsvTemplate->setObjectName(QStringLiteral("lsvTemplate"));
     lsvTemplate->setGeometry(8, 24, 170, 121);
     lsvTemplate->setHorizontalHeaderLabels({QStringLiteral("Код"), QStringLiteral("Параметр")});
@@ -226,6 +228,7 @@ void TfrmMain::CreatePhraseControls() {
     rchReport->setObjectName(QStringLiteral("rchReport"));
     rchReport->setReadOnly(true);
     rchReport->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    rchReport->setCursorWidth(0); // selectable and copyable, with no caret blinking in a pane no one types in
     rchReport->setFrameShape(QFrame::NoFrame);
     rchReport->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     rchReport->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

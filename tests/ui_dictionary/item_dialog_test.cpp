@@ -253,6 +253,21 @@ private slots:
         QCOMPARE(Preview(), expected);
     }
 
+    // The preview's sunken border is whole: its bottom and right edges stand out from the tab page
+    // as plainly as the top and left ones (drawn in place, over the page's own background).
+    void previewBorderIsWhole() {
+        Show();
+        auto* preview = Control<QLabel>(*dialog_, "sttWord");
+        const QImage image = Control<QTabWidget>(*dialog_, "tbcWord")->grab(preview->geometry()).toImage();
+        const int w = image.width();
+        const int h = image.height();
+        const int inside = qGray(image.pixel(w - 3, h / 2));
+        for (const QPoint edge : {QPoint(0, h / 2), QPoint(w / 4, 0), QPoint(w - 1, h / 2), QPoint(w / 4, h - 1)}) {
+            QVERIFY2(std::abs(qGray(image.pixel(edge)) - inside) >= 24,
+                     qPrintable(QStringLiteral("no border at %1,%2").arg(edge.x()).arg(edge.y())));
+        }
+    }
+
     void previewFollowsTheCheckBoxAndTheTypingButNotTheTab() {
         Show();
         TypeText(Control<QLineEdit>(*dialog_, "lbeBase"), QStringLiteral("стол"));

@@ -234,6 +234,49 @@ private slots:
         QVERIFY(inside.width() >= Control<QGroupBox>(f_->main, "GroupBox2")->width() - 6);
     }
 
+    // The report pane shows no caret, yet its text can be selected with the keyboard and copied.
+    void reportPaneHasNoCaretButCopies() {
+        ShowActive();
+        f_->main.Report(W("Анализ завершён"));
+        auto* pane = Control<QPlainTextEdit>(f_->main, "rchReport");
+        QCOMPARE(pane->cursorWidth(), 0);
+        pane->setFocus();
+        QTest::keyClick(pane, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), U("Анализ завершён"));
+        QVERIFY(pane->isReadOnly());
+    }
+
+    // A list reached by the keyboard shows it with its frame, also when it has no current row.
+    void listsShowTheFocus_data() {
+        QTest::addColumn<bool>("dictionary");
+        QTest::addColumn<QString>("list");
+        QTest::newRow("templates") << false << "lstTemplates";
+        QTest::newRow("elements") << false << "lsvTemplate";
+        QTest::newRow("objects") << true << "lstItems";
+        QTest::newRow("verb forms") << true << "lstVerbs";
+    }
+    void listsShowTheFocus() {
+        QFETCH(bool, dictionary);
+        QFETCH(QString, list);
+        f_->main.show();
+        f_->AddTemplate({{0, "ВП"}});
+        QWidget& window = dictionary ? static_cast<QWidget&>(*f_->windows->frmDictionary) : f_->main;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* view = Control<QAbstractItemView>(window, list.toLatin1().constData());
+        const QColor mark = view->palette().color(QPalette::Active, QPalette::Highlight);
+        const auto frameColour = [view] { return view->grab().toImage().pixelColor(0, view->height() / 2); };
+        Control<QWidget>(window, dictionary ? "Button7" : "Button5")->setFocus();
+        QVERIFY(frameColour() != mark);
+        view->setFocus(Qt::TabFocusReason);
+        QCOMPARE(frameColour(), mark);
+        if (dictionary) {
+            window.hide();
+        }
+    }
+
     // Every call is one line, empty ones too, also the first; the text is Windows-1251.
     void reportAppendsLines() {
         f_->main.Report("");
