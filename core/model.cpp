@@ -65,7 +65,7 @@ std::size_t RecordSizeAt(const char* record) noexcept {
     return static_cast<std::size_t>(record_scan::SkipTexts(record, kItemSlots) - record);
 }
 
-TRecords RecordsOf(const TRecordBytes& bytes, const std::vector<std::uint64_t>& starts) noexcept {
+TRecords RecordsOf(const TRecordBytes& bytes, const TRecordStarts& starts) noexcept {
     return {bytes.Data(), starts};
 }
 
@@ -73,7 +73,7 @@ TRecords RecordsOf(const TRecordBytes& bytes, const std::vector<std::uint64_t>& 
 // `zerosBefore` 00 bytes before begin (a multiple of 8). A word of 8 bytes holds at most one
 // record's last 00. Starts beyond the vector are not written: the caller finds out by the count.
 void MarkRecordStarts(const char* bytes, std::size_t begin, std::size_t end, std::size_t zerosBefore,
-                      std::vector<std::uint64_t>& starts) noexcept {
+                      TRecordStarts& starts) noexcept {
     std::size_t inRecord = zerosBefore % kItemSlots; // 00 bytes of the current record so far
     std::size_t next = zerosBefore / kItemSlots + 1; // the record that begins once the current one ends
     for (std::size_t pos = begin; pos < end; pos += 8) {
@@ -95,38 +95,66 @@ void MarkRecordStarts(const char* bytes, std::size_t begin, std::size_t end, std
     }
 }
 
-// The starts of `records` records laid out back to back in the bytes [0, size) of a TRecordBytes.
-// Throws std::invalid_argument unless the bytes are exactly that many whole records. A big buffer
-// is split into parts on a few threads: each part's 00 bytes are counted first, so that every
-// part then knows where in a record it begins.
-std::vector<std::uint64_t> SplitRecords(const char* bytes, std::size_t size, std::size_t records) {
-    if (records > size / kItemSlots) {
-        throw std::invalid_argument("TItemList: fewer bytes than records");
-    }
+// Bytes split into parts for a few threads, with the 00 bytes before each part. A big buffer is
+// split so that each part's 00 bytes are counted first; every part then knows where in a record
+// it begins.
+struct TCountedParts {
+    std::vector<std::size_t> Bounds;      // part p is [Bounds[p], Bounds[p + 1]); multiples of 8
+    std::vector<std::size_t> ZerosBefore; // ZerosBefore[parts]: all of them
+
+    [[nodiscard]] std::size_t Parts() const noexcept { return Bounds.size() - 1; }
+    [[nodiscard]] std::size_t Zeros() const noexcept { return ZerosBefore.back(); }
+};
+
+TCountedParts CountInParts(const char* bytes, std::size_t size) {
     constexpr std::size_t kBytesPerThread = std::size_t{4} << 20;
     const std::size_t parts = ThreadsForParts(size / kBytesPerThread);
-    std::vector<std::size_t> bounds(parts + 1, size);
+    TCountedParts counted{std::vector<std::size_t>(parts + 1, size), std::vector<std::size_t>(parts + 1, 0)};
     for (std::size_t part = 0; part < parts; ++part) {
-        bounds[part] = size / parts * part / 8 * 8;
+        counted.Bounds[part] = size / parts * part / 8 * 8;
     }
-    std::vector<std::size_t> zeros(parts + 1, 0); // zeros[part + 1]: in the part
     RunParts(parts, [&](std::size_t part) {
-        zeros[part + 1] = static_cast<std::size_t>(std::count(bytes + bounds[part], bytes + bounds[part + 1], '\0'));
+        const char* begin = bytes + counted.Bounds[part];
+        const char* end = bytes + counted.Bounds[part + 1];
+        counted.ZerosBefore[part + 1] = static_cast<std::size_t>(std::count(begin, end, '\0'));
     });
     for (std::size_t part = 0; part < parts; ++part) {
-        zeros[part + 1] += zeros[part];
+        counted.ZerosBefore[part + 1] += counted.ZerosBefore[part];
     }
-    if (zeros[parts] != records * kItemSlots || (size != 0 && bytes[size - 1] != '\0')) {
-        throw std::invalid_argument("TItemList: the bytes are not whole records");
+    return counted;
+}
+
+bool AreWholeRecords(const char* bytes, std::size_t size, const TCountedParts& counted) noexcept {
+    return counted.Zeros() % kItemSlots == 0 && (size == 0 || bytes[size - 1] == '\0');
+}
+
+// The starts of the records of bytes that are whole records.
+TRecordStarts StartsOf(const char* bytes, const TCountedParts& counted) {
+    TRecordStarts starts(counted.Zeros() / kItemSlots);
+    if (!starts.empty()) {
+        starts[0] = 0;
     }
-    std::vector<std::uint64_t> starts(records, 0);
-    RunParts(parts,
-             [&](std::size_t part) { MarkRecordStarts(bytes, bounds[part], bounds[part + 1], zeros[part], starts); });
+    RunParts(counted.Parts(), [&](std::size_t part) {
+        MarkRecordStarts(bytes, counted.Bounds[part], counted.Bounds[part + 1], counted.ZerosBefore[part], starts);
+    });
     return starts;
 }
 
+// The starts of `records` records laid out back to back in the bytes [0, size) of a TRecordBytes.
+// Throws std::invalid_argument unless the bytes are exactly that many whole records.
+TRecordStarts SplitRecords(const char* bytes, std::size_t size, std::size_t records) {
+    if (records > size / kItemSlots) {
+        throw std::invalid_argument("TItemList: fewer bytes than records");
+    }
+    const TCountedParts counted = CountInParts(bytes, size);
+    if (!AreWholeRecords(bytes, size, counted) || counted.Zeros() != records * kItemSlots) {
+        throw std::invalid_argument("TItemList: the bytes are not whole records");
+    }
+    return StartsOf(bytes, counted);
+}
+
 // Grows a vector by about half when it is full, so that a push_back after it cannot fail.
-void MakeRoomForOneMore(std::vector<std::uint64_t>& starts) {
+void MakeRoomForOneMore(TRecordStarts& starts) {
     if (starts.size() == starts.capacity()) {
         starts.reserve(std::max<std::size_t>(16, starts.capacity() + starts.capacity() / 2));
     }
@@ -340,7 +368,7 @@ void TItemList::Remove(std::size_t index) {
 
 void TItemList::Clear() noexcept {
     bytes_.Release();
-    starts_ = std::vector<std::uint64_t>();
+    starts_ = TRecordStarts();
     unusedBytes_ = 0;
     index_.reset();
 }
@@ -351,7 +379,7 @@ void TItemList::Assign(const std::vector<TItem>& items) {
         total += CheckedRecordSize(item);
     }
     TRecordBytes bytes;
-    std::vector<std::uint64_t> starts;
+    TRecordStarts starts;
     if (!items.empty()) {
         bytes.Resize(total);
         starts.reserve(items.size());
@@ -375,6 +403,23 @@ TItemList TItemList::FromRecords(TByteBuffer buffer, std::size_t size, std::size
     }
     list.bytes_ = TRecordBytes(std::move(buffer), size, capacity);
     list.starts_ = SplitRecords(list.bytes_.Data(), size, records);
+    return list;
+}
+
+std::optional<TItemList> TItemList::FromWholeRecords(TByteBuffer& buffer, std::size_t size, std::size_t capacity) {
+    if (!buffer || capacity < size || capacity - size < kRecordPadding) {
+        throw std::invalid_argument("TItemList: no room for the padding");
+    }
+    const TCountedParts counted = CountInParts(buffer.get(), size);
+    if (!AreWholeRecords(buffer.get(), size, counted)) {
+        return std::nullopt;
+    }
+    TItemList list;
+    if (size == 0) {
+        return list;
+    }
+    list.starts_ = StartsOf(buffer.get(), counted);
+    list.bytes_ = TRecordBytes(std::move(buffer), size, capacity);
     return list;
 }
 

@@ -125,6 +125,12 @@ public:
     [[nodiscard]] static TItemList FromRecords(TByteBuffer buffer, std::size_t size, std::size_t capacity,
                                                std::size_t records);
 
+    // The same when the first `size` bytes are exactly whole records, counted here; otherwise
+    // nothing, and the buffer stays with the caller. Throws std::invalid_argument when the buffer
+    // has no room for the padding.
+    [[nodiscard]] static std::optional<TItemList> FromWholeRecords(TByteBuffer& buffer, std::size_t size,
+                                                                   std::size_t capacity);
+
     // First object whose prefix form (slot 0 + slot 1+caseIndex) equals the word byte for byte,
     // or -1. caseIndex outside 0..5 finds nothing.
     [[nodiscard]] std::ptrdiff_t FindPrefix(std::string_view word, std::size_t caseIndex) const;
@@ -153,7 +159,7 @@ private:
     friend struct TItemListInternals; // the core's own tests look at the indexes
 
     TRecordBytes bytes_;
-    std::vector<std::uint64_t> starts_;
+    TRecordStarts starts_;
     std::size_t unusedBytes_ = 0; // in bytes_: records of objects replaced or removed
     mutable std::unique_ptr<TFormIndex> index_;
 };

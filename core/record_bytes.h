@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace veltron {
 
@@ -28,6 +30,22 @@ TByteBuffer NewByteBuffer(std::size_t size);
 
 // The number of 00 bytes, counted on a few threads when there are many bytes.
 [[nodiscard]] std::size_t CountZeroBytes(const char* bytes, std::size_t size);
+
+// An allocator whose value-initialisation leaves a value as it is, so that a vector of it grows
+// without first filling its new elements (which a big list then writes once, on several threads).
+template <typename T> struct TUninitialisedAllocator : std::allocator<T> {
+    template <typename U> struct rebind { using other = TUninitialisedAllocator<U>; };
+    TUninitialisedAllocator() noexcept = default;
+    template <typename U> explicit TUninitialisedAllocator(const TUninitialisedAllocator<U>& /*other*/) noexcept {}
+
+    template <typename U> void construct(U* place) noexcept { ::new (static_cast<void*>(place)) U; }
+    template <typename U, typename... TArgs> void construct(U* place, TArgs&&... args) {
+        std::construct_at(place, std::forward<TArgs>(args)...);
+    }
+};
+
+// Where each of the list's records starts in its bytes.
+using TRecordStarts = std::vector<std::uint64_t, TUninitialisedAllocator<std::uint64_t>>;
 
 // A byte buffer with kRecordPadding zero bytes after the ones in use.
 class TRecordBytes {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace veltron {
@@ -38,6 +39,13 @@ TItemList ParseImage(TByteBuffer buffer, std::size_t size, const std::string& fi
         return {};
     }
     char* const bytes = buffer.get();
+    // A file that ends at a record's last 00 (as every saved file does) reads as whole records:
+    // the one pass that finds the records counts them too.
+    if (bytes[size - 1] == '\0') {
+        if (std::optional<TItemList> whole = TItemList::FromWholeRecords(buffer, size, size + kImageSpare)) {
+            return std::move(*whole);
+        }
+    }
     const std::size_t last = size - 1; // the last byte, never read as part of a longer text
     const std::string_view beforeLast(bytes, last);
     const std::size_t zeros = CountZeroBytes(beforeLast.data(), beforeLast.size());

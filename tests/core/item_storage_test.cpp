@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 #include <stdexcept>
 
@@ -256,6 +257,39 @@ TEST(ItemStorage, WholeRecordsAreTakenOverInPlace) {
     EXPECT_THROW(take(records + std::string(13, '\0'), 4), std::invalid_argument);
     EXPECT_THROW(take(records.substr(0, records.size() - 1), 3), std::invalid_argument);
     EXPECT_THROW(take(records, 3, kRecordPadding - 1), std::invalid_argument);
+}
+
+// Whole records are taken over with their count found in the same pass; anything else leaves the
+// buffer with the caller, unchanged, so that it can still read the bytes its own way.
+TEST(ItemStorage, WholeRecordsAreCountedWhileTheyAreSplit) {
+    const TItem chest = MakeItem("стар", kOldEndings, "сундук", kKeyEndings);
+    const std::string records = RecordOf(chest) + RecordOf(TItem{}) + RecordOf(chest);
+    struct TCase {
+        std::string Bytes;
+        std::optional<std::size_t> Objects; // none: not whole records
+    };
+    const std::vector<TCase> cases = {
+        {records, 3},
+        {"", 0},
+        {std::string(14, '\0'), 1},
+        {records + std::string(1, '\0'), std::nullopt},
+        {records.substr(0, records.size() - 1), std::nullopt},
+        {records + "x", std::nullopt},
+    };
+    for (const TCase& c : cases) {
+        TByteBuffer buffer = NewByteBuffer(c.Bytes.size() + kRecordPadding);
+        std::memcpy(buffer.get(), c.Bytes.data(), c.Bytes.size());
+        const std::optional<TItemList> list =
+            TItemList::FromWholeRecords(buffer, c.Bytes.size(), c.Bytes.size() + kRecordPadding);
+        ASSERT_EQ(list.has_value(), c.Objects.has_value()) << c.Bytes.size() << " bytes";
+        if (list) {
+            EXPECT_EQ(list->size(), *c.Objects);
+            EXPECT_EQ(list->ContiguousRecords().value_or(""), c.Bytes);
+        } else {
+            ASSERT_TRUE(buffer);
+            EXPECT_EQ(std::string_view(buffer.get(), c.Bytes.size()), c.Bytes);
+        }
+    }
 }
 
 // A big buffer is split on several threads, each part starting somewhere inside a record: the
