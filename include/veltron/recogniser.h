@@ -84,7 +84,7 @@ enum class TReportLines : bool { Omitted, Wanted };
 // index that the templates need, so that recognising only reads. Copies share the vocabulary.
 class VELTRON_API TRecogniser {
 public:
-    // Loads the template file and, unless dictionaryPath is empty, the dictionary file (without a
+    // Loads the template file and, when dictionaryPath is given, the dictionary file (without a
     // dictionary every object element fails). Throws TLoadError.
     explicit TRecogniser(const std::string& templatesPath, const std::optional<std::string>& dictionaryPath = {});
     ~TRecogniser();
