@@ -1,6 +1,8 @@
 // veltron-cli as a whole process, against `wc -l` of the same dictionary file run the same way:
 // one phrase checked against a dictionary of a million objects, and against a file of forms made
 // to collide in the hash that the look-up index once used. The files are written once per run.
+// VELTRON_BENCH_CLI=<another veltron-cli> runs that one instead, say an older build for a
+// comparison; taskset -c 0,1 shows a machine of two cores.
 #include "codepage.h"
 #include "dictionary_file.h"
 #include "model.h"
@@ -213,9 +215,16 @@ TRun Run(const std::vector<std::string>& arguments) {
     return run;
 }
 
+// The program checked: this build's, or another build's (an older one, for a comparison in one
+// run) named by VELTRON_BENCH_CLI.
+std::string Program() {
+    const char* other = std::getenv("VELTRON_BENCH_CLI"); // NOLINT(concurrency-mt-unsafe): read before any thread
+    return other != nullptr && *other != '\0' ? other : VELTRON_CLI_PATH;
+}
+
 std::vector<std::string> CheckCommand(const std::string& dictionary) {
-    return {VELTRON_CLI_PATH,         "check", "--templates", Files().Templates, "--dictionary", dictionary,
-            "Открыть  старый сундук "};
+    return {
+        Program(), "check", "--templates", Files().Templates, "--dictionary", dictionary, "Открыть  старый сундук "};
 }
 
 // Each iteration runs `wc -l` and then the check on the same file; the benchmark's time is the

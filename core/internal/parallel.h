@@ -2,6 +2,9 @@
 #pragma once
 
 #include <algorithm>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 #include <cstddef>
 #include <exception>
 #include <thread>
@@ -9,11 +12,25 @@
 
 namespace veltron {
 
+// The cores this process may run on: fewer than the machine has when it is bound to some.
+inline std::size_t UsableCores() noexcept {
+    static const std::size_t cores = [] {
+#if defined(__linux__)
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+            return static_cast<std::size_t>(std::max(1, CPU_COUNT(&set)));
+        }
+#endif
+        return static_cast<std::size_t>(std::max(1U, std::thread::hardware_concurrency()));
+    }();
+    return cores;
+}
+
 // Threads worth starting for `parts` parts of a job: at most 4 (beyond that, page faults and
-// memory bandwidth contend), at most the cores, at least 1.
+// memory bandwidth contend), at most the usable cores, at least 1.
 inline std::size_t ThreadsForParts(std::size_t parts, std::size_t maxThreads = 4) noexcept {
-    const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
-    return std::max<std::size_t>(1, std::min({parts, cores, maxThreads}));
+    return std::max<std::size_t>(1, std::min({parts, UsableCores(), maxThreads}));
 }
 
 // Runs run(0) to run(parts - 1), each on a thread of its own but run(0), which runs on the calling
