@@ -270,7 +270,8 @@ std::ptrdiff_t ScanForForm(const TRecords& records, std::size_t stemSlot, std::s
 // passed over without touching their object, which would be a cache miss in a big dictionary.
 //
 // Before it is built, the table only remembers the last few words that scans looked for, and how
-// many objects those scans passed: once that is a whole list's worth, the table is built.
+// many objects those scans passed: once that is two whole lists' worth (a remembered word found
+// again counting as a part of a scan), the table is built.
 class TFormTable {
 public:
     TFormTable(std::size_t stemSlot, std::size_t caseIndex) noexcept : stemSlot_(stemSlot), caseIndex_(caseIndex) {}
@@ -304,7 +305,12 @@ public:
         }
     }
 
-    [[nodiscard]] bool PaidFor(std::size_t objects) const noexcept { return scanned_ >= objects; }
+    // A remembered word saves a scan but is still slower to find than through a table: each one
+    // found counts as a sixteenth of a scan, so that words looked up again and again get a table.
+    void CountRemembered(std::size_t objects) noexcept { scanned_ += objects / kMemoHitsPerScan + 1; }
+
+    // A build costs about two scans of the list.
+    [[nodiscard]] bool PaidFor(std::size_t objects) const noexcept { return scanned_ >= 2 * objects; }
     [[nodiscard]] bool Used() const noexcept { return scanned_ != 0; }
 
     // The build: Start, then Insert for every object in list order, then Finish; Abandon when
@@ -391,6 +397,7 @@ private:
     static constexpr std::uint32_t kFree = 0;
     static constexpr std::size_t kMinCapacity = 16;
     static constexpr std::size_t kMemoSize = 8;
+    static constexpr std::size_t kMemoHitsPerScan = 16;
     static constexpr std::size_t kSamples = 1024;
 
     // A power of two at least twice the number of entries.
@@ -595,10 +602,14 @@ TFormTable& TFormIndex::Table(std::size_t kind, std::size_t caseIndex) noexcept 
 std::ptrdiff_t TFormIndex::Find(const TRecords& items, std::size_t kind, std::string_view word, std::size_t caseIndex) {
     TFormTable& table = Table(kind, caseIndex);
     if (table.State() == TTableState::Scanning) {
-        if (const std::optional<std::ptrdiff_t> known = table.Remembered(word)) {
-            return *known;
+        const std::optional<std::ptrdiff_t> known = table.Remembered(word);
+        if (known) {
+            table.CountRemembered(items.size());
         }
         if (!table.PaidFor(items.size())) {
+            if (known) {
+                return *known;
+            }
             const std::ptrdiff_t found = ScanForForm(items, table.StemSlot(), word, caseIndex);
             table.Remember(word, found, found < 0 ? items.size() : static_cast<std::size_t>(found) + 1);
             return found;

@@ -146,6 +146,25 @@ void BM_FirstCheckAfterLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstCheckAfterLoad)->Arg(1'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
+// Building the tables of one case (both kinds of form) or of all six at once, as a library does
+// at load: one pass over the objects for each group of tables, the groups on a few threads.
+void BM_PrepareLookups(benchmark::State& state) {
+    const auto cases = static_cast<std::size_t>(state.range(0));
+    std::vector<std::size_t> caseIndexes;
+    for (std::size_t k = 0; k < cases; ++k) {
+        caseIndexes.push_back((3 + k) % kCaseCount);
+    }
+    TItemList items;
+    for (auto _ : state) {
+        state.PauseTiming();
+        items.Assign(Example(1'000'000).Items);
+        state.ResumeTiming();
+        items.PrepareLookups(caseIndexes);
+    }
+    state.counters["index_MB"] = static_cast<double>(items.IndexMemoryBytes()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_PrepareLookups)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
+
 // Look-ups of one word in each of the twelve kinds of form, so that every index is built: the
 // memory that a dictionary's indexes can take at most.
 void BM_LookUpEveryForm(benchmark::State& state) {
