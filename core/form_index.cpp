@@ -514,32 +514,49 @@ namespace {
 
 // Builds a group of tables in one pass over the records: each record's texts are found once for
 // all of them. Each table's slot is fetched a few objects ahead of its insertion, since in a big
-// table nearly every insertion would otherwise wait on memory.
+// table nearly every insertion would otherwise wait on memory. Only the first empty form is
+// inserted, without a look at the records for the others: most objects have no qualifying word.
 void BuildInOnePass(const TRecords& items, std::span<TFormTable* const> group, const THashKey& key) {
     constexpr std::size_t kAhead = 16;
     if (group.empty()) {
         return;
     }
+    struct TPending {
+        std::uint64_t Hash = 0;
+        bool Insert = false;
+    };
     try {
         std::size_t texts = 0;
         for (TFormTable* table : group) {
             table->Start(items, key);
             texts = std::max(texts, table->LastText() + 1);
         }
-        std::vector<std::array<std::uint64_t, kAhead>> pending(group.size());
+        std::vector<std::array<TPending, kAhead>> pending(group.size());
+        std::vector<char> emptyFormQueued(group.size(), 0);
         const std::size_t objects = items.size();
         for (std::size_t i = 0; i < objects + kAhead; ++i) {
             if (i >= kAhead) {
                 for (std::size_t t = 0; t < group.size(); ++t) {
-                    group[t]->Insert(items, i - kAhead, pending[t][(i - kAhead) % kAhead]);
+                    const TPending& due = pending[t][(i - kAhead) % kAhead];
+                    if (due.Insert) {
+                        group[t]->Insert(items, i - kAhead, due.Hash);
+                    }
                 }
             }
             if (i < objects) {
                 const TRecordTexts record(items.Record(i), texts);
                 for (std::size_t t = 0; t < group.size(); ++t) {
-                    const std::uint64_t hash = group[t]->Hash(record.Form(group[t]->StemSlot(), group[t]->CaseIndex()));
-                    Prefetch(group[t]->HomeOf(hash));
-                    pending[t][i % kAhead] = hash;
+                    const TFormParts form = record.Form(group[t]->StemSlot(), group[t]->CaseIndex());
+                    TPending& next = pending[t][i % kAhead];
+                    if (form.Stem.empty() && form.Ending.empty()) {
+                        next.Insert = emptyFormQueued[t] == 0;
+                        emptyFormQueued[t] = 1;
+                        if (!next.Insert) {
+                            continue;
+                        }
+                    }
+                    next = {group[t]->Hash(form), true};
+                    Prefetch(group[t]->HomeOf(next.Hash));
                 }
             }
         }
