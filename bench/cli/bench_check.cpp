@@ -3,12 +3,12 @@
 // to collide in the hash that the look-up index once used. The files are written once per run.
 // VELTRON_BENCH_CLI=<another veltron-cli> runs that one instead, say an older build for a
 // comparison; taskset -c 0,1 shows a machine of two cores.
+#include "bench_vocabulary.h"
 #include "codepage.h"
 #include "dictionary_file.h"
 #include "model.h"
 #include "template_file.h"
 
-#include <array>
 #include <benchmark/benchmark.h>
 #include <bit>
 #include <chrono>
@@ -32,36 +32,8 @@ namespace {
 constexpr std::size_t kObjects = 1'000'000;
 constexpr std::size_t kCollidingForms = 40'000;
 
-std::string Syllables(std::size_t number) {
-    static const std::array<std::string, 16> kSyllables = {
-        Cp1251("ба"), Cp1251("ве"), Cp1251("го"), Cp1251("ду"), Cp1251("жи"), Cp1251("зо"), Cp1251("ки"), Cp1251("ло"),
-        Cp1251("ме"), Cp1251("но"), Cp1251("пу"), Cp1251("ра"), Cp1251("си"), Cp1251("ту"), Cp1251("фе"), Cp1251("ха")};
-    std::string stem;
-    do {
-        stem += kSyllables[number % kSyllables.size()];
-        number /= kSyllables.size();
-    } while (number != 0);
-    return stem;
-}
-
-TItem Object(std::string_view prefixStem, std::string_view mainStem) {
-    static const std::array<std::string, kCaseCount> kNoun = {"", Cp1251("а"),  Cp1251("у"),
-                                                              "", Cp1251("ом"), Cp1251("е")};
-    static const std::array<std::string, kCaseCount> kAdjective = {Cp1251("ый"), Cp1251("ого"), Cp1251("ому"),
-                                                                   Cp1251("ый"), Cp1251("ым"),  Cp1251("ом")};
-    TItem item{};
-    item[kMainStemSlot] = mainStem;
-    if (!prefixStem.empty()) {
-        item[kPrefixStemSlot] = prefixStem;
-    }
-    for (std::size_t k = 0; k < kCaseCount; ++k) {
-        item[kMainStemSlot + 1 + k] = kNoun[k];
-        if (!prefixStem.empty()) {
-            item[kPrefixStemSlot + 1 + k] = kAdjective[k];
-        }
-    }
-    return item;
-}
+using bench::NounObject;
+using bench::Syllables;
 
 // Distinct word-like objects, every third with a qualifying word (about 34 bytes a record); the
 // worked example's key and old chest stand last, so that a scan passes all the others.
@@ -69,10 +41,10 @@ std::vector<TItem> BigDictionary() {
     std::vector<TItem> items;
     items.reserve(kObjects);
     for (std::size_t i = 0; i + 2 < kObjects; ++i) {
-        items.push_back(Object(i % 3 == 0 ? Cp1251("кр") + Syllables(i / 3) : std::string(), Syllables(i)));
+        items.push_back(NounObject(i % 3 == 0 ? Cp1251("кр") + Syllables(i / 3) : std::string(), Syllables(i)));
     }
-    items.push_back(Object("", Cp1251("ключ")));
-    items.push_back(Object(Cp1251("стар"), Cp1251("сундук")));
+    items.push_back(NounObject("", Cp1251("ключ")));
+    items.push_back(NounObject(Cp1251("стар"), Cp1251("сундук")));
     return items;
 }
 
@@ -120,27 +92,15 @@ std::vector<TItem> CollidingDictionary() {
         const std::uint64_t first = random();
         const std::uint64_t second = OldMix(kOldSeed, first) ^ beforeTarget;
         if (NoZeroByte(first) && NoZeroByte(second)) {
-            items.push_back(Object("", WordBytes(first) + WordBytes(second)));
+            items.push_back(NounObject("", WordBytes(first) + WordBytes(second)));
         }
     }
-    items.push_back(Object(Cp1251("стар"), Cp1251("сундук")));
+    items.push_back(NounObject(Cp1251("стар"), Cp1251("сундук")));
     return items;
 }
 
-TCommand ExampleTemplates() {
-    TCommand command;
-    command.Verbs = {Cp1251("открыть"), Cp1251("отопри")};
-    const std::vector<std::string>& codes = CaseCodes();
-    TTemplate first;
-    first.Elements = {{kObjectElement, codes[3]}, {kConstantElement, Cp1251("ключом")}};
-    TTemplate second;
-    second.Elements = {{kObjectElement, codes[3]}};
-    command.Templates = {first, second};
-    return command;
-}
-
 struct TFiles {
-    std::filesystem::path Folder;
+    bench::TScratchFolder Folder{"veltron-bench-process"};
     std::string Templates;
     std::string Dictionary;
     std::string Colliding;
@@ -149,14 +109,12 @@ struct TFiles {
     // The files are made by a child process: a child spawned later inherits the peak memory of
     // this process as its own starting peak, so this one must stay small.
     TFiles() {
-        Folder = std::filesystem::temp_directory_path() / ("veltron-bench-process-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(Folder);
-        Templates = (Folder / "example.tem").string();
-        Dictionary = (Folder / "objects.dic").string();
-        Colliding = (Folder / "colliding.dic").string();
+        Templates = Folder.File("example.tem");
+        Dictionary = Folder.File("objects.dic");
+        Colliding = Folder.File("colliding.dic");
         const pid_t writer = ::fork();
         if (writer == 0) {
-            SaveTemplateFile(ExampleTemplates(), Templates);
+            SaveTemplateFile(bench::ExampleCommand({Cp1251("открыть"), Cp1251("отопри")}), Templates);
             TItemList items;
             items.Assign(BigDictionary());
             SaveDictionaryFile(items, Dictionary);
@@ -167,14 +125,6 @@ struct TFiles {
         int status = 0;
         ::waitpid(writer, &status, 0);
         DictionaryBytes = std::filesystem::file_size(Dictionary);
-    }
-    TFiles(const TFiles&) = delete;
-    TFiles& operator=(const TFiles&) = delete;
-    TFiles(TFiles&&) = delete;
-    TFiles& operator=(TFiles&&) = delete;
-    ~TFiles() {
-        std::error_code ignored;
-        std::filesystem::remove_all(Folder, ignored);
     }
 };
 

@@ -2,10 +2,10 @@
 // million spaces. The example's two objects stand at the end of the dictionary, so that every
 // look-up would have to pass all the others in a scan.
 #include "analysis.h"
+#include "bench_vocabulary.h"
 #include "codepage.h"
 #include "model.h"
 
-#include <array>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <string>
@@ -14,38 +14,8 @@
 namespace veltron {
 namespace {
 
-// Distinct, word-like objects: a stem of Cyrillic syllables that spells the object's number, with
-// real noun endings; every third object has a qualifying adjective.
-std::string Syllables(std::size_t number) {
-    static const std::array<std::string, 16> kSyllables = {
-        Cp1251("ба"), Cp1251("ве"), Cp1251("го"), Cp1251("ду"), Cp1251("жи"), Cp1251("зо"), Cp1251("ки"), Cp1251("ло"),
-        Cp1251("ме"), Cp1251("но"), Cp1251("пу"), Cp1251("ра"), Cp1251("си"), Cp1251("ту"), Cp1251("фе"), Cp1251("ха")};
-    std::string stem;
-    do {
-        stem += kSyllables[number % kSyllables.size()];
-        number /= kSyllables.size();
-    } while (number != 0);
-    return stem;
-}
-
-TItem FillerItem(std::size_t number) {
-    static const std::array<std::string, kCaseCount> kNounEndings = {"", Cp1251("а"),  Cp1251("у"),
-                                                                     "", Cp1251("ом"), Cp1251("е")};
-    static const std::array<std::string, kCaseCount> kAdjectiveEndings = {Cp1251("ый"), Cp1251("ого"), Cp1251("ому"),
-                                                                          Cp1251("ый"), Cp1251("ым"),  Cp1251("ом")};
-    TItem item{};
-    item[kMainStemSlot] = Cp1251("пред") + Syllables(number);
-    for (std::size_t k = 0; k < kCaseCount; ++k) {
-        item[kMainStemSlot + 1 + k] = kNounEndings[k];
-    }
-    if (number % 3 == 0) {
-        item[kPrefixStemSlot] = Cp1251("кр") + Syllables(number / 3);
-        for (std::size_t k = 0; k < kCaseCount; ++k) {
-            item[kPrefixStemSlot + 1 + k] = kAdjectiveEndings[k];
-        }
-    }
-    return item;
-}
+using bench::FillerObject;
+using bench::NounObject;
 
 struct TExample {
     TCommand Command;
@@ -54,33 +24,12 @@ struct TExample {
 
 TExample MakeExample(std::size_t objects) {
     TExample example;
-    example.Command.Verbs = {Cp1251("открыть"), Cp1251("отопри")};
+    example.Command = bench::ExampleCommand({Cp1251("открыть"), Cp1251("отопри")});
     for (std::size_t i = 0; i + 2 < objects; ++i) {
-        example.Items.push_back(FillerItem(i));
+        example.Items.push_back(FillerObject(i));
     }
-    TItem key{};
-    key[kMainStemSlot] = Cp1251("ключ");
-    const std::array<std::string, kCaseCount> endings = {"", Cp1251("а"), Cp1251("у"), "", Cp1251("ом"), Cp1251("е")};
-    const std::array<std::string, kCaseCount> adjective = {Cp1251("ый"), Cp1251("ого"), Cp1251("ому"),
-                                                           Cp1251("ый"), Cp1251("ым"),  Cp1251("ом")};
-    for (std::size_t k = 0; k < kCaseCount; ++k) {
-        key[kMainStemSlot + 1 + k] = endings[k];
-    }
-    TItem chest = key;
-    chest[kMainStemSlot] = Cp1251("сундук");
-    chest[kPrefixStemSlot] = Cp1251("стар");
-    for (std::size_t k = 0; k < kCaseCount; ++k) {
-        chest[kPrefixStemSlot + 1 + k] = adjective[k];
-    }
-    example.Items.push_back(key);
-    example.Items.push_back(chest);
-
-    const std::vector<std::string>& codes = CaseCodes();
-    TTemplate first;
-    first.Elements = {{kObjectElement, codes[3]}, {kConstantElement, Cp1251("ключом")}};
-    TTemplate second;
-    second.Elements = {{kObjectElement, codes[3]}};
-    example.Command.Templates = {first, second};
+    example.Items.push_back(NounObject("", Cp1251("ключ")));
+    example.Items.push_back(NounObject(Cp1251("стар"), Cp1251("сундук")));
     return example;
 }
 

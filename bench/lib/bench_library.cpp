@@ -3,6 +3,7 @@
 // and the C interface's JSON result beside `veltron-cli check --json` run in-process on the same
 // phrases (compare the two per-phrase times).
 #include "analysis.h"
+#include "bench_vocabulary.h"
 #include "codepage.h"
 #include "commands.h"
 #include "dictionary_file.h"
@@ -11,14 +12,11 @@
 #include "veltron/recogniser.h"
 #include "veltron/veltron.h"
 
-#include <array>
 #include <benchmark/benchmark.h>
-#include <filesystem>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -28,70 +26,26 @@ namespace {
 constexpr std::size_t kObjects = 1'000'000;
 constexpr std::size_t kPhrases = 4096;
 
-std::string Syllables(std::size_t number) {
-    static const std::array<std::string, 16> kSyllables = {"ба", "ве", "го", "ду", "жи", "зо", "ки", "ло",
-                                                           "ме", "но", "пу", "ра", "си", "ту", "фе", "ха"};
-    std::string stem;
-    do {
-        stem += kSyllables[number % kSyllables.size()];
-        number /= kSyllables.size();
-    } while (number != 0);
-    return stem;
-}
-
-// Object i: main stem «пред» + syllables with noun endings; every third has a qualifying word.
-TItem Filler(std::size_t i) {
-    static const std::array<std::string, kCaseCount> kNoun = {"", "а", "у", "", "ом", "е"};
-    static const std::array<std::string, kCaseCount> kAdjective = {"ый", "ого", "ому", "ый", "ым", "ом"};
-    TItem item{};
-    item[kMainStemSlot] = Cp1251("пред" + Syllables(i));
-    for (std::size_t k = 0; k < kCaseCount; ++k) {
-        item[kMainStemSlot + 1 + k] = Cp1251(kNoun[k]);
-        if (i % 3 == 0) {
-            item[kPrefixStemSlot + 1 + k] = Cp1251(kAdjective[k]);
-        }
-    }
-    if (i % 3 == 0) {
-        item[kPrefixStemSlot] = Cp1251("кр" + Syllables(i / 3));
-    }
-    return item;
-}
+using bench::SyllablesUtf8;
 
 // A million objects and the worked example's templates (ВП «ключом»; ВП), as files.
 struct TBigVocabulary {
-    std::filesystem::path Folder;
+    bench::TScratchFolder Folder{"veltron-bench-library"};
     std::string Templates;
     std::string Dictionary;
 
     TBigVocabulary() {
-        Folder = std::filesystem::temp_directory_path() / ("veltron-bench-library-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(Folder);
-        Templates = (Folder / "big.tem").string();
-        Dictionary = (Folder / "big.dic").string();
-        TCommand command;
-        command.Verbs = {Cp1251("открыть"), Cp1251("взять")};
-        TTemplate first;
-        first.Elements = {{kObjectElement, CaseCodes()[3]}, {kConstantElement, Cp1251("ключом")}};
-        TTemplate second;
-        second.Elements = {{kObjectElement, CaseCodes()[3]}};
-        command.Templates = {first, second};
-        SaveTemplateFile(command, Templates);
+        Templates = Folder.File("big.tem");
+        Dictionary = Folder.File("big.dic");
+        SaveTemplateFile(bench::ExampleCommand({Cp1251("открыть"), Cp1251("взять")}), Templates);
         std::vector<TItem> items;
         items.reserve(kObjects);
         for (std::size_t i = 0; i < kObjects; ++i) {
-            items.push_back(Filler(i));
+            items.push_back(bench::FillerObject(i));
         }
         TItemList list;
         list.Assign(items);
         SaveDictionaryFile(list, Dictionary);
-    }
-    TBigVocabulary(const TBigVocabulary&) = delete;
-    TBigVocabulary& operator=(const TBigVocabulary&) = delete;
-    TBigVocabulary(TBigVocabulary&&) = delete;
-    TBigVocabulary& operator=(TBigVocabulary&&) = delete;
-    ~TBigVocabulary() {
-        std::error_code ignored;
-        std::filesystem::remove_all(Folder, ignored);
     }
 };
 
@@ -113,8 +67,8 @@ const std::vector<std::string>& BigPhrases() {
         std::vector<std::string> result;
         for (std::size_t n = 0; n < kPhrases; ++n) {
             const std::size_t i = random() % kObjects;
-            const std::string prefix = i % 3 == 0 ? "кр" + Syllables(i / 3) + "ый " : std::string();
-            result.push_back("взять " + prefix + "пред" + Syllables(i));
+            const std::string prefix = i % 3 == 0 ? "кр" + SyllablesUtf8(i / 3) + "ый " : std::string();
+            result.push_back("взять " + prefix + "пред" + SyllablesUtf8(i));
         }
         return result;
     }();

@@ -1,5 +1,6 @@
 // Loading and saving a dictionary of 1,000,000 realistic objects (about 40 MB), against reading and
 // writing the same bytes in one call; the template file is too small to matter.
+#include "bench_vocabulary.h"
 #include "codepage.h"
 #include "dictionary_file.h"
 #include "file_io.h"
@@ -66,7 +67,7 @@ std::vector<TItem> RealisticObjects() {
 }
 
 struct TFixture {
-    std::filesystem::path Folder;
+    bench::TScratchFolder Folder{"veltron-bench"};
     std::string Path;
     std::string Bytes;
     TItemList Items;
@@ -75,9 +76,7 @@ struct TFixture {
     TItemList Edited;
 
     TFixture() {
-        Folder = std::filesystem::temp_directory_path() / ("veltron-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(Folder);
-        Path = (Folder / "objects.dic").string();
+        Path = Folder.File("objects.dic");
         Items.Assign(RealisticObjects());
         Bytes = SerializeDictionaryFile(Items);
         Edited = Items;
@@ -85,14 +84,6 @@ struct TFixture {
         first[kMainStemSlot] += Cp1251("ок");
         Edited.Replace(0, first);
         std::ofstream(Path, std::ios::binary).write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
-    }
-    TFixture(const TFixture&) = delete;
-    TFixture& operator=(const TFixture&) = delete;
-    TFixture(TFixture&&) = delete;
-    TFixture& operator=(TFixture&&) = delete;
-    ~TFixture() {
-        std::error_code ignored;
-        std::filesystem::remove_all(Folder, ignored);
     }
 };
 
@@ -152,7 +143,7 @@ void BM_LoadDictionaryFile(benchmark::State& state) {
 // The baseline: one write of the whole image into a new file, with or without fsync.
 void BM_WriteFileInOneCall(benchmark::State& state) {
     const bool sync = state.range(0) != 0;
-    const std::string path = (Fixture().Folder / "baseline.dic").string();
+    const std::string path = Fixture().Folder.File("baseline.dic");
     for (auto _ : state) {
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         benchmark::DoNotOptimize(::write(fd, Fixture().Bytes.data(), Fixture().Bytes.size()));
@@ -174,7 +165,7 @@ void BM_SerializeDictionaryFile(benchmark::State& state) {
 
 void Save(benchmark::State& state, const TItemList& items) {
     const bool sync = state.range(0) != 0;
-    const std::string path = (Fixture().Folder / "saved.dic").string();
+    const std::string path = Fixture().Folder.File("saved.dic");
     for (auto _ : state) {
         if (sync) {
             SaveDictionaryFile(items, path);
