@@ -204,35 +204,34 @@ TEST_F(FileOperations, SaveThroughASymbolicLinkReplacesTheFileItPointsTo) {
 
 // Passes the first bytes on to the real file and then fails, like a disk that fills up; or fails
 // at the flush or the close.
-class TFailingSink final : public TOutputSink {
+class TFailingSink final : public test::TForwardingSink {
 public:
     enum class TFailAt { Write, Flush, Close };
 
     TFailingSink(std::unique_ptr<TOutputSink> inner, TFailAt failAt, std::size_t bytesBeforeFailure)
-        : inner_(std::move(inner)), failAt_(failAt), budget_(bytesBeforeFailure) {}
+        : TForwardingSink(std::move(inner)), failAt_(failAt), budget_(bytesBeforeFailure) {}
 
     std::error_code Write(std::string_view bytes) override {
         if (failAt_ != TFailAt::Write || written_ + bytes.size() <= budget_) {
             written_ += bytes.size();
-            return inner_->Write(bytes);
+            return TForwardingSink::Write(bytes);
         }
-        if (const std::error_code error = inner_->Write(bytes.substr(0, budget_ - written_))) {
+        if (const std::error_code error = TForwardingSink::Write(bytes.substr(0, budget_ - written_))) {
             return error;
         }
         written_ = budget_;
         return std::make_error_code(std::errc::no_space_on_device);
     }
     std::error_code Flush() override {
-        const std::error_code error = inner_->Flush();
+        const std::error_code error = TForwardingSink::Flush();
         return failAt_ == TFailAt::Flush ? std::make_error_code(std::errc::io_error) : error;
     }
     std::error_code Close() override {
-        const std::error_code error = inner_->Close();
+        const std::error_code error = TForwardingSink::Close();
         return failAt_ == TFailAt::Close ? std::make_error_code(std::errc::no_space_on_device) : error;
     }
 
 private:
-    std::unique_ptr<TOutputSink> inner_;
     TFailAt failAt_;
     std::size_t budget_;
     std::size_t written_ = 0;

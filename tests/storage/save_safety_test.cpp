@@ -265,13 +265,13 @@ TEST(EmptyFileName, BothSavesRefuseItAndWriteNothing) {
 // ---- The temporary file's mode while it is written ---------------------------------------------------
 
 // Records the mode of the save's temporary file whenever bytes go to it.
-class TModeWatchingSink final : public TOutputSink {
+class TModeWatchingSink final : public test::TForwardingSink {
 public:
     TModeWatchingSink(std::unique_ptr<TOutputSink> inner, fs::path folder, std::vector<mode_t>& modes)
-        : inner_(std::move(inner)), folder_(std::move(folder)), modes_(modes) {}
+        : TForwardingSink(std::move(inner)), folder_(std::move(folder)), modes_(modes) {}
 
     std::error_code Write(std::string_view bytes) override {
-        const std::error_code error = inner_->Write(bytes);
+        const std::error_code error = TForwardingSink::Write(bytes);
         for (const auto& entry : fs::directory_iterator(folder_)) {
             if (entry.path().filename().string().starts_with(".veltron-")) {
                 modes_.push_back(ModeOf(entry.path().string()));
@@ -279,11 +279,8 @@ public:
         }
         return error;
     }
-    std::error_code Flush() override { return inner_->Flush(); }
-    std::error_code Close() override { return inner_->Close(); }
 
 private:
-    std::unique_ptr<TOutputSink> inner_;
     fs::path folder_;
     std::vector<mode_t>& modes_;
 };
@@ -367,13 +364,13 @@ TEST(SaveAsRoot, KeepsTheOwnerGroupAndModeOfTheReplacedFile) {
 // ---- A save ended by a signal --------------------------------------------------------------------------
 
 // Passes bytes on; after the first piece it tells the parent and waits for its word to go on.
-class TPausingSink final : public TOutputSink {
+class TPausingSink final : public test::TForwardingSink {
 public:
     TPausingSink(std::unique_ptr<TOutputSink> inner, int tellFd, int waitFd)
-        : inner_(std::move(inner)), tellFd_(tellFd), waitFd_(waitFd) {}
+        : TForwardingSink(std::move(inner)), tellFd_(tellFd), waitFd_(waitFd) {}
 
     std::error_code Write(std::string_view bytes) override {
-        const std::error_code error = inner_->Write(bytes);
+        const std::error_code error = TForwardingSink::Write(bytes);
         if (!paused_) {
             paused_ = true;
             char byte = 'w';
@@ -382,11 +379,8 @@ public:
         }
         return error;
     }
-    std::error_code Flush() override { return inner_->Flush(); }
-    std::error_code Close() override { return inner_->Close(); }
 
 private:
-    std::unique_ptr<TOutputSink> inner_;
     int tellFd_;
     int waitFd_;
     bool paused_ = false;

@@ -1,14 +1,20 @@
-// Helpers for the storage tests: byte strings from hex, and a scratch folder on disk.
+// Helpers for the storage tests: byte strings from hex, a scratch folder on disk, and a base for
+// the sinks that stand between a save and its file.
 #pragma once
+
+#include "file_io.h"
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace veltron::test {
 
@@ -77,6 +83,19 @@ public:
 
 private:
     std::filesystem::path path_;
+};
+
+// Passes every step on to the sink it wraps; a test's sink overrides the steps it changes.
+class TForwardingSink : public TOutputSink {
+public:
+    explicit TForwardingSink(std::unique_ptr<TOutputSink> inner) : inner_(std::move(inner)) {}
+
+    std::error_code Write(std::string_view bytes) override { return inner_->Write(bytes); }
+    std::error_code Flush() override { return inner_->Flush(); }
+    std::error_code Close() override { return inner_->Close(); }
+
+private:
+    std::unique_ptr<TOutputSink> inner_;
 };
 
 } // namespace veltron::test
