@@ -3,6 +3,7 @@
 #include "cp1251_text.h"
 #include "forms_command.h"
 #include "lint_command.h"
+#include "subcommand.h"
 #include "test_command.h"
 
 #include <CLI/CLI.hpp>
@@ -135,11 +136,7 @@ int Run(std::vector<std::string> args, const TStreams& streams) {
     TCheckOptions checkOptions;
     std::string dictionaryPath;
     CLI::App* check = app.add_subcommand("check", "Check phrases and print the analysis reports");
-    check->add_option("--templates", checkOptions.TemplatesPath, "template file (verb forms and templates)")
-        ->required()
-        ->type_name("FILE");
-    check->add_option("--dictionary", dictionaryPath, "dictionary file (objects); none: an empty dictionary")
-        ->type_name("FILE");
+    AddVocabularyOptions(*check, checkOptions.TemplatesPath, dictionaryPath);
     check->add_flag("--json", checkOptions.Json, "one JSON object per phrase instead of the text report");
     check->add_option("PHRASE", checkOptions.Phrases, "phrases to check; none: the lines of standard input")
         ->type_name("");

@@ -1,12 +1,10 @@
 #include "lint_command.h"
 
 #include "codepage.h"
-#include "dictionary_file.h"
 #include "json_model.h"
 #include "lint.h"
 #include "result_json.h"
 #include "storage_error.h"
-#include "template_file.h"
 
 #include <CLI/CLI.hpp>
 #include <memory>
@@ -46,9 +44,7 @@ constexpr const char* kLintFooter =
     "Exit status: 0 without findings, 1 with findings, 2 on a usage error or a file that cannot be read.";
 
 struct TLintOptions {
-    std::string TemplatesPath;
-    std::string DictionaryPath;
-    bool HasDictionary = false;
+    TVocabularyFiles Vocabulary;
     bool Json = false;
 };
 
@@ -147,10 +143,7 @@ int RunLint(const TLintOptions& options, const TStreams& streams) {
     TCommand command;
     TItemList items;
     try {
-        LoadTemplateFile(command, options.TemplatesPath);
-        if (options.HasDictionary) {
-            LoadDictionaryFile(items, options.DictionaryPath);
-        }
+        LoadVocabulary(options.Vocabulary, command, items);
     } catch (const TStorageError& error) {
         streams.Err << "veltron-cli: " << error.what() << '\n';
         return kExitFailure;
@@ -171,15 +164,11 @@ int RunLint(const TLintOptions& options, const TStreams& streams) {
 TSubcommand AddLintCommand(CLI::App& app) {
     auto options = std::make_shared<TLintOptions>();
     CLI::App* lint = app.add_subcommand("lint", "Name the traps of a vocabulary: forms, constants, templates");
-    lint->add_option("--templates", options->TemplatesPath, "template file (verb forms and templates)")
-        ->required()
-        ->type_name("FILE");
-    lint->add_option("--dictionary", options->DictionaryPath, "dictionary file (objects); none: an empty dictionary")
-        ->type_name("FILE");
+    AddVocabularyOptions(*lint, options->Vocabulary.TemplatesPath, options->Vocabulary.DictionaryPath);
     lint->add_flag("--json", options->Json, "one JSON object per finding instead of text");
     lint->footer(kLintFooter);
     return {lint, [lint, options](const TStreams& streams) {
-                options->HasDictionary = lint->count("--dictionary") > 0;
+                options->Vocabulary.HasDictionary = lint->count("--dictionary") > 0;
                 return RunLint(*options, streams);
             }};
 }

@@ -2,13 +2,11 @@
 
 #include "codepage.h"
 #include "cp1251_text.h"
-#include "dictionary_file.h"
 #include "file_io.h"
 #include "json_model.h"
 #include "phrase_trial.h"
 #include "result_json.h"
 #include "storage_error.h"
-#include "template_file.h"
 
 #include <CLI/CLI.hpp>
 #include <array>
@@ -48,9 +46,7 @@ constexpr std::array kOutcomes = {TOutcome::NoVerbs,     TOutcome::NoVerbInPhras
 
 struct TTestOptions {
     std::string SuitePath;
-    std::string TemplatesPath;
-    std::string DictionaryPath;
-    bool HasDictionary = false;
+    TVocabularyFiles Vocabulary;
     bool Update = false;
 };
 
@@ -264,10 +260,7 @@ int RunTest(const TTestOptions& options, const TStreams& streams) {
     TItemList items;
     std::vector<TSuiteCase> suite;
     try {
-        LoadTemplateFile(command, options.TemplatesPath);
-        if (options.HasDictionary) {
-            LoadDictionaryFile(items, options.DictionaryPath);
-        }
+        LoadVocabulary(options.Vocabulary, command, items);
         const TFileImage image = ReadWholeFile(options.SuitePath);
         suite = SuiteFromJson(ParseJson(image.Bytes()));
     } catch (const TJsonModelError& error) {
@@ -313,15 +306,11 @@ TSubcommand AddTestCommand(CLI::App& app) {
     auto options = std::make_shared<TTestOptions>();
     CLI::App* test = app.add_subcommand("test", "Run a suite of phrases with their expected results");
     test->add_option("SUITE", options->SuitePath, "the suite (JSON)")->required()->type_name("");
-    test->add_option("--templates", options->TemplatesPath, "template file (verb forms and templates)")
-        ->required()
-        ->type_name("FILE");
-    test->add_option("--dictionary", options->DictionaryPath, "dictionary file (objects); none: an empty dictionary")
-        ->type_name("FILE");
+    AddVocabularyOptions(*test, options->Vocabulary.TemplatesPath, options->Vocabulary.DictionaryPath);
     test->add_flag("--update", options->Update, "rewrite the suite with the results as they now are");
     test->footer(kTestFooter);
     return {test, [test, options](const TStreams& streams) {
-                options->HasDictionary = test->count("--dictionary") > 0;
+                options->Vocabulary.HasDictionary = test->count("--dictionary") > 0;
                 return RunTest(*options, streams);
             }};
 }
