@@ -134,9 +134,8 @@ int Run(std::vector<std::string> args, const TStreams& streams) {
     app.require_subcommand(1);
 
     TCheckOptions checkOptions;
-    std::string dictionaryPath;
     CLI::App* check = app.add_subcommand("check", "Check phrases and print the analysis reports");
-    AddVocabularyOptions(*check, checkOptions.TemplatesPath, dictionaryPath);
+    AddVocabularyOptions(*check, checkOptions.Vocabulary);
     check->add_flag("--json", checkOptions.Json, "one JSON object per phrase instead of the text report");
     check->add_option("PHRASE", checkOptions.Phrases, "phrases to check; none: the lines of standard input")
         ->type_name("");
@@ -169,9 +168,6 @@ int Run(std::vector<std::string> args, const TStreams& streams) {
         }
     }
     if (check->parsed()) {
-        if (check->count("--dictionary") > 0) {
-            checkOptions.DictionaryPath = dictionaryPath;
-        }
         return RunCheck(checkOptions, streams);
     }
     if (exportCommand->parsed()) {

@@ -180,14 +180,18 @@ void Export(const TExportOptions& options, std::ostream& out) {
 
 } // namespace
 
+void LoadVocabulary(const TVocabularyFiles& files, TCommand& command, TItemList& items) {
+    LoadTemplateFile(command, files.TemplatesPath);
+    if (files.DictionaryPath) {
+        LoadDictionaryFile(items, *files.DictionaryPath);
+    }
+}
+
 int RunCheck(const TCheckOptions& options, const TStreams& streams) {
     TCommand command;
     TItemList items;
     try {
-        LoadTemplateFile(command, options.TemplatesPath);
-        if (options.DictionaryPath) {
-            LoadDictionaryFile(items, *options.DictionaryPath);
-        }
+        LoadVocabulary(options.Vocabulary, command, items);
     } catch (const TStorageError& error) {
         ReportError(streams.Err, error.what());
         return kExitFailure;

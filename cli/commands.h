@@ -26,9 +26,17 @@ struct TStreams {
 
 enum class TFileKind { Templates, Dictionary };
 
-struct TCheckOptions {
+// The files a command reads its vocabulary from.
+struct TVocabularyFiles {
     std::string TemplatesPath;
-    std::optional<std::string> DictionaryPath;
+    std::optional<std::string> DictionaryPath; // none: an empty dictionary
+};
+
+// Loads the template file, and the dictionary file if one is named; throws TStorageError.
+void LoadVocabulary(const TVocabularyFiles& files, TCommand& command, TItemList& items);
+
+struct TCheckOptions {
+    TVocabularyFiles Vocabulary;
     bool Json = false;
     std::vector<std::string> Phrases; // UTF-8; none: one phrase per line of the input stream
 };

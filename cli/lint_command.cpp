@@ -164,13 +164,10 @@ int RunLint(const TLintOptions& options, const TStreams& streams) {
 TSubcommand AddLintCommand(CLI::App& app) {
     auto options = std::make_shared<TLintOptions>();
     CLI::App* lint = app.add_subcommand("lint", "Name the traps of a vocabulary: forms, constants, templates");
-    AddVocabularyOptions(*lint, options->Vocabulary.TemplatesPath, options->Vocabulary.DictionaryPath);
+    AddVocabularyOptions(*lint, options->Vocabulary);
     lint->add_flag("--json", options->Json, "one JSON object per finding instead of text");
     lint->footer(kLintFooter);
-    return {lint, [lint, options](const TStreams& streams) {
-                options->Vocabulary.HasDictionary = lint->count("--dictionary") > 0;
-                return RunLint(*options, streams);
-            }};
+    return {lint, [options](const TStreams& streams) { return RunLint(*options, streams); }};
 }
 
 } // namespace veltron::cli

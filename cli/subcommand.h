@@ -5,7 +5,6 @@
 #include "commands.h"
 
 #include <functional>
-#include <string>
 
 namespace CLI {
 class App;
@@ -18,17 +17,8 @@ struct TSubcommand {
     std::function<int(const TStreams& streams)> Run;
 };
 
-// The files a command reads its vocabulary from.
-struct TVocabularyFiles {
-    std::string TemplatesPath;
-    std::string DictionaryPath;
-    bool HasDictionary = false; // none given: an empty dictionary
-};
-
-// Adds --templates (required) and --dictionary to a command that reads a vocabulary.
-void AddVocabularyOptions(CLI::App& command, std::string& templatesPath, std::string& dictionaryPath);
-
-// Loads the template file, and the dictionary file if one was given; throws TStorageError.
-void LoadVocabulary(const TVocabularyFiles& files, TCommand& command, TItemList& items);
+// Adds --templates (required) and --dictionary to a command that reads a vocabulary; `files` is
+// filled as they are parsed, so must outlive the parse.
+void AddVocabularyOptions(CLI::App& command, TVocabularyFiles& files);
 
 } // namespace veltron::cli

@@ -306,13 +306,10 @@ TSubcommand AddTestCommand(CLI::App& app) {
     auto options = std::make_shared<TTestOptions>();
     CLI::App* test = app.add_subcommand("test", "Run a suite of phrases with their expected results");
     test->add_option("SUITE", options->SuitePath, "the suite (JSON)")->required()->type_name("");
-    AddVocabularyOptions(*test, options->Vocabulary.TemplatesPath, options->Vocabulary.DictionaryPath);
+    AddVocabularyOptions(*test, options->Vocabulary);
     test->add_flag("--update", options->Update, "rewrite the suite with the results as they now are");
     test->footer(kTestFooter);
-    return {test, [test, options](const TStreams& streams) {
-                options->Vocabulary.HasDictionary = test->count("--dictionary") > 0;
-                return RunTest(*options, streams);
-            }};
+    return {test, [options](const TStreams& streams) { return RunTest(*options, streams); }};
 }
 
 } // namespace veltron::cli
