@@ -29,6 +29,13 @@ std::string ItemRowText(const TItemList& items, std::size_t index) {
 
 TItemListModel::TItemListModel(TItemList& items, QObject* parent) : QAbstractListModel(parent), items_(items) {}
 
+QModelIndex TItemListModel::index(int row, int column, const QModelIndex& parent) const {
+    if (row < 0 || column != 0 || parent.isValid() || static_cast<std::size_t>(row) >= items_.size()) {
+        return {};
+    }
+    return createIndex(row, column);
+}
+
 int TItemListModel::rowCount(const QModelIndex& parent) const {
     // A list view cannot show more rows than an int counts; the dictionary never gets near that.
     return parent.isValid() ? 0 : static_cast<int>(items_.size());

@@ -23,6 +23,9 @@ public:
     Q_DISABLE_COPY_MOVE(TItemListModel)
     ~TItemListModel() override = default;
 
+    // The view asks for an index of every row when it lays the list out; this one answers without
+    // the base's round of virtual calls (hasIndex, rowCount, columnCount) per row.
+    [[nodiscard]] QModelIndex index(int row, int column = 0, const QModelIndex& parent = {}) const override;
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
 

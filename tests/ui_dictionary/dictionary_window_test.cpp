@@ -8,6 +8,7 @@
 #include "untItem.h"
 #include "window_test_support.h"
 
+#include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -377,6 +378,29 @@ private slots:
         Click(*window_, "btnLoad");
         QCOMPARE(Rows(*Control<QListView>(*window_, "lstItems")), QStringList{row});
         QCOMPARE(SelectedRow(*Control<QListView>(*window_, "lstItems")), 0);
+    }
+
+    // The object list's model keeps the rules a view relies on through every kind of change; its
+    // own index() answers no row, column or parent that the model does not hold.
+    void itemListModelKeepsTheModelRules() {
+        TItemList items;
+        items.Add(Book());
+        TItemListModel model(items);
+        const QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.Add(Numbered(1));
+        model.Replace(0, Numbered(2));
+        model.Remove(1);
+        TItemList loaded;
+        loaded.Add(Numbered(3));
+        loaded.Add(Numbered(4));
+        model.ReplaceAll(std::move(loaded));
+        QVERIFY(model.index(1).isValid());
+        QVERIFY(!model.index(2).isValid());
+        QVERIFY(!model.index(-1).isValid());
+        QVERIFY(!model.index(0, 1).isValid());
+        QVERIFY(!model.index(0, 0, model.index(0)).isValid());
+        model.ReplaceAll(TItemList{});
+        QVERIFY(!model.index(0).isValid());
     }
 
     // Deleting a row selects the one that followed it, or the new last row.
