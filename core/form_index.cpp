@@ -7,6 +7,7 @@
 #include <bit>
 #include <exception>
 #include <new>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <string>
@@ -393,7 +394,74 @@ public:
 
     [[nodiscard]] std::size_t MemoryBytes() const noexcept { return slots_.capacity() * sizeof(std::uint32_t); }
 
+    // A build in parts on several threads: StartSized for the number of forms to insert, then
+    // PlaceInRange for each part's forms (in list order within the part), from threads that each
+    // fill slots of their own, then Insert for the forms that ran beyond their part, then Finish.
+    void StartSized(const THashKey& key, std::size_t entries, std::size_t objects) {
+        key_ = key;
+        Allocate(CapacityFor(entries), objects);
+    }
+    [[nodiscard]] std::size_t Capacity() const noexcept { return slots_.size(); }
+
+    enum class TPlaced : std::uint8_t { Placed, Known, Beyond, TooFar };
+
+    // What a slot holds for object `number` of a form of this hash.
+    [[nodiscard]] std::uint32_t SlotValue(std::size_t number, std::uint64_t hash) const noexcept {
+        return TagOf(hash) | static_cast<std::uint32_t>(number + 1);
+    }
+
+    // Places a slot value in the first free slot from its home slot on, before slot `end` (no slot
+    // after the last one is tried then), unless a slot before it holds the same form. The slot
+    // is not counted as used: see CountUsed.
+    [[nodiscard]] TPlaced PlaceInRange(const TRecords& items, std::uint32_t value, std::size_t home,
+                                       std::size_t end) noexcept {
+        return Place(items, value, home, end, ~std::size_t{0});
+    }
+
+    // Inserts a slot value anywhere from its home slot on, once the threads of a build are done.
+    void InsertValue(const TRecords& items, std::uint32_t value, std::size_t home) noexcept {
+        if (gaveUp_) {
+            return;
+        }
+        const TPlaced result = Place(items, value, home, ~std::size_t{0}, mask_);
+        if (result == TPlaced::Placed) {
+            ++used_;
+        } else if (result == TPlaced::TooFar) {
+            GiveUp();
+        }
+    }
+
+    void CountUsed(std::size_t placed) noexcept { used_ += placed; }
+    void GiveUpBuild() noexcept { GiveUp(); }
+
 private:
+    TPlaced Place(const TRecords& items, std::uint32_t value, std::size_t home, std::size_t end,
+                  std::size_t wrap) noexcept {
+        const std::uint32_t tag = value & ~numberMask_;
+        std::optional<TFormParts> form;
+        std::size_t pos = home;
+        for (std::size_t probe = 0; probe < kMaxProbes; ++probe, pos = (pos + 1) & wrap) {
+            if (pos == end) {
+                return TPlaced::Beyond;
+            }
+            std::uint32_t& slot = slots_[pos];
+            if (slot == kFree) {
+                slot = value;
+                return TPlaced::Placed;
+            }
+            if ((slot & ~numberMask_) != tag) {
+                continue;
+            }
+            if (!form) {
+                form = items.Form(NumberOf(value), stemSlot_, caseIndex_);
+            }
+            if (SameForm(items.Form(NumberOf(slot), stemSlot_, caseIndex_), *form)) {
+                return TPlaced::Known;
+            }
+        }
+        return TPlaced::TooFar;
+    }
+
     static constexpr std::uint32_t kFree = 0;
     static constexpr std::size_t kMinCapacity = 16;
     static constexpr std::size_t kMemoSize = 8;
@@ -571,6 +639,178 @@ void BuildInOnePass(const TRecords& items, std::span<TFormTable* const> group, c
     }
 }
 
+// The forms of a big list, built on several threads. The forms are hashed first, each thread
+// through one part of the list, then sorted by the part of the table that their home slot lies in
+// (list order kept within each part), and each thread fills whole parts of the table, small
+// enough to stay in its cache, writing no slot that another thread writes. A form that would lie
+// beyond its part is inserted afterwards, on the calling thread. The first object in list order
+// with a form is still the first one inserted, so it is the one kept.
+//
+// An entry is a form's slot value (its tag and object number + 1) in its high half and the low
+// half of its hash, which gives the home slot, in its low half. The scratch memory is asked for in
+// huge pages: small pages would take a page fault for every 512 entries written.
+class TParallelBuild {
+public:
+    TParallelBuild(const TRecords& items, std::span<TFormTable* const> group, std::size_t threads)
+        : items_(items), group_(group), threads_(threads), counts_(group.size() * threads, 0) {
+        hashedBytes_ = NewByteBuffer(std::max<std::size_t>(1, group.size() * items.size()) * sizeof(std::uint64_t));
+        sortedBytes_ = NewByteBuffer(std::max<std::size_t>(1, items.size()) * sizeof(std::uint64_t));
+    }
+
+    void Run(const THashKey& key) {
+        for (std::size_t t = 0; t < group_.size(); ++t) {
+            group_[t]->StartSized(key, 0, items_.size()); // for the tags; sized once the forms are counted
+        }
+        RunParts(threads_, [this](std::size_t c) { HashChunk(c); });
+        for (std::size_t t = 0; t < group_.size(); ++t) {
+            std::size_t entries = 0;
+            for (std::size_t c = 0; c < threads_; ++c) {
+                entries += counts_[t * threads_ + c];
+            }
+            group_[t]->StartSized(key, entries, items_.size());
+            FillTable(t);
+        }
+    }
+
+private:
+    static constexpr std::size_t kMaxParts = 1024;
+    static constexpr std::size_t kMinPartSlots = 16;
+
+    [[nodiscard]] std::size_t ChunkBegin(std::size_t chunk) const noexcept { return items_.size() * chunk / threads_; }
+    // A chunk's entries of a table start where the chunk's objects start.
+    std::uint64_t* Hashed(std::size_t table, std::size_t chunk) noexcept {
+        // NOLINTNEXTLINE(*-reinterpret-cast): the buffer's bytes hold nothing but these entries
+        return reinterpret_cast<std::uint64_t*>(hashedBytes_.get()) + table * items_.size() + ChunkBegin(chunk);
+    }
+    std::uint64_t* Sorted() noexcept {
+        return reinterpret_cast<std::uint64_t*>(sortedBytes_.get()); // NOLINT(*-reinterpret-cast)
+    }
+
+    // Each record's texts are found once for all the tables.
+    void HashChunk(std::size_t chunk) noexcept {
+        constexpr std::size_t kMaxTables = kStemSlots.size() * kCaseCount;
+        const std::size_t begin = ChunkBegin(chunk);
+        const std::size_t end = ChunkBegin(chunk + 1);
+        std::array<std::uint64_t*, kMaxTables> out{};
+        std::array<std::size_t, kMaxTables> count{};
+        std::array<bool, kMaxTables> emptyQueued{};
+        std::size_t texts = 0;
+        for (std::size_t t = 0; t < group_.size(); ++t) {
+            out[t] = Hashed(t, chunk);
+            texts = std::max(texts, group_[t]->LastText() + 1);
+        }
+        for (std::size_t i = begin; i < end; ++i) {
+            const TRecordTexts record(items_.Record(i), texts);
+            for (std::size_t t = 0; t < group_.size(); ++t) {
+                const TFormTable& table = *group_[t];
+                const TFormParts form = record.Form(table.StemSlot(), table.CaseIndex());
+                if (form.Stem.empty() && form.Ending.empty()) {
+                    if (emptyQueued[t]) {
+                        continue;
+                    }
+                    emptyQueued[t] = true;
+                }
+                const std::uint64_t hash = table.Hash(form);
+                out[t][count[t]++] = (std::uint64_t{table.SlotValue(i, hash)} << 32) | (hash & 0xFFFFFFFFu);
+            }
+        }
+        for (std::size_t t = 0; t < group_.size(); ++t) {
+            counts_[t * threads_ + chunk] = count[t];
+        }
+    }
+
+    void FillTable(std::size_t t) {
+        TFormTable& table = *group_[t];
+        const std::size_t capacity = table.Capacity();
+        const std::size_t parts = std::min(kMaxParts, capacity / kMinPartSlots);
+        const auto shift = static_cast<unsigned>(std::countr_zero(capacity / parts));
+        const std::size_t mask = capacity - 1;
+        const auto partOf = [mask, shift](std::uint64_t entry) { return (entry & mask) >> shift; };
+        // Where each chunk's entries of each part go: parts in order, chunks in order within a part.
+        std::vector<std::size_t> offsets(parts * threads_, 0);
+        RunParts(threads_, [&](std::size_t c) {
+            const std::uint64_t* in = Hashed(t, c);
+            for (std::size_t e = 0; e < counts_[t * threads_ + c]; ++e) {
+                ++offsets[c * parts + partOf(in[e])];
+            }
+        });
+        std::vector<std::size_t> partStarts(parts + 1, 0);
+        std::size_t running = 0;
+        for (std::size_t p = 0; p < parts; ++p) {
+            partStarts[p] = running;
+            for (std::size_t c = 0; c < threads_; ++c) {
+                running += std::exchange(offsets[c * parts + p], running);
+            }
+        }
+        partStarts[parts] = running;
+        std::uint64_t* sorted = Sorted();
+        RunParts(threads_, [&](std::size_t c) {
+            const std::uint64_t* in = Hashed(t, c);
+            for (std::size_t e = 0; e < counts_[t * threads_ + c]; ++e) {
+                sorted[offsets[c * parts + partOf(in[e])]++] = in[e];
+            }
+        });
+        // The entries beyond their part are moved to the front of the part's entries.
+        std::vector<std::size_t> placed(parts, 0);
+        std::vector<std::size_t> beyond(parts, 0);
+        std::atomic<bool> tooFar{false};
+        RunParts(threads_, [&](std::size_t c) {
+            for (std::size_t p = c; p < parts && !tooFar.load(std::memory_order_relaxed); p += threads_) {
+                const std::size_t end = (p + 1) << shift;
+                std::size_t kept = partStarts[p];
+                std::size_t placedHere = 0;
+                for (std::size_t e = partStarts[p]; e < partStarts[p + 1]; ++e) {
+                    const auto value = static_cast<std::uint32_t>(sorted[e] >> 32);
+                    const TFormTable::TPlaced result = table.PlaceInRange(items_, value, sorted[e] & mask, end);
+                    if (result == TFormTable::TPlaced::Placed) {
+                        ++placedHere;
+                    } else if (result == TFormTable::TPlaced::Beyond) {
+                        sorted[kept++] = sorted[e];
+                    } else if (result == TFormTable::TPlaced::TooFar) {
+                        tooFar.store(true, std::memory_order_relaxed);
+                        return;
+                    }
+                }
+                beyond[p] = kept - partStarts[p];
+                placed[p] = placedHere;
+            }
+        });
+        if (tooFar.load()) {
+            table.GiveUpBuild();
+            return;
+        }
+        table.CountUsed(std::accumulate(placed.begin(), placed.end(), std::size_t{0}));
+        for (std::size_t p = 0; p < parts; ++p) {
+            for (std::size_t e = partStarts[p]; e < partStarts[p] + beyond[p]; ++e) {
+                table.InsertValue(items_, static_cast<std::uint32_t>(sorted[e] >> 32), sorted[e] & mask);
+            }
+        }
+    }
+
+    const TRecords& items_;
+    std::span<TFormTable* const> group_;
+    std::size_t threads_;
+    std::vector<std::size_t> counts_; // entries per table and chunk
+    TByteBuffer hashedBytes_;
+    TByteBuffer sortedBytes_;
+};
+
+void BuildInParallel(const TRecords& items, std::span<TFormTable* const> group, const THashKey& key,
+                     std::size_t threads) {
+    try {
+        TParallelBuild build(items, group, threads);
+        build.Run(key);
+    } catch (...) {
+        for (TFormTable* table : group) {
+            table->Abandon();
+        }
+        throw;
+    }
+    for (TFormTable* table : group) {
+        table->Finish();
+    }
+}
+
 // Builds the tables, split into groups that are built on threads of their own when the list is
 // big: each group in one pass. Rethrows the first failure, after every thread has ended; the
 // tables of a failed group stay unbuilt.
@@ -579,6 +819,14 @@ void BuildTables(const TRecords& items, std::span<TFormTable* const> tables) {
         return;
     }
     const THashKey key = FormHashKey();
+    // Fewer tables than threads leave threads idle when each builds tables of its own (as when a
+    // phrase needs one case): then every thread works on every table. An entry keeps 32 bits of
+    // the hash for the home slot, which suffices for tables of fewer than 2^32 slots.
+    if (const std::size_t threads = ThreadsFor(items.size(), items.size());
+        tables.size() < threads && items.size() < (std::uint64_t{1} << 31)) {
+        BuildInParallel(items, tables, key, threads);
+        return;
+    }
     const std::size_t threads = ThreadsFor(items.size(), tables.size());
     std::vector<std::vector<TFormTable*>> groups(threads);
     for (std::size_t i = 0; i < tables.size(); ++i) {

@@ -257,8 +257,12 @@ TItem MainWordOnly(const std::string& stem) {
 
 // Forms made to collide under the key in use: the main-form tables give up and scan, and still
 // find what a scan finds, through additions and other edits; the same forms under another key
-// are indexed as usual.
-TEST(ItemIndexCollisions, TablesThatGiveUpFindWhatAScanFinds) {
+// are indexed as usual. Built on one thread and on several (where each thread fills a part of
+// the table and the forms beyond a part are inserted afterwards).
+class ItemIndexCollisions : public testing::TestWithParam<bool> {};
+
+TEST_P(ItemIndexCollisions, TablesThatGiveUpFindWhatAScanFinds) {
+    const TParallelBuilds parallel(GetParam());
     const THashKey key{0x5EED, 0x9E3779B97F4A7C15ull};
     const std::vector<std::string> colliding = CollidingWords(key, 3 * kMaxProbes);
     TRandomDictionary random(31);
@@ -294,6 +298,11 @@ TEST(ItemIndexCollisions, TablesThatGiveUpFindWhatAScanFinds) {
     EXPECT_FALSE(seen.GaveUp);
     ExpectSameAsScan(list, mirror, random, colliding);
 }
+
+INSTANTIATE_TEST_SUITE_P(OneThreadAndParallel, ItemIndexCollisions, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Parallel" : "OneThread";
+                         });
 
 // The hash packs the bytes 8 at a time whatever the split, so a form found through a table is
 // found whether its bytes lie in the stem or the ending; long forms cross several words.
