@@ -580,6 +580,21 @@ private:
 
 namespace {
 
+// Runs the build of a group of tables: a failure leaves each of them abandoned, a success finished.
+template <typename TBuild> void BuildGroup(std::span<TFormTable* const> group, const TBuild& build) {
+    try {
+        build();
+    } catch (...) {
+        for (TFormTable* table : group) {
+            table->Abandon();
+        }
+        throw;
+    }
+    for (TFormTable* table : group) {
+        table->Finish();
+    }
+}
+
 // Builds a group of tables in one pass over the records: each record's texts are found once for
 // all of them. Each table's slot is fetched a few objects ahead of its insertion, since in a big
 // table nearly every insertion would otherwise wait on memory. Only the first empty form is
@@ -593,7 +608,7 @@ void BuildInOnePass(const TRecords& items, std::span<TFormTable* const> group, c
         std::uint64_t Hash = 0;
         bool Insert = false;
     };
-    try {
+    BuildGroup(group, [&] {
         std::size_t texts = 0;
         for (TFormTable* table : group) {
             table->Start(items, key);
@@ -628,15 +643,7 @@ void BuildInOnePass(const TRecords& items, std::span<TFormTable* const> group, c
                 }
             }
         }
-    } catch (...) {
-        for (TFormTable* table : group) {
-            table->Abandon();
-        }
-        throw;
-    }
-    for (TFormTable* table : group) {
-        table->Finish();
-    }
+    });
 }
 
 // The forms of a big list, built on several threads. The forms are hashed first, each thread
@@ -797,18 +804,10 @@ private:
 
 void BuildInParallel(const TRecords& items, std::span<TFormTable* const> group, const THashKey& key,
                      std::size_t threads) {
-    try {
+    BuildGroup(group, [&] {
         TParallelBuild build(items, group, threads);
         build.Run(key);
-    } catch (...) {
-        for (TFormTable* table : group) {
-            table->Abandon();
-        }
-        throw;
-    }
-    for (TFormTable* table : group) {
-        table->Finish();
-    }
+    });
 }
 
 // Builds the tables, split into groups that are built on threads of their own when the list is
