@@ -665,8 +665,8 @@ public:
     }
 
     void Run(const THashKey& key) {
-        for (std::size_t t = 0; t < group_.size(); ++t) {
-            group_[t]->StartSized(key, 0, items_.size()); // for the tags; sized once the forms are counted
+        for (TFormTable* table : group_) {
+            table->StartSized(key, 0, items_.size()); // for the tags; sized once the forms are counted
         }
         RunParts(threads_, [this](std::size_t c) { HashChunk(c); });
         for (std::size_t t = 0; t < group_.size(); ++t) {
