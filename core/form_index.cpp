@@ -261,6 +261,32 @@ std::ptrdiff_t ScanForForm(const TRecords& records, std::size_t stemSlot, std::s
     return found == records.size() ? -1 : static_cast<std::ptrdiff_t>(found);
 }
 
+// The slots of a table, in memory that a big table gets in huge pages: a look-up in a big table
+// then misses the cache but not, on top of it, the translation of its address.
+class TSlotArray {
+public:
+    TSlotArray() = default;
+    TSlotArray(std::size_t count, std::uint32_t fill)
+        : bytes_(NewByteBuffer(count * sizeof(std::uint32_t))), size_(count) {
+        std::fill_n(data(), count, fill);
+    }
+
+    [[nodiscard]] bool empty() const noexcept { return size_ == 0; }
+    [[nodiscard]] std::size_t size() const noexcept { return size_; }
+    [[nodiscard]] std::uint32_t* data() noexcept { return reinterpret_cast<std::uint32_t*>(bytes_.get()); }
+    [[nodiscard]] const std::uint32_t* data() const noexcept {
+        return reinterpret_cast<const std::uint32_t*>(bytes_.get());
+    }
+    std::uint32_t& operator[](std::size_t index) noexcept { return data()[index]; }
+    const std::uint32_t& operator[](std::size_t index) const noexcept { return data()[index]; }
+    [[nodiscard]] const std::uint32_t* begin() const noexcept { return data(); }
+    [[nodiscard]] const std::uint32_t* end() const noexcept { return data() + size_; }
+
+private:
+    TByteBuffer bytes_;
+    std::size_t size_ = 0;
+};
+
 // One open-addressing table (linear probing) for one kind of form in one case. It holds each
 // distinct form once, as the number of the first object in list order that has it. At most half
 // the slots are used, so probe runs stay short; a form never lies more than kMaxProbes slots from
@@ -347,7 +373,7 @@ public:
     }
 
     void Abandon() noexcept {
-        slots_ = std::vector<std::uint32_t>();
+        slots_ = TSlotArray();
         used_ = 0;
         gaveUp_ = false;
         state_ = TTableState::Scanning;
@@ -392,7 +418,7 @@ public:
         return -1; // every form lies within kMaxProbes slots of its home slot
     }
 
-    [[nodiscard]] std::size_t MemoryBytes() const noexcept { return slots_.capacity() * sizeof(std::uint32_t); }
+    [[nodiscard]] std::size_t MemoryBytes() const noexcept { return slots_.size() * sizeof(std::uint32_t); }
 
     // A build in parts on several threads: StartSized for the number of forms to insert, then
     // PlaceInRange for each part's forms (in list order within the part), from threads that each
@@ -490,7 +516,7 @@ private:
 
     // Room for the numbers of a list of `objects` objects; the remaining high bits carry the tag.
     void Allocate(std::size_t capacity, std::size_t objects) {
-        slots_ = std::vector<std::uint32_t>(capacity, kFree);
+        slots_ = TSlotArray(capacity, kFree);
         mask_ = capacity - 1;
         used_ = 0;
         numberBits_ = static_cast<unsigned>(std::bit_width(objects));
@@ -499,7 +525,7 @@ private:
 
     void GiveUp() noexcept {
         gaveUp_ = true;
-        slots_ = std::vector<std::uint32_t>();
+        slots_ = TSlotArray();
         used_ = 0;
     }
 
@@ -568,7 +594,7 @@ private:
     TTableState state_ = TTableState::Scanning;
     bool gaveUp_ = false; // during a build or an append, before the state says so
     THashKey key_{};
-    std::vector<std::uint32_t> slots_;
+    TSlotArray slots_;
     std::size_t mask_ = 0;
     std::size_t used_ = 0;
     unsigned numberBits_ = 0;
