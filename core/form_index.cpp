@@ -142,7 +142,8 @@ void Prefetch(const void* address) noexcept {
 // Where each text of a record starts, found in one walk over its words: Starts[t] for text t, and
 // Starts[t + 1] - 1 where it ends. Only the first `texts` texts are looked for.
 struct TRecordTexts {
-    std::array<const char*, kItemSlots + 1> Starts{};
+    // Only the texts looked for are set: clearing the rest would cost a build more than finding them.
+    std::array<const char*, kItemSlots + 1> Starts; // NOLINT(cppcoreguidelines-pro-type-member-init)
 
     TRecordTexts(const char* record, std::size_t texts) noexcept {
         Starts[0] = record;
@@ -266,10 +267,8 @@ std::ptrdiff_t ScanForForm(const TRecords& records, std::size_t stemSlot, std::s
 class TSlotArray {
 public:
     TSlotArray() = default;
-    TSlotArray(std::size_t count, std::uint32_t fill)
-        : bytes_(NewByteBuffer(count * sizeof(std::uint32_t))), size_(count) {
-        std::fill_n(data(), count, fill);
-    }
+    // Every slot 0 (free).
+    explicit TSlotArray(std::size_t count) : bytes_(NewZeroedByteBuffer(count * sizeof(std::uint32_t))), size_(count) {}
 
     [[nodiscard]] bool empty() const noexcept { return size_ == 0; }
     [[nodiscard]] std::size_t size() const noexcept { return size_; }
@@ -420,75 +419,47 @@ public:
 
     [[nodiscard]] std::size_t MemoryBytes() const noexcept { return slots_.size() * sizeof(std::uint32_t); }
 
-    // A build in parts on several threads: StartSized for the number of forms to insert, then
-    // PlaceInRange for each part's forms (in list order within the part), from threads that each
-    // fill slots of their own, then Insert for the forms that ran beyond their part, then Finish.
-    void StartSized(const THashKey& key, std::size_t entries, std::size_t objects) {
-        key_ = key;
-        Allocate(CapacityFor(entries), objects);
-    }
-    [[nodiscard]] std::size_t Capacity() const noexcept { return slots_.size(); }
+    // A build from several threads at once: StartConcurrent, then InsertConcurrently for every
+    // object's form from any thread, then CountUsed with the forms placed, then Finish.
+    void StartConcurrent(const TRecords& items, const THashKey& key) { Start(items, key); }
 
-    enum class TPlaced : std::uint8_t { Placed, Known, Beyond, TooFar };
+    enum class TPlaced : std::uint8_t { Placed, Known, TooFar };
 
-    // What a slot holds for object `number` of a form of this hash.
-    [[nodiscard]] std::uint32_t SlotValue(std::size_t number, std::uint64_t hash) const noexcept {
-        return TagOf(hash) | static_cast<std::uint32_t>(number + 1);
-    }
-
-    // Places a slot value in the first free slot from its home slot on, before slot `end` (no slot
-    // after the last one is tried then), unless a slot before it holds the same form. The slot
-    // is not counted as used: see CountUsed.
-    [[nodiscard]] TPlaced PlaceInRange(const TRecords& items, std::uint32_t value, std::size_t home,
-                                       std::size_t end) noexcept {
-        return Place(items, value, home, end, ~std::size_t{0});
-    }
-
-    // Inserts a slot value anywhere from its home slot on, once the threads of a build are done.
-    void InsertValue(const TRecords& items, std::uint32_t value, std::size_t home) noexcept {
-        if (gaveUp_) {
-            return;
-        }
-        const TPlaced result = Place(items, value, home, ~std::size_t{0}, mask_);
-        if (result == TPlaced::Placed) {
-            ++used_;
-        } else if (result == TPlaced::TooFar) {
-            GiveUp();
-        }
-    }
-
-    void CountUsed(std::size_t placed) noexcept { used_ += placed; }
-    void GiveUpBuild() noexcept { GiveUp(); }
-
-private:
-    TPlaced Place(const TRecords& items, std::uint32_t value, std::size_t home, std::size_t end,
-                  std::size_t wrap) noexcept {
-        const std::uint32_t tag = value & ~numberMask_;
-        std::optional<TFormParts> form;
-        std::size_t pos = home;
-        for (std::size_t probe = 0; probe < kMaxProbes; ++probe, pos = (pos + 1) & wrap) {
-            if (pos == end) {
-                return TPlaced::Beyond;
+    // Claims the first free slot from the form's home slot on, unless a slot before it holds the
+    // same form: then that slot keeps the first of the two objects in list order, whichever thread
+    // got there first. A slot, once claimed, only ever holds objects of its form, so a look at its
+    // form is never outdated.
+    [[nodiscard]] TPlaced InsertConcurrently(const TRecords& items, const TFormParts& form, std::size_t number,
+                                             std::uint64_t hash) noexcept {
+        const std::uint32_t tag = TagOf(hash);
+        const std::uint32_t value = tag | static_cast<std::uint32_t>(number + 1);
+        std::size_t pos = hash & mask_;
+        for (std::size_t probe = 0; probe < kMaxProbes; ++probe, pos = (pos + 1) & mask_) {
+            std::atomic_ref<std::uint32_t> slot(slots_[pos]);
+            std::uint32_t seen = slot.load(std::memory_order_relaxed);
+            while (seen == kFree) {
+                if (slot.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {
+                    return TPlaced::Placed;
+                }
             }
-            std::uint32_t& slot = slots_[pos];
-            if (slot == kFree) {
-                slot = value;
-                return TPlaced::Placed;
-            }
-            if ((slot & ~numberMask_) != tag) {
-                continue;
-            }
-            if (!form) {
-                form = items.Form(NumberOf(value), stemSlot_, caseIndex_);
-            }
-            if (SameForm(items.Form(NumberOf(slot), stemSlot_, caseIndex_), *form)) {
+            if ((seen & ~numberMask_) == tag && SameForm(items.Form(NumberOf(seen), stemSlot_, caseIndex_), form)) {
+                // Values of one form differ in their number alone.
+                while (value < seen && !slot.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {
+                }
                 return TPlaced::Known;
             }
         }
         return TPlaced::TooFar;
     }
 
-    static constexpr std::uint32_t kFree = 0;
+    // Whether a table that ran out of room near a home slot holds that many forms that it was too
+    // small, not defeated: forms that collide on purpose crowd a few slots of a table mostly free.
+    [[nodiscard]] bool Overfull(std::size_t placed) const noexcept { return placed * 4 >= slots_.size(); }
+    void CountUsed(std::size_t placed) noexcept { used_ += placed; }
+    void GiveUpBuild() noexcept { GiveUp(); }
+
+private:
+    static constexpr std::uint32_t kFree = 0; // what a zeroed slot array holds
     static constexpr std::size_t kMinCapacity = 16;
     static constexpr std::size_t kMemoSize = 8;
     static constexpr std::size_t kMemoHitsPerScan = 16;
@@ -516,7 +487,7 @@ private:
 
     // Room for the numbers of a list of `objects` objects; the remaining high bits carry the tag.
     void Allocate(std::size_t capacity, std::size_t objects) {
-        slots_ = TSlotArray(capacity, kFree);
+        slots_ = TSlotArray(capacity);
         mask_ = capacity - 1;
         used_ = 0;
         numberBits_ = static_cast<unsigned>(std::bit_width(objects));
@@ -672,166 +643,116 @@ void BuildInOnePass(const TRecords& items, std::span<TFormTable* const> group, c
     });
 }
 
-// The forms of a big list, built on several threads. The forms are hashed first, each thread
-// through one part of the list, then sorted by the part of the table that their home slot lies in
-// (list order kept within each part), and each thread fills whole parts of the table, small
-// enough to stay in its cache, writing no slot that another thread writes. A form that would lie
-// beyond its part is inserted afterwards, on the calling thread. The first object in list order
-// with a form is still the first one inserted, so it is the one kept.
-//
-// An entry is a form's slot value (its tag and object number + 1) in its high half and the low
-// half of its hash, which gives the home slot, in its low half. The scratch memory is asked for in
-// huge pages: small pages would take a page fault for every 512 entries written.
-class TParallelBuild {
+// The forms of a big list, inserted by several threads at once, each through one part of the
+// list and into every table of the group, which the threads share. Each record's texts are found
+// once for all the tables; each table's slot is fetched a few objects ahead of its insertion,
+// since in a big table nearly every insertion would otherwise wait on memory. Which object a
+// form's slot keeps does not depend on the order of insertion: always the first in list order.
+class TConcurrentBuild {
 public:
-    TParallelBuild(const TRecords& items, std::span<TFormTable* const> group, std::size_t threads)
-        : items_(items), group_(group), threads_(threads), counts_(group.size() * threads, 0) {
-        hashedBytes_ = NewByteBuffer(std::max<std::size_t>(1, group.size() * items.size()) * sizeof(std::uint64_t));
-        sortedBytes_ = NewByteBuffer(std::max<std::size_t>(1, items.size()) * sizeof(std::uint64_t));
-    }
+    TConcurrentBuild(const TRecords& items, std::span<TFormTable* const> group, std::size_t threads)
+        : items_(items), group_(group), threads_(threads), placed_(group.size() * threads, 0),
+          tooFar_(group.size(), 0) {}
 
     void Run(const THashKey& key) {
+        std::size_t texts = 0;
         for (TFormTable* table : group_) {
-            table->StartSized(key, 0, items_.size()); // for the tags; sized once the forms are counted
+            table->StartConcurrent(items_, key);
+            texts = std::max(texts, table->LastText() + 1);
         }
-        RunParts(threads_, [this](std::size_t c) { HashChunk(c); });
+        RunParts(threads_, [this, texts](std::size_t part) { InsertPart(part, texts); });
+        std::vector<TFormTable*> undersized;
         for (std::size_t t = 0; t < group_.size(); ++t) {
-            std::size_t entries = 0;
-            for (std::size_t c = 0; c < threads_; ++c) {
-                entries += counts_[t * threads_ + c];
+            const std::size_t placed =
+                std::accumulate(placed_.begin() + static_cast<std::ptrdiff_t>(t * threads_),
+                                placed_.begin() + static_cast<std::ptrdiff_t>((t + 1) * threads_), std::size_t{0});
+            if (tooFar_[t] == 0) {
+                group_[t]->CountUsed(placed);
+            } else if (group_[t]->Overfull(placed)) {
+                undersized.push_back(group_[t]); // crowded by too low an estimate, not by collisions
+            } else {
+                group_[t]->GiveUpBuild();
             }
-            group_[t]->StartSized(key, entries, items_.size());
-            FillTable(t);
         }
+        BuildInOnePass(items_, undersized, key);
     }
 
 private:
-    static constexpr std::size_t kMaxParts = 1024;
-    static constexpr std::size_t kMinPartSlots = 16;
+    static constexpr std::size_t kAhead = 16;
+    static constexpr std::size_t kMaxTables = kStemSlots.size() * kCaseCount;
 
-    [[nodiscard]] std::size_t ChunkBegin(std::size_t chunk) const noexcept { return items_.size() * chunk / threads_; }
-    // A chunk's entries of a table start where the chunk's objects start.
-    std::uint64_t* Hashed(std::size_t table, std::size_t chunk) noexcept {
-        // NOLINTNEXTLINE(*-reinterpret-cast): the buffer's bytes hold nothing but these entries
-        return reinterpret_cast<std::uint64_t*>(hashedBytes_.get()) + table * items_.size() + ChunkBegin(chunk);
-    }
-    std::uint64_t* Sorted() noexcept {
-        return reinterpret_cast<std::uint64_t*>(sortedBytes_.get()); // NOLINT(*-reinterpret-cast)
-    }
+    struct TPending {
+        TFormParts Form;
+        std::uint64_t Hash = 0;
+        std::size_t Number = 0;
+        bool Insert = false;
+    };
 
-    // Each record's texts are found once for all the tables.
-    void HashChunk(std::size_t chunk) noexcept {
-        constexpr std::size_t kMaxTables = kStemSlots.size() * kCaseCount;
-        const std::size_t begin = ChunkBegin(chunk);
-        const std::size_t end = ChunkBegin(chunk + 1);
-        std::array<std::uint64_t*, kMaxTables> out{};
-        std::array<std::size_t, kMaxTables> count{};
+    void InsertPart(std::size_t part, std::size_t texts) noexcept {
+        const std::size_t begin = items_.size() * part / threads_;
+        const std::size_t end = items_.size() * (part + 1) / threads_;
+        std::array<std::array<TPending, kAhead>, kMaxTables> pending{};
         std::array<bool, kMaxTables> emptyQueued{};
-        std::size_t texts = 0;
-        for (std::size_t t = 0; t < group_.size(); ++t) {
-            out[t] = Hashed(t, chunk);
-            texts = std::max(texts, group_[t]->LastText() + 1);
-        }
-        for (std::size_t i = begin; i < end; ++i) {
+        std::array<std::size_t, kMaxTables> placed{};
+        for (std::size_t i = begin; i < end + kAhead; ++i) {
+            if (i >= begin + kAhead) {
+                for (std::size_t t = 0; t < group_.size(); ++t) {
+                    TPending& due = pending[t][i % kAhead];
+                    Insert(t, std::exchange(due.Insert, false) ? &due : nullptr, placed[t]);
+                }
+            }
+            if (i >= end) {
+                continue;
+            }
             const TRecordTexts record(items_.Record(i), texts);
             for (std::size_t t = 0; t < group_.size(); ++t) {
                 const TFormTable& table = *group_[t];
                 const TFormParts form = record.Form(table.StemSlot(), table.CaseIndex());
                 if (form.Stem.empty() && form.Ending.empty()) {
                     if (emptyQueued[t]) {
-                        continue;
+                        continue; // only the part's first empty form can be the list's first
                     }
                     emptyQueued[t] = true;
                 }
-                const std::uint64_t hash = table.Hash(form);
-                out[t][count[t]++] = (std::uint64_t{table.SlotValue(i, hash)} << 32) | (hash & 0xFFFFFFFFu);
+                TPending& next = pending[t][i % kAhead];
+                next = {form, table.Hash(form), i, true};
+                Prefetch(table.HomeOf(next.Hash));
             }
         }
         for (std::size_t t = 0; t < group_.size(); ++t) {
-            counts_[t * threads_ + chunk] = count[t];
+            placed_[t * threads_ + part] = placed[t];
         }
     }
 
-    void FillTable(std::size_t t) {
-        TFormTable& table = *group_[t];
-        const std::size_t capacity = table.Capacity();
-        const std::size_t parts = std::min(kMaxParts, capacity / kMinPartSlots);
-        const auto shift = static_cast<unsigned>(std::countr_zero(capacity / parts));
-        const std::size_t mask = capacity - 1;
-        const auto partOf = [mask, shift](std::uint64_t entry) { return (entry & mask) >> shift; };
-        // Where each chunk's entries of each part go: parts in order, chunks in order within a part.
-        std::vector<std::size_t> offsets(parts * threads_, 0);
-        RunParts(threads_, [&](std::size_t c) {
-            const std::uint64_t* in = Hashed(t, c);
-            for (std::size_t e = 0; e < counts_[t * threads_ + c]; ++e) {
-                ++offsets[c * parts + partOf(in[e])];
-            }
-        });
-        std::vector<std::size_t> partStarts(parts + 1, 0);
-        std::size_t running = 0;
-        for (std::size_t p = 0; p < parts; ++p) {
-            partStarts[p] = running;
-            for (std::size_t c = 0; c < threads_; ++c) {
-                running += std::exchange(offsets[c * parts + p], running);
-            }
-        }
-        partStarts[parts] = running;
-        std::uint64_t* sorted = Sorted();
-        RunParts(threads_, [&](std::size_t c) {
-            const std::uint64_t* in = Hashed(t, c);
-            for (std::size_t e = 0; e < counts_[t * threads_ + c]; ++e) {
-                sorted[offsets[c * parts + partOf(in[e])]++] = in[e];
-            }
-        });
-        // The entries beyond their part are moved to the front of the part's entries.
-        std::vector<std::size_t> placed(parts, 0);
-        std::vector<std::size_t> beyond(parts, 0);
-        std::atomic<bool> tooFar{false};
-        RunParts(threads_, [&](std::size_t c) {
-            for (std::size_t p = c; p < parts && !tooFar.load(std::memory_order_relaxed); p += threads_) {
-                const std::size_t end = (p + 1) << shift;
-                std::size_t kept = partStarts[p];
-                std::size_t placedHere = 0;
-                for (std::size_t e = partStarts[p]; e < partStarts[p + 1]; ++e) {
-                    const auto value = static_cast<std::uint32_t>(sorted[e] >> 32);
-                    const TFormTable::TPlaced result = table.PlaceInRange(items_, value, sorted[e] & mask, end);
-                    if (result == TFormTable::TPlaced::Placed) {
-                        ++placedHere;
-                    } else if (result == TFormTable::TPlaced::Beyond) {
-                        sorted[kept++] = sorted[e];
-                    } else if (result == TFormTable::TPlaced::TooFar) {
-                        tooFar.store(true, std::memory_order_relaxed);
-                        return;
-                    }
-                }
-                beyond[p] = kept - partStarts[p];
-                placed[p] = placedHere;
-            }
-        });
-        if (tooFar.load()) {
-            table.GiveUpBuild();
+    // Counts a form placed in `placed`, which is the part's own: a count shared with the other
+    // threads would bounce between their caches on every insertion.
+    void Insert(std::size_t t, const TPending* due, std::size_t& placed) noexcept {
+        if (due == nullptr || std::atomic_ref<char>(tooFar_[t]).load(std::memory_order_relaxed) != 0) {
             return;
         }
-        table.CountUsed(std::accumulate(placed.begin(), placed.end(), std::size_t{0}));
-        for (std::size_t p = 0; p < parts; ++p) {
-            for (std::size_t e = partStarts[p]; e < partStarts[p] + beyond[p]; ++e) {
-                table.InsertValue(items_, static_cast<std::uint32_t>(sorted[e] >> 32), sorted[e] & mask);
-            }
+        switch (group_[t]->InsertConcurrently(items_, due->Form, due->Number, due->Hash)) {
+        case TFormTable::TPlaced::Placed:
+            ++placed;
+            break;
+        case TFormTable::TPlaced::Known:
+            break;
+        case TFormTable::TPlaced::TooFar:
+            std::atomic_ref<char>(tooFar_[t]).store(1, std::memory_order_relaxed);
+            break;
         }
     }
 
     const TRecords& items_;
     std::span<TFormTable* const> group_;
     std::size_t threads_;
-    std::vector<std::size_t> counts_; // entries per table and chunk
-    TByteBuffer hashedBytes_;
-    TByteBuffer sortedBytes_;
+    std::vector<std::size_t> placed_; // forms placed per table and part
+    std::vector<char> tooFar_;        // per table: a form would lie too far from its home slot
 };
 
 void BuildInParallel(const TRecords& items, std::span<TFormTable* const> group, const THashKey& key,
                      std::size_t threads) {
     BuildGroup(group, [&] {
-        TParallelBuild build(items, group, threads);
+        TConcurrentBuild build(items, group, threads);
         build.Run(key);
     });
 }
@@ -845,10 +766,8 @@ void BuildTables(const TRecords& items, std::span<TFormTable* const> tables) {
     }
     const THashKey key = FormHashKey();
     // Fewer tables than threads leave threads idle when each builds tables of its own (as when a
-    // phrase needs one case): then every thread works on every table. An entry keeps 32 bits of
-    // the hash for the home slot, which suffices for tables of fewer than 2^32 slots.
-    if (const std::size_t threads = ThreadsFor(items.size(), items.size());
-        tables.size() < threads && items.size() < (std::uint64_t{1} << 31)) {
+    // phrase needs one case): then every thread works on every table.
+    if (const std::size_t threads = ThreadsFor(items.size(), items.size()); tables.size() < threads) {
         BuildInParallel(items, tables, key, threads);
         return;
     }

@@ -80,6 +80,15 @@ TByteBuffer NewByteBuffer(std::size_t size) {
     return TByteBuffer(new char[size]); // NOLINT(cppcoreguidelines-owning-memory)
 }
 
+TByteBuffer NewZeroedByteBuffer(std::size_t size) {
+#if defined(__linux__)
+    if (size >= kMapFrom) {
+        return NewByteBuffer(size);
+    }
+#endif
+    return TByteBuffer(new char[size]()); // NOLINT(cppcoreguidelines-owning-memory)
+}
+
 TRecordBytes::TRecordBytes(TByteBuffer buffer, std::size_t size, std::size_t capacity)
     : data_(std::move(buffer)), size_(size), capacity_(capacity) {
     if (!data_ || capacity < size || capacity - size < kRecordPadding) {

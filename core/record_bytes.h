@@ -28,6 +28,9 @@ using TByteBuffer = std::unique_ptr<char[], TByteBufferRelease>; // NOLINT(moder
 // std::bad_alloc.
 TByteBuffer NewByteBuffer(std::size_t size);
 
+// The same with every byte 00. A mapped one comes so from the system, which saves writing it.
+TByteBuffer NewZeroedByteBuffer(std::size_t size);
+
 // The number of 00 bytes, counted on a few threads when there are many bytes.
 [[nodiscard]] std::size_t CountZeroBytes(const char* bytes, std::size_t size);
 

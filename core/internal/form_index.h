@@ -43,7 +43,7 @@ inline constexpr std::size_t kMaxProbes = 64;
 // When tables are built on several threads; tests lower the threshold to build small lists so.
 struct TBuildPolicy {
     std::size_t ParallelFrom = std::size_t{1} << 16; // objects
-    unsigned MaxThreads = 4;                         // page faults contend beyond about 4
+    unsigned MaxThreads = 8;                         // the gain flattens out beyond about 8
 };
 void SetBuildPolicy(const TBuildPolicy& policy) noexcept;
 

@@ -257,8 +257,8 @@ TItem MainWordOnly(const std::string& stem) {
 
 // Forms made to collide under the key in use: the main-form tables give up and scan, and still
 // find what a scan finds, through additions and other edits; the same forms under another key
-// are indexed as usual. Built on one thread and on several (where each thread fills a part of
-// the table and the forms beyond a part are inserted afterwards).
+// are indexed as usual. Built on one thread and on several (where the threads insert into one
+// table at once).
 class ItemIndexCollisions : public testing::TestWithParam<bool> {};
 
 TEST_P(ItemIndexCollisions, TablesThatGiveUpFindWhatAScanFinds) {
@@ -303,6 +303,33 @@ INSTANTIATE_TEST_SUITE_P(OneThreadAndParallel, ItemIndexCollisions, testing::Boo
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "Parallel" : "OneThread";
                          });
+
+// A table is sized from a sample of the objects. When the sample misses nearly every form (here
+// only objects between the sampled ones have a qualifying word), a build on several threads runs
+// out of room: the table is built again on one thread, growing as it goes, and is indexed, not
+// given up.
+TEST(ItemIndexEstimate, TableSizedTooSmallByItsSampleIsBuiltAgain) {
+    const TParallelBuilds parallel(true);
+    constexpr std::size_t kObjects = 8192; // a sample of 1024 takes every 8th object
+    std::vector<TItem> mirror;
+    for (std::size_t i = 0; i < kObjects; ++i) {
+        mirror.push_back(MainWordOnly("m" + std::to_string(i)));
+        if (i % 8 != 0) {
+            mirror.back()[kPrefixStemSlot] = "p" + std::to_string(i);
+        }
+    }
+    TItemList list;
+    list.Assign(mirror);
+    list.PrepareLookups(std::vector<std::size_t>{0});
+    const TFormIndex* index = TItemListInternals::Index(list);
+    ASSERT_NE(index, nullptr);
+    EXPECT_EQ(index->State(0, 0), TTableState::Indexed);
+    for (std::size_t i = 0; i < kObjects && !HasFailure(); ++i) {
+        const auto expected = i % 8 == 0 ? std::ptrdiff_t{-1} : static_cast<std::ptrdiff_t>(i);
+        EXPECT_EQ(list.FindPrefix("p" + std::to_string(i), 0), expected) << i;
+    }
+    EXPECT_EQ(list.FindPrefix("", 0), 0);
+}
 
 // The hash packs the bytes 8 at a time whatever the split, so a form found through a table is
 // found whether its bytes lie in the stem or the ending; long forms cross several words.
