@@ -53,17 +53,10 @@ std::string DescribeProblem(std::string_view utf8) {
     return "cannot be written in the Windows-1251 code page";
 }
 
-// The visible UTF-8 form of one byte's character, at most four bytes ("\x1B"); eight bytes in all,
-// so that a character is copied with one 8-byte move.
-struct TVisibleCharacter {
-    std::array<char, 7> Bytes;
-    std::uint8_t Length;
-};
-static_assert(sizeof(TVisibleCharacter) == 8);
-
-const std::array<TVisibleCharacter, 256>& VisibleCharacters() {
-    static const std::array<TVisibleCharacter, 256> table = [] {
-        std::array<TVisibleCharacter, 256> characters{};
+// The visible UTF-8 form of each byte's character, at most four bytes ("\x1B").
+const TByteSpellings& VisibleCharacters() {
+    static const TByteSpellings table = [] {
+        TByteSpellings characters{};
         for (unsigned byte = 0; byte < characters.size(); ++byte) {
             const char c = static_cast<char>(byte);
             const std::string shown = IsControl(byte) || byte == kUndefinedByte ? HexEscape("\\x%02X", byte)
@@ -86,22 +79,7 @@ TConvertedText ConvertUtf8ToCp1251(std::string_view utf8) {
 }
 
 void AppendVisibleText(std::string& out, std::string_view cp1251) {
-    constexpr std::size_t kBlock = 4096; // bytes converted at a time, so that a long text needs little more room
-    const auto& table = VisibleCharacters();
-    while (!cp1251.empty()) {
-        const std::string_view block = cp1251.substr(0, kBlock);
-        cp1251.remove_prefix(block.size());
-        // Room for a whole entry from every byte on, cut back to what was written.
-        const std::size_t start = out.size();
-        out.resize(start + block.size() * sizeof(TVisibleCharacter));
-        char* next = out.data() + start;
-        for (const char byte : block) {
-            const TVisibleCharacter& character = table[static_cast<unsigned char>(byte)];
-            std::memcpy(next, &character, sizeof character);
-            next += character.Length;
-        }
-        out.resize(static_cast<std::size_t>(next - out.data()));
-    }
+    AppendSpelled(out, cp1251, VisibleCharacters());
 }
 
 std::string PrintableUtf8(std::string_view bytes, bool keepLineBreaks) {

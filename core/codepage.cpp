@@ -293,4 +293,21 @@ std::string Cp1251(std::string_view utf8) {
     return std::move(*converted);
 }
 
+void AppendSpelled(std::string& out, std::string_view text, const TByteSpellings& spellings) {
+    constexpr std::size_t kChunk = 512; // bytes spelled at a time into a buffer on the stack
+    constexpr std::size_t kMaxSpelling = sizeof(TByteSpelling) - 1;
+    std::array<char, kChunk * kMaxSpelling + sizeof(TByteSpelling)> spelled; // NOLINT(*-member-init): written first
+    while (!text.empty()) {
+        const std::string_view chunk = text.substr(0, kChunk);
+        text.remove_prefix(chunk.size());
+        char* next = spelled.data();
+        for (const char byte : chunk) {
+            const TByteSpelling& spelling = spellings[static_cast<unsigned char>(byte)];
+            std::memcpy(next, &spelling, sizeof spelling);
+            next += spelling.Length;
+        }
+        out.append(spelled.data(), next);
+    }
+}
+
 } // namespace veltron

@@ -1,6 +1,8 @@
 // The Windows-1251 code page: every model text is held in it, as bytes in a std::string.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +43,19 @@ char32_t Cp1251ToCodePoint(char byte) noexcept;
 
 // Whether every character of a UTF-8 text can be held in the code page.
 bool IsRepresentableInCp1251(std::string_view utf8);
+
+// How each of the 256 bytes is written out at an edge (as UTF-8, escaped or not): up to seven bytes.
+// Eight bytes in all, so that a byte's spelling is copied with one 8-byte move.
+struct TByteSpelling {
+    std::array<char, 7> Bytes;
+    std::uint8_t Length;
+};
+static_assert(sizeof(TByteSpelling) == 8);
+using TByteSpellings = std::array<TByteSpelling, 256>;
+
+// Appends the spelling of every byte of text. out grows by exactly the spelling, without being
+// filled beforehand.
+void AppendSpelled(std::string& out, std::string_view text, const TByteSpellings& spellings);
 
 // For the system's fixed texts, written in UTF-8 in the source: converts a text that is known to
 // fit the code page (throws std::logic_error otherwise, which would be a fault in the source).

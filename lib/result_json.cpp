@@ -12,15 +12,8 @@ namespace veltron {
 namespace {
 
 // The JSON form of one byte's character, at most six bytes ("\u001f").
-// Eight bytes in all, so that a character is copied with one 8-byte move.
-struct TJsonCharacter {
-    std::array<char, 7> Bytes;
-    std::uint8_t Length;
-};
-static_assert(sizeof(TJsonCharacter) == 8);
-
-TJsonCharacter Escaped(std::string_view text) {
-    TJsonCharacter character{};
+TByteSpelling Escaped(std::string_view text) {
+    TByteSpelling character{};
     text.copy(character.Bytes.data(), text.size());
     character.Length = static_cast<std::uint8_t>(text.size());
     return character;
@@ -28,7 +21,7 @@ TJsonCharacter Escaped(std::string_view text) {
 
 // As the JSON library writes strings: the short escapes where JSON has them, \u00XX (small hex
 // digits) for the other control characters, everything else in UTF-8.
-TJsonCharacter JsonCharacterOf(unsigned char byte) {
+TByteSpelling JsonCharacterOf(unsigned char byte) {
     switch (byte) {
     case '"':
         return Escaped("\\\"");
@@ -55,9 +48,9 @@ TJsonCharacter JsonCharacterOf(unsigned char byte) {
     return Escaped(Cp1251ToUtf8(std::string_view(reinterpret_cast<const char*>(&byte), 1)));
 }
 
-const std::array<TJsonCharacter, 256>& JsonCharacters() {
-    static const std::array<TJsonCharacter, 256> table = [] {
-        std::array<TJsonCharacter, 256> characters{};
+const TByteSpellings& JsonCharacters() {
+    static const TByteSpellings table = [] {
+        TByteSpellings characters{};
         for (unsigned byte = 0; byte < characters.size(); ++byte) {
             characters[byte] = JsonCharacterOf(static_cast<unsigned char>(byte));
         }
@@ -86,23 +79,8 @@ void AppendNumbers(std::string& out, const std::vector<std::size_t>& numbers) {
 } // namespace
 
 void AppendJsonString(std::string& out, std::string_view cp1251) {
-    constexpr std::size_t kBlock = 4096; // bytes converted at a time, so that a long text needs little more room
-    const auto& table = JsonCharacters();
     out += '"';
-    while (!cp1251.empty()) {
-        const std::string_view block = cp1251.substr(0, kBlock);
-        cp1251.remove_prefix(block.size());
-        // Room for a whole entry from every byte on, cut back to what was written.
-        const std::size_t start = out.size();
-        out.resize(start + block.size() * sizeof(TJsonCharacter));
-        char* next = out.data() + start;
-        for (const char byte : block) {
-            const TJsonCharacter& character = table[static_cast<unsigned char>(byte)];
-            std::memcpy(next, &character, sizeof character);
-            next += character.Length;
-        }
-        out.resize(static_cast<std::size_t>(next - out.data()));
-    }
+    AppendSpelled(out, cp1251, JsonCharacters());
     out += '"';
 }
 

@@ -142,5 +142,27 @@ TEST(CodePage, FixedTextHelperConvertsOrThrows) {
     EXPECT_THROW(Cp1251("\xD0"), std::logic_error);
 }
 
+// Spellings of every length from none to seven bytes, on texts around the size spelled at a time,
+// against the spellings joined one by one.
+TEST(CodePage, SpellsEveryByteWhateverTheLengthOfTheText) {
+    TByteSpellings spellings{};
+    for (unsigned byte = 0; byte < spellings.size(); ++byte) {
+        spellings[byte].Length = static_cast<std::uint8_t>(byte % 8);
+        spellings[byte].Bytes.fill(static_cast<char>('a' + byte % 26));
+    }
+    for (const std::size_t size : {0U, 1U, 511U, 512U, 513U, 1500U}) {
+        std::string text(size, '\0');
+        std::string expected = "kept";
+        for (std::size_t i = 0; i < size; ++i) {
+            text[i] = static_cast<char>((i * 37 + 11) % 256);
+            const auto& spelling = spellings[static_cast<unsigned char>(text[i])];
+            expected.append(spelling.Bytes.data(), spelling.Length);
+        }
+        std::string out = "kept";
+        AppendSpelled(out, text, spellings);
+        EXPECT_EQ(out, expected) << size << " bytes";
+    }
+}
+
 } // namespace
 } // namespace veltron
