@@ -130,9 +130,9 @@ private:
         if (!report_) {
             return;
         }
-        std::string line;
-        (AppendPart(line, parts), ...);
-        report_(line);
+        line_.clear(); // keeps its room from line to line
+        (AppendPart(line_, parts), ...);
+        report_(line_);
     }
 
     const TCommand& command_;
@@ -145,6 +145,7 @@ private:
     std::string phrase_;
     std::string_view rest_;
     std::string word_;
+    std::string line_;                   // the report line being put together
     std::vector<TMatchedElement> taken_; // by the elements of the template being tried
     TOutcome endedWith_ = TOutcome::NotRecognised;
 };
