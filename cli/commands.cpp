@@ -12,6 +12,7 @@
 
 #include <ios>
 #include <istream>
+#include <new>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -25,6 +26,11 @@ void ReportError(std::ostream& err, std::string_view message) {
 namespace {
 
 constexpr std::size_t kDrainAt = std::size_t{64} * 1024;
+
+// Phrases known to be coming from which the look-up tables are built before the first one is
+// checked: each phrase would otherwise scan the dictionary for its words, and a build costs
+// about as much as a few scans.
+constexpr std::size_t kPrepareFromPhrases = 8;
 
 // The end of every command: output that could not be written is a failure, not a success.
 int Finish(int status, const TStreams& streams) {
@@ -63,6 +69,16 @@ public:
         Flush();
         ReportError(streams_.Err, message + "; not analysed");
         anyRejected_ = true;
+    }
+
+    // Builds the look-up tables that the templates use for the phrases to come, without first
+    // scanning the dictionary for as many words as a build costs. Without the memory for them,
+    // the look-ups scan as before.
+    void PrepareForMany() {
+        try {
+            items_.PrepareLookups(CaseIndexesLookedUp(command_.Templates, CaseCodes()));
+        } catch (const std::bad_alloc&) {
+        }
     }
 
     // Everything written so far, out to the output.
@@ -145,6 +161,9 @@ void CheckInputLines(TPhraseChecker& checker, std::istream& in) {
         if (result == TInputLines::TResult::End) {
             return;
         }
+        if (number == 1 && lines.LinesWaiting() + 1 >= kPrepareFromPhrases) {
+            checker.PrepareForMany();
+        }
         const std::string label = "line " + std::to_string(number);
         if (result == TInputLines::TResult::TooLong) {
             checker.Refuse(label + ": longer than " + std::to_string(kMaxPhraseLineBytes >> 20U) + " MiB");
@@ -198,6 +217,9 @@ int RunCheck(const TCheckOptions& options, const TStreams& streams) {
     }
 
     TPhraseChecker checker(command, items, options.Json, streams);
+    if (options.Phrases.size() >= kPrepareFromPhrases) {
+        checker.PrepareForMany();
+    }
     if (!options.Phrases.empty()) {
         for (std::size_t i = 0; i < options.Phrases.size(); ++i) {
             if (!checker.Check(options.Phrases[i], "phrase " + std::to_string(i + 1))) {

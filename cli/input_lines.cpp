@@ -61,6 +61,11 @@ TInputLines::TResult TInputLines::Next(std::string& line) {
     return TResult::Line;
 }
 
+std::size_t TInputLines::LinesWaiting() const noexcept {
+    return static_cast<std::size_t>(std::count(buffer_.begin() + static_cast<std::ptrdiff_t>(pos_),
+                                               buffer_.begin() + static_cast<std::ptrdiff_t>(end_), '\n'));
+}
+
 // Takes what the stream holds ready; only when it holds nothing does it wait for more, once.
 bool TInputLines::Refill() {
     std::streambuf& source = *in_.rdbuf();

@@ -23,6 +23,10 @@ public:
     // order mark at the very start is not part of the first line. TooLong leaves line empty.
     TResult Next(std::string& line);
 
+    // The line ends already read and not yet passed by Next: how many more lines are waiting at
+    // least, without a wait for input.
+    [[nodiscard]] std::size_t LinesWaiting() const noexcept;
+
 private:
     bool Refill();
 

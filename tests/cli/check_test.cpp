@@ -160,6 +160,37 @@ TEST_F(CheckTest, ReadsPhrasesFromStandardInputWithoutTheirLineEnds) {
     EXPECT_EQ(records[3]["parameters"], TJson::parse("[1, 1]"));
 }
 
+// Many phrases waiting on standard input have the look-up tables built before the first one is
+// checked; each report is still the one that the phrase gets on its own. (The parameters are
+// left out: a phrase that stops before its verb is checked keeps those of the phrase before.)
+TEST_F(CheckTest, ManyPhrasesGetTheReportsThatEachGetsAlone) {
+    const std::vector<std::string> phrases = {"взять книгу со стола",
+                                              "отопри старый сундук ключом",
+                                              "Открыть  старый сундук ",
+                                              "взять меч",
+                                              "съесть",
+                                              "взять книгу",
+                                              "открыть сундук",
+                                              "отопри ключом сундук",
+                                              "взять стол",
+                                              ""};
+    std::string input;
+    for (const std::string& phrase : phrases) {
+        input += phrase + "\n";
+    }
+    const TRun fromInput = Check({}, true, input);
+    EXPECT_EQ(Check(phrases, true).Out, fromInput.Out);
+    const auto records = Records(fromInput);
+    ASSERT_EQ(records.size(), phrases.size());
+    for (std::size_t i = 0; i < phrases.size(); ++i) {
+        TJson alone = Records(Check({phrases[i]}, true)).at(0);
+        TJson inBatch = records[i];
+        alone.erase("parameters");
+        inBatch.erase("parameters");
+        EXPECT_EQ(inBatch, alone) << phrases[i];
+    }
+}
+
 // A line longer than the limit is named and passed over without being held; the next lines are
 // still checked.
 TEST_F(CheckTest, RefusesLinesOverTheLimit) {
