@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -293,6 +295,50 @@ std::string Cp1251(std::string_view utf8) {
     return std::move(*converted);
 }
 
+namespace {
+
+// A spelling as one 8-byte word, and its length from the word: fewer loads per byte.
+std::uint64_t SpellingWord(const TByteSpellings& spellings, unsigned char byte) noexcept {
+    std::uint64_t word = 0;
+    std::memcpy(&word, &spellings[byte], sizeof word);
+    return word;
+}
+
+std::size_t LengthOf(std::uint64_t spelling) noexcept {
+    constexpr unsigned kLengthShift = 8 * offsetof(TByteSpelling, Length);
+    if constexpr (std::endian::native == std::endian::little) {
+        return static_cast<std::size_t>(spelling >> kLengthShift);
+    } else {
+        return static_cast<std::size_t>(spelling & 0xFFU);
+    }
+}
+
+// Spells the bytes into `out`, which has room for seven bytes per byte and eight more.
+char* SpellInto(char* out, std::string_view text, const TByteSpellings& spellings) noexcept {
+    const auto spell = [&out, &spellings](char byte) {
+        const std::uint64_t spelling = SpellingWord(spellings, static_cast<unsigned char>(byte));
+        std::memcpy(out, &spelling, sizeof spelling);
+        out += LengthOf(spelling);
+    };
+    std::size_t i = 0;
+    // Eight bytes read at a time: read one by one, each would be read again after every write,
+    // which might have changed it as far as the compiler knows.
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, text.data() + i, sizeof eight);
+        for (unsigned k = 0; k < 8; ++k) {
+            const unsigned shift = std::endian::native == std::endian::little ? 8 * k : 56 - 8 * k;
+            spell(static_cast<char>((eight >> shift) & 0xFFU));
+        }
+    }
+    for (; i < text.size(); ++i) {
+        spell(text[i]);
+    }
+    return out;
+}
+
+} // namespace
+
 void AppendSpelled(std::string& out, std::string_view text, const TByteSpellings& spellings) {
     constexpr std::size_t kChunk = 512; // bytes spelled at a time into a buffer on the stack
     constexpr std::size_t kMaxSpelling = sizeof(TByteSpelling) - 1;
@@ -300,13 +346,7 @@ void AppendSpelled(std::string& out, std::string_view text, const TByteSpellings
     while (!text.empty()) {
         const std::string_view chunk = text.substr(0, kChunk);
         text.remove_prefix(chunk.size());
-        char* next = spelled.data();
-        for (const char byte : chunk) {
-            const TByteSpelling& spelling = spellings[static_cast<unsigned char>(byte)];
-            std::memcpy(next, &spelling, sizeof spelling);
-            next += spelling.Length;
-        }
-        out.append(spelled.data(), next);
+        out.append(spelled.data(), SpellInto(spelled.data(), chunk, spellings));
     }
 }
 
