@@ -765,9 +765,10 @@ void BuildTables(const TRecords& items, std::span<TFormTable* const> tables) {
         return;
     }
     const THashKey key = FormHashKey();
-    // Fewer tables than threads leave threads idle when each builds tables of its own (as when a
-    // phrase needs one case): then every thread works on every table.
-    if (const std::size_t threads = ThreadsFor(items.size(), items.size()); tables.size() < threads) {
+    // No more tables than threads leave threads idle or unevenly loaded when each builds tables of
+    // its own (as when a phrase needs one case, whose main forms outnumber its prefix forms): then
+    // every thread works on every table.
+    if (const std::size_t threads = ThreadsFor(items.size(), items.size()); threads > 1 && tables.size() <= threads) {
         BuildInParallel(items, tables, key, threads);
         return;
     }
