@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -23,7 +24,12 @@ namespace {
 constexpr std::size_t kObjects = 1'000'000;
 constexpr std::size_t kPhrases = 20'000;
 
-const std::string kProgram = VELTRON_CLI_EXECUTABLE;
+// The program run: this build's, or another build's (an older one, for a comparison in one run)
+// named by VELTRON_BENCH_CLI.
+const std::string kProgram = [] {
+    const char* other = std::getenv("VELTRON_BENCH_CLI"); // NOLINT(concurrency-mt-unsafe): read before any thread
+    return std::string(other != nullptr && *other != '\0' ? other : VELTRON_CLI_EXECUTABLE);
+}();
 
 std::string RandomStem(std::mt19937& random) {
     static const std::string letters = Cp1251("абвгдежзиклмнопрстуфхцчшщэюя");
