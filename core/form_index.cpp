@@ -147,6 +147,34 @@ struct TRecordTexts {
 
     TRecordTexts(const char* record, std::size_t texts) noexcept {
         Starts[0] = record;
+        // The 00s of the record's first 64 bytes as bits, gathered a word at a time until there
+        // are enough: then each text starts after the next bit, with no branch on where it is.
+        std::uint64_t zeros = 0;
+        std::size_t found = 0;
+        for (std::size_t offset = 0; offset < 64 && found < texts; offset += 8) {
+            const std::uint64_t marks = record_scan::ZeroBytes(record_scan::LoadWord(record + offset));
+            zeros |= record_scan::GatherMarks(marks) << offset;
+            found += record_scan::CountMarks(marks);
+        }
+        if (found < texts) {
+            FindOneByOne(record, texts); // a record with long texts
+            return;
+        }
+        for (std::size_t t = 1; t <= texts; ++t) {
+            Starts[t] = record + std::countr_zero(zeros) + 1;
+            zeros &= zeros - 1;
+        }
+    }
+
+    [[nodiscard]] std::string_view Text(std::size_t slot) const noexcept {
+        return {Starts[slot], static_cast<std::size_t>(Starts[slot + 1] - Starts[slot] - 1)};
+    }
+    [[nodiscard]] TFormParts Form(std::size_t stemSlot, std::size_t caseIndex) const noexcept {
+        return {Text(stemSlot), Text(stemSlot + 1 + caseIndex)};
+    }
+
+private:
+    void FindOneByOne(const char* record, std::size_t texts) noexcept {
         std::size_t found = 0;
         for (const char* p = record;; p += 8) {
             for (std::uint64_t zeros = record_scan::ZeroBytes(record_scan::LoadWord(p)); zeros != 0;
@@ -157,13 +185,6 @@ struct TRecordTexts {
                 }
             }
         }
-    }
-
-    [[nodiscard]] std::string_view Text(std::size_t slot) const noexcept {
-        return {Starts[slot], static_cast<std::size_t>(Starts[slot + 1] - Starts[slot] - 1)};
-    }
-    [[nodiscard]] TFormParts Form(std::size_t stemSlot, std::size_t caseIndex) const noexcept {
-        return {Text(stemSlot), Text(stemSlot + 1 + caseIndex)};
     }
 };
 

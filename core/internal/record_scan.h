@@ -33,6 +33,12 @@ constexpr std::size_t CountMarks(std::uint64_t zeros) noexcept {
     return static_cast<std::size_t>(RunningMarks(zeros) >> 56);
 }
 
+// The marks gathered into the word's low 8 bits: bit b for byte b. One multiplication moves each
+// byte's mark to a bit of the top byte, without carries, as no two marks meet there.
+constexpr std::uint64_t GatherMarks(std::uint64_t zeros) noexcept {
+    return ((zeros >> 7) * 0x0102040810204080ull) >> 56;
+}
+
 // The position (0 to 7) of the n-th marked byte, for n from 1 to CountMarks(zeros): the first
 // byte whose running count reaches n. The counts are at most 8, so no byte borrows from the next.
 constexpr std::size_t NthMarkedByte(std::uint64_t zeros, std::size_t n) noexcept {

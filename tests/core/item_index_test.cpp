@@ -33,7 +33,10 @@ std::ptrdiff_t ScanFor(const std::vector<TItem>& items, std::size_t stemSlot, co
 
 class TRandomDictionary {
 public:
-    explicit TRandomDictionary(unsigned seed) : random_(seed) {}
+    // Qualifying words and their endings up to prefixLength bytes long: long ones put the main
+    // forms' texts beyond the first 64 bytes of a record.
+    explicit TRandomDictionary(unsigned seed, std::size_t prefixLength = 2)
+        : random_(seed), prefixLength_(prefixLength) {}
 
     std::string Text(std::size_t maxLength) {
         static const std::string kAlphabet = "ab\xE0"; // two Latin letters and Cyrillic а
@@ -51,7 +54,7 @@ public:
             if (slot < kMainStemSlot && !hasPrefix) {
                 continue;
             }
-            item[slot] = Text(2);
+            item[slot] = Text(slot < kMainStemSlot ? prefixLength_ : 2);
         }
         return item;
     }
@@ -60,6 +63,7 @@ public:
 
 private:
     std::mt19937 random_;
+    std::size_t prefixLength_;
 };
 
 // Builds and scans big lists on several threads from the first object on, while it lives.
@@ -111,11 +115,13 @@ struct TIndexCheck {
     std::size_t StartSize;
     bool Parallel = false; // tables built and lists scanned on several threads
     bool Prepared = false; // every table prepared after each Assign
+    std::size_t PrefixLength = 2;
 };
 
 void PrintTo(const TIndexCheck& check, std::ostream* out) {
     *out << "seed " << check.Seed << ", " << check.Rounds << " rounds from " << check.StartSize << " objects"
-         << (check.Parallel ? ", parallel" : "") << (check.Prepared ? ", prepared" : "");
+         << (check.Parallel ? ", parallel" : "") << (check.Prepared ? ", prepared" : "")
+         << (check.PrefixLength > 2 ? ", long qualifying words" : "");
 }
 
 class ItemIndex : public testing::TestWithParam<TIndexCheck> {};
@@ -136,7 +142,7 @@ void ExpectSameAsScan(const TItemList& list, const std::vector<TItem>& mirror, T
 TEST_P(ItemIndex, FindsWhatAScanInListOrderFinds) {
     const TIndexCheck check = GetParam();
     const TParallelBuilds parallel(check.Parallel);
-    TRandomDictionary random(check.Seed);
+    TRandomDictionary random(check.Seed, check.PrefixLength);
     std::vector<TItem> mirror;
     for (std::size_t i = 0; i < check.StartSize; ++i) {
         mirror.push_back(random.Item());
@@ -203,14 +209,13 @@ TEST_P(ItemIndex, FindsWhatAScanInListOrderFinds) {
     EXPECT_TRUE(seen.Scanning && seen.Indexed) << "a way to the result was not taken";
 }
 
-INSTANTIATE_TEST_SUITE_P(RandomDictionaries, ItemIndex,
-                         testing::Values(TIndexCheck{1, 300, 0}, TIndexCheck{2, 300, 50}, TIndexCheck{3, 200, 500},
-                                         TIndexCheck{4, 200, 3000}, TIndexCheck{5, 400, 10},
-                                         TIndexCheck{6, 200, 500, true}, TIndexCheck{7, 200, 3000, true, true},
-                                         TIndexCheck{8, 300, 50, false, true}),
-                         [](const testing::TestParamInfo<TIndexCheck>& info) {
-                             return "Seed" + std::to_string(info.param.Seed);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    RandomDictionaries, ItemIndex,
+    testing::Values(TIndexCheck{1, 300, 0}, TIndexCheck{2, 300, 50}, TIndexCheck{3, 200, 500},
+                    TIndexCheck{4, 200, 3000}, TIndexCheck{5, 400, 10}, TIndexCheck{6, 200, 500, true},
+                    TIndexCheck{7, 200, 3000, true, true}, TIndexCheck{8, 300, 50, false, true},
+                    TIndexCheck{9, 200, 500, false, false, 12}, TIndexCheck{10, 200, 3000, true, true, 12}),
+    [](const testing::TestParamInfo<TIndexCheck>& info) { return "Seed" + std::to_string(info.param.Seed); });
 
 // Sets a fixed hash key while it lives, so that forms can be made to collide on purpose.
 class TFixedHashKey {
