@@ -43,7 +43,7 @@ inline constexpr std::size_t kMaxProbes = 64;
 // When tables are built on several threads; tests lower the threshold to build small lists so.
 struct TBuildPolicy {
     std::size_t ParallelFrom = std::size_t{1} << 16; // objects
-    unsigned MaxThreads = 8;                         // the gain flattens out beyond about 8
+    unsigned MaxThreads = 16; // at most the usable cores; a build still gains from 8 to 15 threads
 };
 void SetBuildPolicy(const TBuildPolicy& policy) noexcept;
 
