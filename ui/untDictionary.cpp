@@ -8,6 +8,7 @@
 #include "list_box.h"
 #include "row_height_delegate.h"
 #include "text_widgets.h"
+#include "uniform_list_view.h"
 #include "untItem.h"
 #include "window_helpers.h"
 
@@ -75,7 +76,7 @@ void TfrmDictionary::BuildObjectGroup() {
     GroupBox1->setGeometry(8, 8, 465, 177);
 
     itemsModel_ = new TItemListModel(model_.ItemList, this);
-    auto* items = new TListBox<QListView>(GroupBox1);
+    auto* items = new TListBox<TUniformListView>(GroupBox1);
     items->SetDoubleClickHandler([this] { lstItemsDblClick(); });
     lstItems = items;
     lstItems->setObjectName(QStringLiteral("lstItems"));
