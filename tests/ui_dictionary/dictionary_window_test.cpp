@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyleOptionGroupBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -701,6 +702,32 @@ private slots:
         Click(*window_, "btnSave");
         Click(*window_, "btnEditItem");
         Click(*window_, "btnDelItem");
+    }
+
+    // In the shown window, a load selects the last object and scrolls the list so that it is the
+    // bottom row in view, also over a list scrolled to its top and over a longer or shorter one.
+    void loadingShowsTheLastObjectAtTheBottom() {
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        auto& list = *Control<QListView>(*window_, "lstItems");
+        for (const int count : {40, 200, 25, 3}) {
+            list.scrollToTop();
+            prompts_.ExpectFile(
+                WriteDictionary(QStringLiteral("objects%1.dic").arg(count), static_cast<std::size_t>(count)));
+            Click(*window_, "btnLoad");
+            QCoreApplication::processEvents();
+            const QString where = QStringLiteral("%1 objects").arg(count);
+            QVERIFY2(SelectedRow(list) == count - 1, qPrintable(where));
+            QVERIFY2(list.currentIndex().row() == count - 1, qPrintable(where));
+            const int rowsInView = list.viewport()->height() / 13;
+            QVERIFY2(list.verticalScrollBar()->value() == std::max(0, count - rowsInView), qPrintable(where));
+            QVERIFY2(list.verticalScrollBar()->maximum() == list.verticalScrollBar()->value(), qPrintable(where));
+            const QRect last = list.visualRect(list.model()->index(count - 1, 0));
+            QVERIFY2(list.viewport()->rect().contains(last), qPrintable(where));
+            QVERIFY2(list.indexAt(last.center()).row() == count - 1, qPrintable(where));
+            QVERIFY2(count <= rowsInView || last.bottom() + 13 >= list.viewport()->height(), qPrintable(where));
+        }
+        window_->reject();
     }
 
     // A file that cannot be read leaves the objects, the rows, the selection and the buttons.
