@@ -80,6 +80,26 @@ TByteBuffer NewByteBuffer(std::size_t size) {
     return TByteBuffer(new char[size]); // NOLINT(cppcoreguidelines-owning-memory)
 }
 
+void* AllocateBig(std::size_t bytes) {
+#if defined(__linux__)
+    if (bytes >= kMapFrom) {
+        std::size_t mapped = 0;
+        return MapAligned(bytes, mapped);
+    }
+#endif
+    return ::operator new(bytes);
+}
+
+void FreeBig(void* memory, std::size_t bytes) noexcept {
+#if defined(__linux__)
+    if (bytes >= kMapFrom) {
+        ::munmap(memory, (bytes + kHugePage - 1) / kHugePage * kHugePage);
+        return;
+    }
+#endif
+    ::operator delete(memory);
+}
+
 TByteBuffer NewZeroedByteBuffer(std::size_t size) {
 #if defined(__linux__)
     if (size >= kMapFrom) {

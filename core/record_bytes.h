@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -34,12 +36,27 @@ TByteBuffer NewZeroedByteBuffer(std::size_t size);
 // The number of 00 bytes, counted on a few threads when there are many bytes.
 [[nodiscard]] std::size_t CountZeroBytes(const char* bytes, std::size_t size);
 
+// Memory for a big array, mapped on its own in huge pages as NewByteBuffer's is (so that reading
+// it at random does not also miss the address translation); a small one from the heap. Throws
+// std::bad_alloc. FreeBig takes the size that AllocateBig was given.
+[[nodiscard]] void* AllocateBig(std::size_t bytes);
+void FreeBig(void* memory, std::size_t bytes) noexcept;
+
 // An allocator whose value-initialisation leaves a value as it is, so that a vector of it grows
 // without first filling its new elements (which a big list then writes once, on several threads).
+// A big vector's memory comes from AllocateBig.
 template <typename T> struct TUninitialisedAllocator : std::allocator<T> {
     template <typename U> struct rebind { using other = TUninitialisedAllocator<U>; };
     TUninitialisedAllocator() noexcept = default;
     template <typename U> explicit TUninitialisedAllocator(const TUninitialisedAllocator<U>& /*other*/) noexcept {}
+
+    [[nodiscard]] T* allocate(std::size_t count) {
+        if (count > std::numeric_limits<std::size_t>::max() / sizeof(T)) {
+            throw std::bad_array_new_length();
+        }
+        return static_cast<T*>(AllocateBig(count * sizeof(T)));
+    }
+    void deallocate(T* memory, std::size_t count) noexcept { FreeBig(memory, count * sizeof(T)); }
 
     template <typename U> void construct(U* place) noexcept { ::new (static_cast<void*>(place)) U; }
     template <typename U, typename... TArgs> void construct(U* place, TArgs&&... args) {

@@ -326,5 +326,34 @@ TEST(ItemStorage, BigBuffersAreSplitInPartsLikeSmallOnes) {
     EXPECT_THROW(take(shifted, items.size()), std::invalid_argument);
 }
 
+// A list of more objects than fit the heap's share of record starts keeps them in memory mapped
+// on its own: it grows, shrinks and is copied as a small one.
+TEST(ItemStorage, ListsWithManyObjectsGrowShrinkAndCopy) {
+    constexpr std::size_t kObjects = 600'000; // record starts of more than 4 MiB
+    const auto object = [](std::size_t number) {
+        TItem item{};
+        item[kMainStemSlot] = std::to_string(number);
+        return item;
+    };
+    std::vector<TItem> items;
+    items.reserve(kObjects);
+    for (std::size_t i = 0; i < kObjects; ++i) {
+        items.push_back(object(i));
+    }
+    TItemList list;
+    list.Assign(items);
+    for (std::size_t i = kObjects; i < kObjects + 1000; ++i) { // beyond the starts' room
+        list.Add(object(i));
+    }
+    list.Remove(0);
+    const TItemList copy(list);
+    ASSERT_EQ(copy.size(), kObjects + 999);
+    for (std::size_t i = 0; i < copy.size(); i += 4999) {
+        EXPECT_EQ(copy[i], object(i + 1)) << "object " << i;
+    }
+    EXPECT_EQ(copy[copy.size() - 1], object(kObjects + 999));
+    EXPECT_EQ(list.FindMainWord("777", 0), 776);
+}
+
 } // namespace
 } // namespace veltron
