@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <numeric>
@@ -22,10 +23,15 @@ namespace {
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kMapFrom = 2 * kHugePage;
 
+// What a block of `size` bytes takes mapped: whole huge pages.
+constexpr std::size_t MappedSize(std::size_t size) noexcept {
+    return (size + kHugePage - 1) / kHugePage * kHugePage;
+}
+
 // Anonymous memory aligned to a huge page, asked to be backed by huge pages: the kernel gives the
 // aligned 2 MiB pieces as one page each when it can.
-char* MapAligned(std::size_t size, std::size_t& mapped) {
-    mapped = (size + kHugePage - 1) / kHugePage * kHugePage;
+char* MapAligned(std::size_t size) {
+    const std::size_t mapped = MappedSize(size);
     const std::size_t reserved = mapped + kHugePage;
     void* area = ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (area == MAP_FAILED) {
@@ -45,16 +51,39 @@ char* MapAligned(std::size_t size, std::size_t& mapped) {
 }
 #endif
 
+// Whether AllocateBig maps a block of this size on its own.
+constexpr bool IsMapped(std::size_t bytes) noexcept {
+#if defined(__linux__)
+    return bytes >= kMapFrom;
+#else
+    (void)bytes;
+    return false;
+#endif
+}
+
 } // namespace
 
-void TByteBufferRelease::operator()(char* bytes) const noexcept {
+void* AllocateBig(std::size_t bytes) {
 #if defined(__linux__)
-    if (MappedBytes != 0) {
-        ::munmap(bytes, MappedBytes);
+    if (IsMapped(bytes)) {
+        return MapAligned(bytes);
+    }
+#endif
+    return ::operator new(bytes);
+}
+
+void FreeBig(void* memory, std::size_t bytes) noexcept {
+#if defined(__linux__)
+    if (IsMapped(bytes)) {
+        ::munmap(memory, MappedSize(bytes));
         return;
     }
 #endif
-    delete[] bytes; // NOLINT(cppcoreguidelines-owning-memory)
+    ::operator delete(memory);
+}
+
+void TByteBufferRelease::operator()(char* bytes) const noexcept {
+    FreeBig(bytes, Bytes);
 }
 
 std::size_t CountZeroBytes(const char* bytes, std::size_t size) {
@@ -70,43 +99,15 @@ std::size_t CountZeroBytes(const char* bytes, std::size_t size) {
 }
 
 TByteBuffer NewByteBuffer(std::size_t size) {
-#if defined(__linux__)
-    if (size >= kMapFrom) {
-        std::size_t mapped = 0;
-        char* bytes = MapAligned(size, mapped);
-        return TByteBuffer(bytes, TByteBufferRelease{mapped});
-    }
-#endif
-    return TByteBuffer(new char[size]); // NOLINT(cppcoreguidelines-owning-memory)
-}
-
-void* AllocateBig(std::size_t bytes) {
-#if defined(__linux__)
-    if (bytes >= kMapFrom) {
-        std::size_t mapped = 0;
-        return MapAligned(bytes, mapped);
-    }
-#endif
-    return ::operator new(bytes);
-}
-
-void FreeBig(void* memory, std::size_t bytes) noexcept {
-#if defined(__linux__)
-    if (bytes >= kMapFrom) {
-        ::munmap(memory, (bytes + kHugePage - 1) / kHugePage * kHugePage);
-        return;
-    }
-#endif
-    ::operator delete(memory);
+    return TByteBuffer(static_cast<char*>(AllocateBig(size)), TByteBufferRelease{size});
 }
 
 TByteBuffer NewZeroedByteBuffer(std::size_t size) {
-#if defined(__linux__)
-    if (size >= kMapFrom) {
-        return NewByteBuffer(size);
+    TByteBuffer buffer = NewByteBuffer(size);
+    if (!IsMapped(size)) { // mapped memory comes zeroed
+        std::memset(buffer.get(), 0, size);
     }
-#endif
-    return TByteBuffer(new char[size]()); // NOLINT(cppcoreguidelines-owning-memory)
+    return buffer;
 }
 
 TRecordBytes::TRecordBytes(TByteBuffer buffer, std::size_t size, std::size_t capacity)

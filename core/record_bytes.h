@@ -15,9 +15,16 @@ namespace veltron {
 // Bytes kept after the last byte in use, always 00, so that a scan may read whole 8-byte words.
 inline constexpr std::size_t kRecordPadding = 8;
 
-// Releases a TByteBuffer the way it was allocated: a big one is memory mapped on its own.
+// Memory of `bytes` bytes. A big block is mapped on its own, in huge pages where the system has
+// them: filling it takes one page fault every 2 MiB instead of every 4 KiB, and reading it at
+// random does not also miss the address translation. A small one comes from the heap. Throws
+// std::bad_alloc. FreeBig takes the size that AllocateBig was given.
+[[nodiscard]] void* AllocateBig(std::size_t bytes);
+void FreeBig(void* memory, std::size_t bytes) noexcept;
+
+// Releases a TByteBuffer by FreeBig.
 struct TByteBufferRelease {
-    std::size_t MappedBytes = 0; // 0: allocated with new[]
+    std::size_t Bytes = 0; // as allocated
     void operator()(char* bytes) const noexcept;
 };
 
@@ -25,9 +32,7 @@ struct TByteBufferRelease {
 // readers read into them and the dictionary takes them over.
 using TByteBuffer = std::unique_ptr<char[], TByteBufferRelease>; // NOLINT(modernize-avoid-c-arrays)
 
-// A buffer of `size` bytes. A big one is mapped on its own, in huge pages where the system has
-// them, so that filling it takes one page fault every 2 MiB instead of every 4 KiB. Throws
-// std::bad_alloc.
+// A buffer of `size` bytes, from AllocateBig.
 TByteBuffer NewByteBuffer(std::size_t size);
 
 // The same with every byte 00. A mapped one comes so from the system, which saves writing it.
@@ -35,12 +40,6 @@ TByteBuffer NewZeroedByteBuffer(std::size_t size);
 
 // The number of 00 bytes, counted on a few threads when there are many bytes.
 [[nodiscard]] std::size_t CountZeroBytes(const char* bytes, std::size_t size);
-
-// Memory for a big array, mapped on its own in huge pages as NewByteBuffer's is (so that reading
-// it at random does not also miss the address translation); a small one from the heap. Throws
-// std::bad_alloc. FreeBig takes the size that AllocateBig was given.
-[[nodiscard]] void* AllocateBig(std::size_t bytes);
-void FreeBig(void* memory, std::size_t bytes) noexcept;
 
 // An allocator whose value-initialisation leaves a value as it is, so that a vector of it grows
 // without first filling its new elements (which a big list then writes once, on several threads).
