@@ -1,5 +1,6 @@
 // veltron-cli on a generated dictionary of 1,000,000 objects: JSON import and export, and check
 // per phrase on standard input, each as a whole process (its time and its peak memory).
+#include "bench_vocabulary.h"
 #include "codepage.h"
 #include "dictionary_file.h"
 #include "json_model.h"
@@ -62,14 +63,15 @@ std::vector<TItem> Objects() {
 }
 
 struct TFiles {
-    std::filesystem::path Dir;
     std::string Dictionary;
     std::string Json;
     std::string Templates;
     std::string OnePhrase;
     std::string ManyPhrases;
     std::string SpacedPhrase;
-    double DictionaryBytes = 0; // held by the loaded list
+    std::string DictionaryBytesFile; // how many bytes the loaded list holds, from the child
+    std::string Imported;
+    double DictionaryBytes = 0;
 };
 
 // The phrases name objects of the dictionary in the accusative, with and without qualifying word,
@@ -96,7 +98,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 void MakeFiles(const TFiles& made) {
     TItemList items;
     items.Assign(Objects());
-    std::ofstream(made.Dir / "dictionary-bytes") << items.StorageBytes();
+    std::ofstream(made.DictionaryBytesFile) << items.StorageBytes();
     SaveDictionaryFile(items, made.Dictionary);
     {
         std::ofstream json(made.Json, std::ios::binary);
@@ -114,24 +116,26 @@ void MakeFiles(const TFiles& made) {
 
 // The files are made in a child process, so that this one stays small: a spawned process starts
 // its peak memory count from the size of the one that spawned it.
+// The files (some 300 MB) are removed when the benchmarks end.
 const TFiles& Files() {
+    static const bench::TScratchFolder folder("veltron-bench-cli");
     static const TFiles files = [] {
         TFiles made;
-        made.Dir = std::filesystem::temp_directory_path() / ("veltron-bench-cli-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(made.Dir);
-        made.Dictionary = (made.Dir / "big.dic").string();
-        made.Json = (made.Dir / "big.json").string();
-        made.Templates = (made.Dir / "take.tem").string();
-        made.OnePhrase = (made.Dir / "one.txt").string();
-        made.ManyPhrases = (made.Dir / "many.txt").string();
-        made.SpacedPhrase = (made.Dir / "spaced.txt").string();
+        made.Dictionary = folder.File("big.dic");
+        made.Json = folder.File("big.json");
+        made.Templates = folder.File("take.tem");
+        made.OnePhrase = folder.File("one.txt");
+        made.ManyPhrases = folder.File("many.txt");
+        made.SpacedPhrase = folder.File("spaced.txt");
+        made.DictionaryBytesFile = folder.File("dictionary-bytes");
+        made.Imported = folder.File("imported");
         const pid_t child = ::fork();
         if (child == 0) {
             MakeFiles(made);
             ::_exit(0);
         }
         ::waitpid(child, nullptr, 0);
-        std::ifstream(made.Dir / "dictionary-bytes") >> made.DictionaryBytes;
+        std::ifstream(made.DictionaryBytesFile) >> made.DictionaryBytes;
         return made;
     }();
     return files;
@@ -189,7 +193,7 @@ void BM_ImportJson1M(benchmark::State& state) {
     const TFiles& files = Files();
     state.counters["json_MB"] = static_cast<double>(std::filesystem::file_size(files.Json)) / 1e6;
     state.counters["dictionary_MB"] = files.DictionaryBytes / 1e6;
-    RunAndReport(state, {"import", "--dictionary", files.Json, "-o", (files.Dir / "imported").string()});
+    RunAndReport(state, {"import", "--dictionary", files.Json, "-o", files.Imported});
 }
 BENCHMARK(BM_ImportJson1M)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
