@@ -55,17 +55,11 @@ std::string DescribeProblem(std::string_view utf8) {
 
 // The visible UTF-8 form of each byte's character, at most four bytes ("\x1B").
 const TByteSpellings& VisibleCharacters() {
-    static const TByteSpellings table = [] {
-        TByteSpellings characters{};
-        for (unsigned byte = 0; byte < characters.size(); ++byte) {
-            const char c = static_cast<char>(byte);
-            const std::string shown = IsControl(byte) || byte == kUndefinedByte ? HexEscape("\\x%02X", byte)
-                                                                                : Cp1251ToUtf8(std::string_view(&c, 1));
-            shown.copy(characters[byte].Bytes.data(), shown.size());
-            characters[byte].Length = static_cast<std::uint8_t>(shown.size());
-        }
-        return characters;
-    }();
+    static const TByteSpellings table = SpellingsOf([](unsigned char byte) {
+        const char c = static_cast<char>(byte);
+        return IsControl(byte) || byte == kUndefinedByte ? HexEscape("\\x%02X", byte)
+                                                         : Cp1251ToUtf8(std::string_view(&c, 1));
+    });
     return table;
 }
 

@@ -339,6 +339,19 @@ char* SpellInto(char* out, std::string_view text, const TByteSpellings& spelling
 
 } // namespace
 
+TByteSpellings SpellingsOf(const std::function<std::string(unsigned char)>& spell) {
+    TByteSpellings spellings{};
+    for (unsigned byte = 0; byte < spellings.size(); ++byte) {
+        const std::string text = spell(static_cast<unsigned char>(byte));
+        if (text.size() > spellings[byte].Bytes.size()) {
+            throw std::logic_error("a byte's spelling is longer than seven bytes");
+        }
+        text.copy(spellings[byte].Bytes.data(), text.size());
+        spellings[byte].Length = static_cast<std::uint8_t>(text.size());
+    }
+    return spellings;
+}
+
 void AppendSpelled(std::string& out, std::string_view text, const TByteSpellings& spellings) {
     constexpr std::size_t kChunk = 512; // bytes spelled at a time into a buffer on the stack
     constexpr std::size_t kMaxSpelling = sizeof(TByteSpelling) - 1;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,10 @@ struct TByteSpelling {
 };
 static_assert(sizeof(TByteSpelling) == 8);
 using TByteSpellings = std::array<TByteSpelling, 256>;
+
+// The table of every byte's spelling, as `spell` gives it for each byte (a text of at most seven
+// bytes; a longer one throws std::logic_error, which would be a fault in the source).
+[[nodiscard]] TByteSpellings SpellingsOf(const std::function<std::string(unsigned char)>& spell);
 
 // Appends the spelling of every byte of text. out grows by exactly the spelling, without being
 // filled beforehand.

@@ -11,51 +11,38 @@
 namespace veltron {
 namespace {
 
-// The JSON form of one byte's character, at most six bytes ("\u001f").
-TByteSpelling Escaped(std::string_view text) {
-    TByteSpelling character{};
-    text.copy(character.Bytes.data(), text.size());
-    character.Length = static_cast<std::uint8_t>(text.size());
-    return character;
-}
-
 // As the JSON library writes strings: the short escapes where JSON has them, \u00XX (small hex
-// digits) for the other control characters, everything else in UTF-8.
-TByteSpelling JsonCharacterOf(unsigned char byte) {
+// digits) for the other control characters, everything else in UTF-8; at most six bytes
+// ("\u001f").
+std::string JsonCharacterOf(unsigned char byte) {
     switch (byte) {
     case '"':
-        return Escaped("\\\"");
+        return "\\\"";
     case '\\':
-        return Escaped("\\\\");
+        return "\\\\";
     case '\b':
-        return Escaped("\\b");
+        return "\\b";
     case '\f':
-        return Escaped("\\f");
+        return "\\f";
     case '\n':
-        return Escaped("\\n");
+        return "\\n";
     case '\r':
-        return Escaped("\\r");
+        return "\\r";
     case '\t':
-        return Escaped("\\t");
+        return "\\t";
     default:
         break;
     }
     if (byte < 0x20) {
         constexpr std::string_view kHex = "0123456789abcdef";
         const std::array<char, 6> unicode{'\\', 'u', '0', '0', kHex[byte >> 4U], kHex[byte & 0x0FU]};
-        return Escaped(std::string_view(unicode.data(), unicode.size()));
+        return {unicode.data(), unicode.size()};
     }
-    return Escaped(Cp1251ToUtf8(std::string_view(reinterpret_cast<const char*>(&byte), 1)));
+    return Cp1251ToUtf8(std::string_view(reinterpret_cast<const char*>(&byte), 1));
 }
 
 const TByteSpellings& JsonCharacters() {
-    static const TByteSpellings table = [] {
-        TByteSpellings characters{};
-        for (unsigned byte = 0; byte < characters.size(); ++byte) {
-            characters[byte] = JsonCharacterOf(static_cast<unsigned char>(byte));
-        }
-        return characters;
-    }();
+    static const TByteSpellings table = SpellingsOf(JsonCharacterOf);
     return table;
 }
 
