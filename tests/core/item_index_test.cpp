@@ -59,6 +59,14 @@ public:
         return item;
     }
 
+    std::vector<TItem> Items(std::size_t count) {
+        std::vector<TItem> items;
+        for (std::size_t i = 0; i < count; ++i) {
+            items.push_back(Item());
+        }
+        return items;
+    }
+
     std::size_t Pick(std::size_t bound) { return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random_); }
 
 private:
@@ -143,10 +151,7 @@ TEST_P(ItemIndex, FindsWhatAScanInListOrderFinds) {
     const TIndexCheck check = GetParam();
     const TParallelBuilds parallel(check.Parallel);
     TRandomDictionary random(check.Seed, check.PrefixLength);
-    std::vector<TItem> mirror;
-    for (std::size_t i = 0; i < check.StartSize; ++i) {
-        mirror.push_back(random.Item());
-    }
+    std::vector<TItem> mirror = random.Items(check.StartSize);
     TItemList list;
     list.Assign(mirror);
     TSeenStates seen;
@@ -186,11 +191,7 @@ TEST_P(ItemIndex, FindsWhatAScanInListOrderFinds) {
             }
             break;
         case 7: {
-            mirror.clear();
-            const std::size_t count = random.Pick(200);
-            for (std::size_t i = 0; i < count; ++i) {
-                mirror.push_back(random.Item());
-            }
+            mirror = random.Items(random.Pick(200));
             list.Assign(mirror);
             break;
         }
@@ -361,10 +362,7 @@ TEST(ItemIndexHash, FormsSplitAnywhereAreFoundThroughTheTable) {
 // between and after them must still find what a scan finds.
 TEST(ItemIndexCompaction, LookUpsAgreeWithAScanThroughManyReplacements) {
     TRandomDictionary random(11);
-    std::vector<TItem> mirror;
-    for (int i = 0; i < 400; ++i) {
-        mirror.push_back(random.Item());
-    }
+    std::vector<TItem> mirror = random.Items(400);
     TItemList list;
     list.Assign(mirror);
     int rewrites = 0;
@@ -414,10 +412,7 @@ TEST(ItemIndexGrowth, EarliestObjectSurvivesShrinkAndGrowth) {
 // unsafely). Case 5 is left out: it is not prepared, and no thread looks in it.
 TEST(ItemIndexPrepared, ConcurrentLookUpsAgreeWithAScan) {
     TRandomDictionary random(21);
-    std::vector<TItem> mirror;
-    for (int i = 0; i < 2000; ++i) {
-        mirror.push_back(random.Item());
-    }
+    std::vector<TItem> mirror = random.Items(2000);
     TItemList list;
     list.Assign(mirror);
     const std::vector<std::size_t> prepared = {0, 1, 2, 3, 4, 9};
