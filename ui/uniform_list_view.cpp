@@ -136,27 +136,11 @@ QModelIndex TUniformListView::ClosestIndex(const QRect& target, const QModelInde
 }
 
 QItemSelection TUniformListView::SelectionIn(const QRect& area) const {
+    // The rows met are consecutive, top first: one range.
+    const QModelIndexList rows = IntersectingRows(area);
     QItemSelection selection;
-    QModelIndex top;
-    QModelIndex bottom;
-    for (const QModelIndex& index : IntersectingRows(area)) {
-        if (!top.isValid() && !bottom.isValid()) {
-            top = bottom = index;
-        } else if (index.row() == top.row() - 1) {
-            top = index;
-        } else if (index.row() == bottom.row() + 1) {
-            bottom = index;
-        } else {
-            selection.select(top, bottom);
-            top = bottom = index;
-        }
-    }
-    if (top.isValid() && bottom.isValid()) {
-        selection.select(top, bottom);
-    } else if (top.isValid()) {
-        selection.select(top, top);
-    } else if (bottom.isValid()) {
-        selection.select(bottom, bottom);
+    if (!rows.isEmpty()) {
+        selection.select(rows.constFirst(), rows.constLast());
     }
     return selection;
 }
@@ -508,9 +492,7 @@ void TUniformListView::setSelection(const QRect& rect, QItemSelectionModel::Sele
             } else {
                 lower.setBottom(upper.top() - 1);
             }
-            // QListView also merges a middle part, an empty rectangle in a single column.
             selection.merge(SelectionIn(upper), QItemSelectionModel::Select);
-            selection.merge(SelectionIn(QRect()), QItemSelectionModel::Select);
             selection.merge(SelectionIn(lower), QItemSelectionModel::Select);
         }
     }
