@@ -1,8 +1,8 @@
 // Start-up of the window program: the application object, the four windows, the message loop.
-#include "application.h"
-#include "prompts.h"
-#include "startup.h"
-#include "text_widgets.h"
+#include "ui/application.h"
+#include "ui/prompts.h"
+#include "ui/startup.h"
+#include "ui/text_widgets.h"
 
 int main(int argc, char* argv[]) {
     veltron::TQtPrompts prompts;

@@ -1,10 +1,10 @@
-#include "cli_app.h"
+#include "cli/cli_app.h"
 
-#include "cp1251_text.h"
-#include "forms_command.h"
-#include "lint_command.h"
-#include "subcommand.h"
-#include "test_command.h"
+#include "cli/cp1251_text.h"
+#include "cli/forms_command.h"
+#include "cli/lint_command.h"
+#include "cli/subcommand.h"
+#include "cli/test_command.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>

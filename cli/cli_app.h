@@ -1,7 +1,7 @@
 // The command line of veltron-cli: parses the arguments and runs the command they name.
 #pragma once
 
-#include "commands.h"
+#include "cli/commands.h"
 
 #include <string>
 #include <vector>

@@ -1,14 +1,14 @@
-#include "commands.h"
+#include "cli/commands.h"
 
-#include "codepage.h"
-#include "cp1251_text.h"
-#include "dictionary_file.h"
-#include "input_lines.h"
-#include "json_model.h"
-#include "json_reader.h"
-#include "result_json.h"
-#include "storage_error.h"
-#include "template_file.h"
+#include "cli/cp1251_text.h"
+#include "cli/input_lines.h"
+#include "cli/json_model.h"
+#include "cli/json_reader.h"
+#include "core/codepage.h"
+#include "lib/result_json.h"
+#include "storage/dictionary_file.h"
+#include "storage/storage_error.h"
+#include "storage/template_file.h"
 
 #include <ios>
 #include <istream>

@@ -3,7 +3,7 @@
 // each, on the error stream.
 #pragma once
 
-#include "analysis.h"
+#include "core/analysis.h"
 
 #include <cstddef>
 #include <iosfwd>

@@ -1,6 +1,6 @@
-#include "cp1251_text.h"
+#include "cli/cp1251_text.h"
 
-#include "codepage.h"
+#include "core/codepage.h"
 
 #include <algorithm>
 #include <array>

@@ -1,11 +1,11 @@
-#include "forms_command.h"
+#include "cli/forms_command.h"
 
-#include "case_forms.h"
-#include "codepage.h"
-#include "cp1251_text.h"
-#include "dictionary_file.h"
-#include "json_model.h"
-#include "storage_error.h"
+#include "cli/cp1251_text.h"
+#include "cli/json_model.h"
+#include "core/codepage.h"
+#include "morphology/case_forms.h"
+#include "storage/dictionary_file.h"
+#include "storage/storage_error.h"
 
 #include <CLI/CLI.hpp>
 #include <istream>

@@ -1,7 +1,7 @@
 // veltron-cli forms: dictionary objects (stems and case endings) from nominatives.
 #pragma once
 
-#include "subcommand.h"
+#include "cli/subcommand.h"
 
 namespace veltron::cli {
 

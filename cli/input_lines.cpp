@@ -1,4 +1,4 @@
-#include "input_lines.h"
+#include "cli/input_lines.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "json_model.h"
+#include "cli/json_model.h"
 
-#include "codepage.h"
-#include "cp1251_text.h"
-#include "result_json.h"
+#include "cli/cp1251_text.h"
+#include "core/codepage.h"
+#include "lib/result_json.h"
 
 #include <algorithm>
 #include <cstdint>

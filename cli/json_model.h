@@ -4,9 +4,9 @@
 // one at a time into the list's records, so neither holds a document tree of a large dictionary.
 #pragma once
 
-#include "json_reader.h"
-#include "model.h"
-#include "template_file.h"
+#include "cli/json_reader.h"
+#include "core/model.h"
+#include "storage/template_file.h"
 
 #include <iosfwd>
 #include <nlohmann/json.hpp>

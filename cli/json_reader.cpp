@@ -1,8 +1,8 @@
-#include "json_reader.h"
+#include "cli/json_reader.h"
 
-#include "cp1251_text.h"
-#include "json_model.h"
-#include "storage_error.h"
+#include "cli/cp1251_text.h"
+#include "cli/json_model.h"
+#include "storage/storage_error.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,10 +1,10 @@
-#include "lint_command.h"
+#include "cli/lint_command.h"
 
-#include "codepage.h"
-#include "json_model.h"
-#include "lint.h"
-#include "result_json.h"
-#include "storage_error.h"
+#include "cli/json_model.h"
+#include "core/codepage.h"
+#include "lib/result_json.h"
+#include "lint/lint.h"
+#include "storage/storage_error.h"
 
 #include <CLI/CLI.hpp>
 #include <memory>

@@ -1,7 +1,7 @@
 // veltron-cli lint: the traps of a vocabulary, one finding per line, as text or JSON.
 #pragma once
 
-#include "subcommand.h"
+#include "cli/subcommand.h"
 
 namespace veltron::cli {
 

@@ -1,5 +1,5 @@
 // veltron-cli: checks phrases against a vocabulary and converts vocabulary files to and from JSON.
-#include "cli_app.h"
+#include "cli/cli_app.h"
 
 #include <cstdio>
 #include <iostream>

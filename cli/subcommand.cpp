@@ -1,4 +1,4 @@
-#include "subcommand.h"
+#include "cli/subcommand.h"
 
 #include <CLI/CLI.hpp>
 #include <string>

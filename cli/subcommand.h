@@ -2,7 +2,7 @@
 // and says how to run once the arguments are parsed.
 #pragma once
 
-#include "commands.h"
+#include "cli/commands.h"
 
 #include <functional>
 

@@ -1,12 +1,12 @@
-#include "test_command.h"
+#include "cli/test_command.h"
 
-#include "codepage.h"
-#include "cp1251_text.h"
-#include "file_io.h"
-#include "json_model.h"
-#include "phrase_trial.h"
-#include "result_json.h"
-#include "storage_error.h"
+#include "cli/cp1251_text.h"
+#include "cli/json_model.h"
+#include "core/codepage.h"
+#include "lib/result_json.h"
+#include "lint/phrase_trial.h"
+#include "storage/file_io.h"
+#include "storage/storage_error.h"
 
 #include <CLI/CLI.hpp>
 #include <array>

@@ -1,7 +1,7 @@
 // veltron-cli test: a suite of phrases with their expected results, run against a vocabulary.
 #pragma once
 
-#include "subcommand.h"
+#include "cli/subcommand.h"
 
 namespace veltron::cli {
 

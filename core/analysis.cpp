@@ -1,6 +1,6 @@
-#include "analysis.h"
+#include "core/analysis.h"
 
-#include "codepage.h"
+#include "core/codepage.h"
 
 #include <algorithm>
 #include <array>

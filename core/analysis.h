@@ -1,7 +1,7 @@
 // The phrase analysis: one phrase checked against the command model, with a line-by-line report.
 #pragma once
 
-#include "model.h"
+#include "core/model.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "form_index.h"
+#include "core/internal/form_index.h"
 
-#include "parallel.h"
+#include "core/internal/parallel.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,9 +1,9 @@
-#include "model.h"
+#include "core/model.h"
 
-#include "codepage.h"
-#include "form_index.h"
-#include "parallel.h"
-#include "record_scan.h"
+#include "core/codepage.h"
+#include "core/internal/form_index.h"
+#include "core/internal/parallel.h"
+#include "core/internal/record_scan.h"
 
 #include <algorithm>
 #include <bit>

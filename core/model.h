@@ -1,7 +1,7 @@
 // The command model: verb forms, templates, the dictionary of objects and the item edit buffer.
 #pragma once
 
-#include "record_bytes.h"
+#include "core/record_bytes.h"
 
 #include <array>
 #include <cstddef>

@@ -1,6 +1,6 @@
-#include "record_bytes.h"
+#include "core/record_bytes.h"
 
-#include "parallel.h"
+#include "core/internal/parallel.h"
 
 #include <algorithm>
 #include <cstdint>

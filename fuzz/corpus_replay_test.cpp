@@ -1,5 +1,5 @@
 // Replays every file of the fuzz seed corpus through the checks that the fuzz targets run.
-#include "fuzz_checks.h"
+#include "fuzz/fuzz_checks.h"
 
 #include <filesystem>
 #include <fstream>

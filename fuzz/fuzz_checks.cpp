@@ -1,8 +1,8 @@
-#include "fuzz_checks.h"
+#include "fuzz/fuzz_checks.h"
 
-#include "dictionary_file.h"
-#include "storage_error.h"
-#include "template_file.h"
+#include "storage/dictionary_file.h"
+#include "storage/storage_error.h"
+#include "storage/template_file.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
 // libFuzzer target: any byte string read as a template file.
-#include "fuzz_checks.h"
+#include "fuzz/fuzz_checks.h"
 
 #include <cstddef>
 #include <cstdint>

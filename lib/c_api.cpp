@@ -1,8 +1,8 @@
 // The C interface over TRecogniser: every exception is caught here and becomes the function's
 // error result.
-#include "c_json.h"
+#include "lib/c_json.h"
+#include "lib/vocabulary.h"
 #include "veltron/veltron.h"
-#include "vocabulary.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "c_json.h"
+#include "lib/c_json.h"
 
-#include "analysis.h"
-#include "codepage.h"
-#include "result_json.h"
+#include "core/analysis.h"
+#include "core/codepage.h"
+#include "lib/result_json.h"
 
 #include <nlohmann/json.hpp>
 #include <vector>

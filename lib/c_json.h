@@ -1,7 +1,7 @@
 // The JSON results of the C interface.
 #pragma once
 
-#include "vocabulary.h"
+#include "lib/vocabulary.h"
 
 #include <optional>
 #include <string>

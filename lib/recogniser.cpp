@@ -1,8 +1,8 @@
 #include "veltron/recogniser.h"
 
-#include "analysis.h"
-#include "codepage.h"
-#include "vocabulary.h"
+#include "core/analysis.h"
+#include "core/codepage.h"
+#include "lib/vocabulary.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
-#include "result_json.h"
+#include "lib/result_json.h"
 
-#include "codepage.h"
+#include "core/codepage.h"
 
 #include <algorithm>
 #include <array>

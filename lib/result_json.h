@@ -5,7 +5,7 @@
 // complete; JSON readers do not depend on the order of keys.
 #pragma once
 
-#include "analysis.h"
+#include "core/analysis.h"
 
 #include <cstddef>
 #include <string>

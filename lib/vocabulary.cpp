@@ -1,10 +1,10 @@
-#include "vocabulary.h"
+#include "lib/vocabulary.h"
 
-#include "analysis.h"
-#include "codepage.h"
-#include "dictionary_file.h"
-#include "storage_error.h"
-#include "template_file.h"
+#include "core/analysis.h"
+#include "core/codepage.h"
+#include "storage/dictionary_file.h"
+#include "storage/storage_error.h"
+#include "storage/template_file.h"
 #include "veltron/recogniser.h"
 
 #include <array>

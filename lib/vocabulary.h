@@ -1,7 +1,7 @@
 // The loaded vocabulary that the C++ and the C interface share: never changed after loading.
 #pragma once
 
-#include "model.h"
+#include "core/model.h"
 
 #include <memory>
 #include <optional>

@@ -1,8 +1,8 @@
-#include "lint.h"
+#include "lint/lint.h"
 
-#include "analysis.h"
-#include "codepage.h"
-#include "phrase_trial.h"
+#include "core/analysis.h"
+#include "core/codepage.h"
+#include "lint/phrase_trial.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 // reasoning about the model instead of by trying phrases one at a time.
 #pragma once
 
-#include "model.h"
+#include "core/model.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "phrase_trial.h"
+#include "lint/phrase_trial.h"
 
-#include "codepage.h"
+#include "core/codepage.h"
 
 #include <charconv>
 #include <utility>

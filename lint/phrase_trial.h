@@ -1,7 +1,7 @@
 // One phrase analysed for what it gives: the match, and where an analysis that ended early ended.
 #pragma once
 
-#include "analysis.h"
+#include "core/analysis.h"
 
 #include <cstddef>
 #include <optional>

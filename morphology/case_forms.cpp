@@ -1,6 +1,6 @@
-#include "case_forms.h"
+#include "morphology/case_forms.h"
 
-#include "codepage.h"
+#include "core/codepage.h"
 
 #include <algorithm>
 #include <array>

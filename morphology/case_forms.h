@@ -2,8 +2,8 @@
 // adjective (or participle) followed by one noun, in Windows-1251.
 #pragma once
 
-#include "forms_table.h"
-#include "model.h"
+#include "core/model.h"
+#include "morphology/forms_table.h"
 
 #include <optional>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "forms_table.h"
+#include "morphology/forms_table.h"
 
 #include <algorithm>
 #include <charconv>

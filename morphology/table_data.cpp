@@ -1,6 +1,6 @@
 // The compressed case-form table, built into the program: its pages are read from the executable
 // only when the table is first used.
-#include "forms_table.h"
+#include "morphology/forms_table.h"
 
 #ifndef VELTRON_MORPHOLOGY_TABLE
 #error "VELTRON_MORPHOLOGY_TABLE must name the compressed table"

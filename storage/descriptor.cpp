@@ -1,4 +1,4 @@
-#include "descriptor.h"
+#include "storage/internal/descriptor.h"
 
 #include <cerrno>
 #include <unistd.h>

@@ -1,8 +1,8 @@
-#include "dictionary_file.h"
+#include "storage/dictionary_file.h"
 
-#include "file_io.h"
-#include "storage_error.h"
-#include "storage_internal.h"
+#include "storage/file_io.h"
+#include "storage/internal/storage_internal.h"
+#include "storage/storage_error.h"
 
 #include <algorithm>
 #include <cstring>

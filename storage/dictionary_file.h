@@ -1,8 +1,8 @@
 // The dictionary file (*.dic): one record of 14 zero-terminated texts per object, nothing else.
 #pragma once
 
-#include "model.h"
-#include "text_io.h"
+#include "core/model.h"
+#include "storage/text_io.h"
 
 #include <string>
 #include <string_view>

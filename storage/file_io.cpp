@@ -1,9 +1,9 @@
-#include "file_io.h"
+#include "storage/file_io.h"
 
-#include "descriptor.h"
-#include "interrupt_cleanup.h"
-#include "save_target.h"
-#include "storage_error.h"
+#include "storage/internal/descriptor.h"
+#include "storage/internal/interrupt_cleanup.h"
+#include "storage/internal/save_target.h"
+#include "storage/storage_error.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // its final owner and mode, and it is flushed and closed.
 #pragma once
 
-#include "record_bytes.h"
+#include "core/record_bytes.h"
 
 #include <cstddef>
 #include <functional>

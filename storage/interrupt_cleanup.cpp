@@ -1,4 +1,4 @@
-#include "interrupt_cleanup.h"
+#include "storage/internal/interrupt_cleanup.h"
 
 #include <array>
 #include <atomic>

@@ -1,6 +1,6 @@
-#include "save_target.h"
+#include "storage/internal/save_target.h"
 
-#include "storage_error.h"
+#include "storage/storage_error.h"
 
 #include <cerrno>
 #include <climits>

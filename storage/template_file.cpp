@@ -1,8 +1,8 @@
-#include "template_file.h"
+#include "storage/template_file.h"
 
-#include "file_io.h"
-#include "storage_error.h"
-#include "storage_internal.h"
+#include "storage/file_io.h"
+#include "storage/internal/storage_internal.h"
+#include "storage/storage_error.h"
 
 #include <cstring>
 #include <utility>

@@ -1,8 +1,8 @@
 // The template file (*.tem): verb forms as lines, a 00, then counted template records.
 #pragma once
 
-#include "model.h"
-#include "text_io.h"
+#include "core/model.h"
+#include "storage/text_io.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "text_io.h"
+#include "storage/text_io.h"
 
-#include "storage_internal.h"
+#include "storage/internal/storage_internal.h"
 
 namespace veltron {
 

@@ -1,6 +1,6 @@
-#include "application.h"
+#include "ui/application.h"
 
-#include "prompts.h"
+#include "ui/prompts.h"
 
 #include <QLibraryInfo>
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "group_box_style.h"
+#include "ui/group_box_style.h"
 
 #include <QApplication>
 #include <QImage>

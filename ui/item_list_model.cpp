@@ -1,6 +1,6 @@
-#include "item_list_model.h"
+#include "ui/item_list_model.h"
 
-#include "text_widgets.h"
+#include "ui/text_widgets.h"
 
 #include <string_view>
 #include <utility>

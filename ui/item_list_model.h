@@ -2,7 +2,7 @@
 // of the dictionary goes through this model so the view changes at the same row in the same step.
 #pragma once
 
-#include "model.h"
+#include "core/model.h"
 
 #include <QAbstractListModel>
 #include <cstddef>

@@ -1,6 +1,6 @@
-#include "prompts.h"
+#include "ui/prompts.h"
 
-#include "text_widgets.h"
+#include "ui/text_widgets.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>

@@ -1,11 +1,11 @@
 // Start-up: the four windows, created once, in order, and wired to each other.
 #pragma once
 
-#include "prompts.h"
-#include "untDictionary.h"
-#include "untItem.h"
-#include "untMain.h"
-#include "untTemplateElement.h"
+#include "ui/prompts.h"
+#include "ui/untDictionary.h"
+#include "ui/untItem.h"
+#include "ui/untMain.h"
+#include "ui/untTemplateElement.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "text_widgets.h"
+#include "ui/text_widgets.h"
 
-#include "codepage.h"
+#include "core/codepage.h"
 
 #include <QApplication>
 #include <QLineEdit>

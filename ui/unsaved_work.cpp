@@ -1,6 +1,6 @@
-#include "unsaved_work.h"
+#include "ui/unsaved_work.h"
 
-#include "prompts.h"
+#include "ui/prompts.h"
 
 namespace veltron {
 

@@ -2,7 +2,7 @@
 // and the objects (the dictionary file's part), changed since their file was last loaded or saved.
 #pragma once
 
-#include "model.h"
+#include "core/model.h"
 
 #include <QString>
 #include <optional>

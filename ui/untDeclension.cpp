@@ -1,7 +1,7 @@
-#include "untDeclension.h"
+#include "ui/untDeclension.h"
 
-#include "text_widgets.h"
-#include "window_helpers.h"
+#include "ui/text_widgets.h"
+#include "ui/window_helpers.h"
 
 #include <QCheckBox>
 #include <QColor>

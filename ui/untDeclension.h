@@ -3,8 +3,8 @@
 // the readings when there are several.
 #pragma once
 
-#include "case_forms.h"
-#include "model.h"
+#include "core/model.h"
+#include "morphology/case_forms.h"
 
 #include <QDialog>
 #include <optional>

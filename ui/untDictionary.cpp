@@ -1,16 +1,16 @@
-#include "untDictionary.h"
+#include "ui/untDictionary.h"
 
-#include "codepage.h"
-#include "dictionary_file.h"
-#include "focused_button.h"
-#include "group_box_style.h"
-#include "item_list_model.h"
-#include "list_box.h"
-#include "row_height_delegate.h"
-#include "text_widgets.h"
-#include "uniform_list_view.h"
-#include "untItem.h"
-#include "window_helpers.h"
+#include "core/codepage.h"
+#include "storage/dictionary_file.h"
+#include "ui/focused_button.h"
+#include "ui/group_box_style.h"
+#include "ui/item_list_model.h"
+#include "ui/list_box.h"
+#include "ui/row_height_delegate.h"
+#include "ui/text_widgets.h"
+#include "ui/uniform_list_view.h"
+#include "ui/untItem.h"
+#include "ui/window_helpers.h"
 
 #include <QFileDialog>
 #include <QGroupBox>

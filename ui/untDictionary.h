@@ -2,9 +2,9 @@
 // list that mirrors its model list row for row, with the commands that change them.
 #pragma once
 
-#include "model.h"
-#include "prompts.h"
-#include "unsaved_work.h"
+#include "core/model.h"
+#include "ui/prompts.h"
+#include "ui/unsaved_work.h"
 
 #include <QDialog>
 #include <cstddef>

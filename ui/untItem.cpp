@@ -1,10 +1,10 @@
-#include "untItem.h"
+#include "ui/untItem.h"
 
-#include "codepage.h"
-#include "focused_button.h"
-#include "text_widgets.h"
-#include "untDeclension.h"
-#include "window_helpers.h"
+#include "core/codepage.h"
+#include "ui/focused_button.h"
+#include "ui/text_widgets.h"
+#include "ui/untDeclension.h"
+#include "ui/window_helpers.h"
 
 #include <QCheckBox>
 #include <QLabel>

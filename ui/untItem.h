@@ -1,8 +1,8 @@
 // The item dialog: edits one dictionary object, live, in the buffer CurrentItem.
 #pragma once
 
-#include "model.h"
-#include "prompts.h"
+#include "core/model.h"
+#include "ui/prompts.h"
 
 #include <QDialog>
 #include <array>

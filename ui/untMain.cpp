@@ -1,12 +1,12 @@
-#include "untMain.h"
+#include "ui/untMain.h"
 
-#include "analysis.h"
-#include "list_box.h"
-#include "template_file.h"
-#include "text_widgets.h"
-#include "untDictionary.h"
-#include "untTemplateElement.h"
-#include "window_helpers.h"
+#include "core/analysis.h"
+#include "storage/template_file.h"
+#include "ui/list_box.h"
+#include "ui/text_widgets.h"
+#include "ui/untDictionary.h"
+#include "ui/untTemplateElement.h"
+#include "ui/window_helpers.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>

@@ -1,9 +1,9 @@
 // The main window: the template editor, the phrase box with the check command, and the report pane.
 #pragma once
 
-#include "model.h"
-#include "prompts.h"
-#include "unsaved_work.h"
+#include "core/model.h"
+#include "ui/prompts.h"
+#include "ui/unsaved_work.h"
 
 #include <QWidget>
 #include <memory>

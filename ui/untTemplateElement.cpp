@@ -1,8 +1,8 @@
-#include "untTemplateElement.h"
+#include "ui/untTemplateElement.h"
 
-#include "codepage.h"
-#include "text_widgets.h"
-#include "window_helpers.h"
+#include "core/codepage.h"
+#include "ui/text_widgets.h"
+#include "ui/window_helpers.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,8 +1,8 @@
 // The template element dialog: the code (object or constant) and the parameter of one element.
 #pragma once
 
-#include "model.h"
-#include "prompts.h"
+#include "core/model.h"
+#include "ui/prompts.h"
 
 #include <QDialog>
 #include <string>

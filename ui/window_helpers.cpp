@@ -1,7 +1,7 @@
-#include "window_helpers.h"
+#include "ui/window_helpers.h"
 
-#include "prompts.h"
-#include "storage_error.h"
+#include "storage/storage_error.h"
+#include "ui/prompts.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -3,11 +3,11 @@
 // to collide in the hash that the look-up index once used. The files are written once per run.
 // VELTRON_BENCH_CLI=<another veltron-cli> runs that one instead, say an older build for a
 // comparison; taskset -c 0,1 shows a machine of two cores.
-#include "bench_vocabulary.h"
-#include "codepage.h"
-#include "dictionary_file.h"
-#include "model.h"
-#include "template_file.h"
+#include "bench/support/bench_vocabulary.h"
+#include "core/codepage.h"
+#include "core/model.h"
+#include "storage/dictionary_file.h"
+#include "storage/template_file.h"
 
 #include <benchmark/benchmark.h>
 #include <bit>

@@ -1,11 +1,11 @@
 // veltron-cli on a generated dictionary of 1,000,000 objects: JSON import and export, and check
 // per phrase on standard input, each as a whole process (its time and its peak memory).
-#include "bench_vocabulary.h"
-#include "codepage.h"
-#include "dictionary_file.h"
-#include "json_model.h"
-#include "model.h"
-#include "template_file.h"
+#include "bench/support/bench_vocabulary.h"
+#include "cli/json_model.h"
+#include "core/codepage.h"
+#include "core/model.h"
+#include "storage/dictionary_file.h"
+#include "storage/template_file.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

@@ -1,10 +1,10 @@
 // The analysis of the worked example's phrase against big dictionaries, and of a phrase of a
 // million spaces. The example's two objects stand at the end of the dictionary, so that every
 // look-up would have to pass all the others in a scan.
-#include "analysis.h"
-#include "bench_vocabulary.h"
-#include "codepage.h"
-#include "model.h"
+#include "bench/support/bench_vocabulary.h"
+#include "core/analysis.h"
+#include "core/codepage.h"
+#include "core/model.h"
 
 #include <benchmark/benchmark.h>
 #include <map>

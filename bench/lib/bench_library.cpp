@@ -2,13 +2,13 @@
 // thread and on eight sharing one recogniser (compare items_per_second of threads:1 and threads:8),
 // and the C interface's JSON result beside `veltron-cli check --json` run in-process on the same
 // phrases (compare the two per-phrase times).
-#include "analysis.h"
-#include "bench_vocabulary.h"
-#include "codepage.h"
-#include "commands.h"
-#include "dictionary_file.h"
-#include "model.h"
-#include "template_file.h"
+#include "bench/support/bench_vocabulary.h"
+#include "cli/commands.h"
+#include "core/analysis.h"
+#include "core/codepage.h"
+#include "core/model.h"
+#include "storage/dictionary_file.h"
+#include "storage/template_file.h"
 #include "veltron/recogniser.h"
 #include "veltron/veltron.h"
 

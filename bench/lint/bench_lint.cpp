@@ -1,10 +1,10 @@
 // The vocabulary checks on a dictionary of a million distinct objects (every third with a
 // qualifying word) and 50 templates in three cases, each template reachable, so that every one
 // is tried. A fresh list per run: the tries build the list's look-up tables, and they count.
-#include "bench_vocabulary.h"
-#include "codepage.h"
-#include "lint.h"
-#include "model.h"
+#include "bench/support/bench_vocabulary.h"
+#include "core/codepage.h"
+#include "core/model.h"
+#include "lint/lint.h"
 
 #include <array>
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // The case forms: the time per text (target at most 50 µs) and the table's load time and memory
 // (targets at most 20 ms and 15 MB).
-#include "case_forms.h"
-#include "codepage.h"
+#include "core/codepage.h"
+#include "morphology/case_forms.h"
 
 #include <benchmark/benchmark.h>
 #include <string>

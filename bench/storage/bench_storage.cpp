@@ -1,11 +1,11 @@
 // Loading and saving a dictionary of 1,000,000 realistic objects (about 40 MB), against reading and
 // writing the same bytes in one call; the template file is too small to matter.
-#include "bench_vocabulary.h"
-#include "codepage.h"
-#include "dictionary_file.h"
-#include "file_io.h"
-#include "model.h"
-#include "storage_internal.h"
+#include "bench/support/bench_vocabulary.h"
+#include "core/codepage.h"
+#include "core/model.h"
+#include "storage/dictionary_file.h"
+#include "storage/file_io.h"
+#include "storage/internal/storage_internal.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 // in Cyrillic syllables, the worked example's templates and a scratch folder for files.
 #pragma once
 
-#include "codepage.h"
-#include "model.h"
+#include "core/codepage.h"
+#include "core/model.h"
 
 #include <array>
 #include <filesystem>

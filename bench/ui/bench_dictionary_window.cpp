@@ -1,11 +1,11 @@
 // The dictionary window with a large dictionary: loading a file through the window's own load
 // command up to the filled and painted list, and scrolling that list.
-#include "codepage.h"
-#include "dictionary_file.h"
-#include "model.h"
-#include "prompts.h"
-#include "text_widgets.h"
-#include "untDictionary.h"
+#include "core/codepage.h"
+#include "core/model.h"
+#include "storage/dictionary_file.h"
+#include "ui/prompts.h"
+#include "ui/text_widgets.h"
+#include "ui/untDictionary.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The dictionary's look-up indexes of word forms; internal to the core.
 #pragma once
 
-#include "model.h"
-#include "record_scan.h"
+#include "core/internal/record_scan.h"
+#include "core/model.h"
 
 #include <array>
 #include <cstddef>

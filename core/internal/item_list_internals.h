@@ -1,8 +1,8 @@
 // What the core's tests may see of a list beyond its members: its look-up indexes.
 #pragma once
 
-#include "form_index.h"
-#include "model.h"
+#include "core/internal/form_index.h"
+#include "core/model.h"
 
 namespace veltron {
 

@@ -5,7 +5,7 @@
 // and a link that another user plants meanwhile is never followed.
 #pragma once
 
-#include "descriptor.h"
+#include "storage/internal/descriptor.h"
 
 #include <optional>
 #include <string>

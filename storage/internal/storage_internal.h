@@ -3,10 +3,10 @@
 // tests reach it through the veltron_storage_internal target.
 #pragma once
 
-#include "file_io.h"
-#include "model.h"
-#include "storage_error.h"
-#include "text_io.h"
+#include "core/model.h"
+#include "storage/file_io.h"
+#include "storage/storage_error.h"
+#include "storage/text_io.h"
 
 #include <cstddef>
 #include <cstring>

@@ -1,7 +1,7 @@
 // check: the analysis of phrases given as arguments or as lines of standard input.
-#include "cli_test_support.h"
-#include "json_model.h"
-#include "worked_example_report.h"
+#include "cli/json_model.h"
+#include "tests/cli/cli_test_support.h"
+#include "tests/support/worked_example_report.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

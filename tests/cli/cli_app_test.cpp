@@ -1,5 +1,5 @@
 // The command line itself: help on every level and usage errors.
-#include "cli_test_support.h"
+#include "tests/cli/cli_test_support.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

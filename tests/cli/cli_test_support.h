@@ -2,9 +2,9 @@
 // commands run in-process with captured streams.
 #pragma once
 
-#include "cli_app.h"
-#include "codepage.h"
-#include "commands.h"
+#include "cli/cli_app.h"
+#include "cli/commands.h"
+#include "core/codepage.h"
 
 #include <filesystem>
 #include <fstream>

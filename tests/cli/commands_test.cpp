@@ -1,9 +1,9 @@
 // The three commands run in-process through the command line, on files in a scratch folder.
-#include "cli_test_support.h"
-#include "dictionary_file.h"
-#include "file_io.h"
-#include "json_model.h"
-#include "template_file.h"
+#include "cli/json_model.h"
+#include "storage/dictionary_file.h"
+#include "storage/file_io.h"
+#include "storage/template_file.h"
+#include "tests/cli/cli_test_support.h"
 
 #include <filesystem>
 #include <gmock/gmock.h>

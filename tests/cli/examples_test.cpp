@@ -1,7 +1,7 @@
 // The sample vocabulary in examples/: the binary files are what import makes of the JSON, and the
 // phrases of the README are recognised.
-#include "cli_test_support.h"
-#include "json_model.h"
+#include "cli/json_model.h"
+#include "tests/cli/cli_test_support.h"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -1,6 +1,6 @@
 // A few runs of the real veltron-cli program, to prove the wiring of arguments, streams and exit
 // status; everything else is tested in-process.
-#include "cli_test_support.h"
+#include "tests/cli/cli_test_support.h"
 
 #include <array>
 #include <cstdio>

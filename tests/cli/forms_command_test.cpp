@@ -1,5 +1,5 @@
-#include "cli_test_support.h"
-#include "dictionary_file.h"
+#include "storage/dictionary_file.h"
+#include "tests/cli/cli_test_support.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

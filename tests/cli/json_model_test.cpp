@@ -1,6 +1,6 @@
-#include "codepage.h"
-#include "json_model.h"
-#include "template_file.h"
+#include "cli/json_model.h"
+#include "core/codepage.h"
+#include "storage/template_file.h"
 
 #include <gtest/gtest.h>
 #include <sstream>

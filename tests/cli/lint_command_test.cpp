@@ -1,8 +1,8 @@
 // lint: findings as text and as JSON lines, and the exit statuses.
-#include "cli_test_support.h"
-#include "dictionary_file.h"
-#include "json_model.h"
-#include "template_file.h"
+#include "cli/json_model.h"
+#include "storage/dictionary_file.h"
+#include "storage/template_file.h"
+#include "tests/cli/cli_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // test: a suite of phrases run against the sample vocabulary: passing, failing, invalid suites and
 // --update.
-#include "cli_test_support.h"
+#include "tests/cli/cli_test_support.h"
 
 #include <gtest/gtest.h>
 

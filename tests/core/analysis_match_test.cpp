@@ -1,6 +1,6 @@
 // The match: which template consumed the phrase and what its elements took, beside the parameters
 // (which collect the objects of every template tried) and the report, which stay as they are.
-#include "core_test_support.h"
+#include "tests/core/core_test_support.h"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -1,6 +1,6 @@
 // The worked example, line for line, and the bytes of the report.
-#include "core_test_support.h"
-#include "worked_example_report.h"
+#include "tests/core/core_test_support.h"
+#include "tests/support/worked_example_report.h"
 
 #include <gtest/gtest.h>
 

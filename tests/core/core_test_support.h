@@ -1,9 +1,9 @@
 // Helpers shared by the core tests: Windows-1251 texts written in UTF-8, objects, and a recorded analysis.
 #pragma once
 
-#include "analysis.h"
-#include "codepage.h"
-#include "model.h"
+#include "core/analysis.h"
+#include "core/codepage.h"
+#include "core/model.h"
 
 #include <array>
 #include <string>

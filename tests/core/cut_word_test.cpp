@@ -1,4 +1,4 @@
-#include "analysis.h"
+#include "core/analysis.h"
 
 #include <gtest/gtest.h>
 #include <string>

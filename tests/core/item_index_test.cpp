@@ -3,9 +3,9 @@
 // forms, split between stem and ending in different ways. Every way to a result is covered: scans
 // before a table is built, tables built together in one pass (on several threads too), tables
 // that gave up because forms collide, and tables prepared for concurrent look-ups.
-#include "form_index.h"
-#include "item_list_internals.h"
-#include "model.h"
+#include "core/internal/form_index.h"
+#include "core/internal/item_list_internals.h"
+#include "core/model.h"
 
 #include <atomic>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // How the dictionary keeps its objects: as records of 14 texts each ended by a 00, viewed in place,
 // with the bytes of replaced and removed objects reclaimed.
-#include "core_test_support.h"
-#include "item_list_of.h"
+#include "tests/core/core_test_support.h"
+#include "tests/support/item_list_of.h"
 
 #include <cstring>
 #include <functional>

@@ -1,7 +1,7 @@
 // The C interface: the JSON result is the check command's, and every function copes with NULLs,
 // bad paths and damaged files without crashing or throwing.
-#include "json_model.h"
-#include "lib_test_support.h"
+#include "cli/json_model.h"
+#include "tests/lib/lib_test_support.h"
 #include "veltron/veltron.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // veltron-cli prints for the same files, run in-process.
 #pragma once
 
-#include "cli_test_support.h"
+#include "tests/cli/cli_test_support.h"
 
 #include <filesystem>
 #include <string>

@@ -1,7 +1,7 @@
 // The C++ interface of the library on the example vocabulary: the match, the report on request,
 // nothing carried from one phrase to the next, and the readers' messages as load errors.
-#include "json_model.h"
-#include "lib_test_support.h"
+#include "cli/json_model.h"
+#include "tests/lib/lib_test_support.h"
 #include "veltron/recogniser.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Many threads recognising on one recogniser at once, from its first phrase on, give what one
 // thread gives. Run under the sanitizer presets (sanitize, tsan), a look-up table built on demand
 // during recognition would show up here as a data race or a use after free.
-#include "lib_test_support.h"
+#include "tests/lib/lib_test_support.h"
 #include "veltron/recogniser.h"
 #include "veltron/veltron.h"
 

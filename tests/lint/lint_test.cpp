@@ -1,7 +1,7 @@
 // The vocabulary checks: each trap on a small vocabulary that has exactly that trap, a clean one,
 // and one with every trap at once.
-#include "core_test_support.h"
-#include "lint.h"
+#include "lint/lint.h"
+#include "tests/core/core_test_support.h"
 
 #include <functional>
 #include <gtest/gtest.h>

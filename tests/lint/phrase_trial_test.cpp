@@ -1,6 +1,6 @@
 // What a phrase gives: the template that took it and its objects, or where the analysis ended.
-#include "core_test_support.h"
-#include "phrase_trial.h"
+#include "lint/phrase_trial.h"
+#include "tests/core/core_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The accuracy of the case forms on everyday concrete words, the things of a text adventure.
 // Every form below was written and checked by hand (ё written е, as the forms are made by default).
-#include "case_forms.h"
-#include "codepage.h"
+#include "core/codepage.h"
+#include "morphology/case_forms.h"
 
 #include <gtest/gtest.h>
 #include <iostream>

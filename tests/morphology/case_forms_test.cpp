@@ -1,5 +1,5 @@
-#include "case_forms.h"
-#include "codepage.h"
+#include "core/codepage.h"
+#include "morphology/case_forms.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,6 +1,6 @@
-#include "case_forms.h"
-#include "codepage.h"
-#include "forms_table.h"
+#include "core/codepage.h"
+#include "morphology/case_forms.h"
+#include "morphology/forms_table.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

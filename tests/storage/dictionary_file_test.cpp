@@ -1,8 +1,8 @@
-#include "codepage.h"
-#include "dictionary_file.h"
-#include "item_list_of.h"
-#include "storage_error.h"
-#include "storage_test_support.h"
+#include "core/codepage.h"
+#include "storage/dictionary_file.h"
+#include "storage/storage_error.h"
+#include "tests/storage/storage_test_support.h"
+#include "tests/support/item_list_of.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

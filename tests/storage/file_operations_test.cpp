@@ -1,11 +1,11 @@
 // The four file operations on real files, and saves whose writing fails part of the way.
-#include "codepage.h"
-#include "dictionary_file.h"
-#include "file_io.h"
-#include "storage_error.h"
-#include "storage_internal.h"
-#include "storage_test_support.h"
-#include "template_file.h"
+#include "core/codepage.h"
+#include "storage/dictionary_file.h"
+#include "storage/file_io.h"
+#include "storage/internal/storage_internal.h"
+#include "storage/storage_error.h"
+#include "storage/template_file.h"
+#include "tests/storage/storage_test_support.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Memory taken by parsing hostile files: a file of N bytes may not make a model of more than a small
 // multiple of N. Counts every allocation through operator new, so it is an executable of its own.
-#include "dictionary_file.h"
-#include "template_file.h"
+#include "storage/dictionary_file.h"
+#include "storage/template_file.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // Saves that cannot be turned against their user: planted links, targets that are no regular file,
 // names without a file name, the temporary file's mode while it is written, a save ended by a
 // signal, and the owner and group of the replaced file.
-#include "dictionary_file.h"
-#include "file_io.h"
-#include "storage_error.h"
-#include "storage_internal.h"
-#include "storage_test_support.h"
-#include "template_file.h"
+#include "storage/dictionary_file.h"
+#include "storage/file_io.h"
+#include "storage/internal/storage_internal.h"
+#include "storage/storage_error.h"
+#include "storage/template_file.h"
+#include "tests/storage/storage_test_support.h"
 
 #include <csignal>
 #include <fcntl.h>

@@ -2,7 +2,7 @@
 // the sinks that stand between a save and its file.
 #pragma once
 
-#include "file_io.h"
+#include "storage/file_io.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,8 +1,8 @@
-#include "codepage.h"
-#include "file_io.h"
-#include "storage_error.h"
-#include "storage_test_support.h"
-#include "template_file.h"
+#include "core/codepage.h"
+#include "storage/file_io.h"
+#include "storage/storage_error.h"
+#include "storage/template_file.h"
+#include "tests/storage/storage_test_support.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "storage_error.h"
-#include "storage_test_support.h"
-#include "text_io.h"
+#include "storage/storage_error.h"
+#include "storage/text_io.h"
+#include "tests/storage/storage_test_support.h"
 
 #include <gtest/gtest.h>
 #include <optional>

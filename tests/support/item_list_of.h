@@ -1,7 +1,7 @@
 // A dictionary list holding the given objects, in order, for the tests of the list and of its file.
 #pragma once
 
-#include "model.h"
+#include "core/model.h"
 
 #include <vector>
 

@@ -1,17 +1,17 @@
 // The whole tool from end to end: the worked example of the phrase analysis built entirely through
 // the windows' own commands, both files saved, loaded into freshly started windows, and checked.
-#include "codepage.h"
-#include "controls.h"
-#include "dictionary_file.h"
-#include "item_list_model.h"
-#include "scripted_prompts.h"
-#include "startup.h"
-#include "text_widgets.h"
-#include "untDictionary.h"
-#include "untItem.h"
-#include "untMain.h"
-#include "untTemplateElement.h"
-#include "worked_example_report.h"
+#include "core/codepage.h"
+#include "storage/dictionary_file.h"
+#include "tests/support/worked_example_report.h"
+#include "tests/ui_support/controls.h"
+#include "tests/ui_support/scripted_prompts.h"
+#include "ui/item_list_model.h"
+#include "ui/startup.h"
+#include "ui/text_widgets.h"
+#include "ui/untDictionary.h"
+#include "ui/untItem.h"
+#include "ui/untMain.h"
+#include "ui/untTemplateElement.h"
 
 #include <QApplication>
 #include <QComboBox>

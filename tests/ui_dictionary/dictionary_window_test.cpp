@@ -1,12 +1,12 @@
 // The dictionary window: its two lists mirror ItemList and Command.Verbs row for row; the object
 // and verb commands, the file commands and the fixed rules for its buttons.
-#include "dictionary_file.h"
-#include "item_list_model.h"
-#include "storage_error.h"
-#include "template_file.h"
-#include "untDictionary.h"
-#include "untItem.h"
-#include "window_test_support.h"
+#include "storage/dictionary_file.h"
+#include "storage/storage_error.h"
+#include "storage/template_file.h"
+#include "tests/ui_dictionary/window_test_support.h"
+#include "ui/item_list_model.h"
+#include "ui/untDictionary.h"
+#include "ui/untItem.h"
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>

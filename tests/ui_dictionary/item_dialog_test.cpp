@@ -1,7 +1,7 @@
 // The item dialog: live editing of CurrentItem through one set of edits rebound per tab, the
 // lower case of its edits, the preview line and the main-word check on accepting.
-#include "untItem.h"
-#include "window_test_support.h"
+#include "tests/ui_dictionary/window_test_support.h"
+#include "ui/untItem.h"
 
 #include <QCheckBox>
 #include <QClipboard>

@@ -2,10 +2,10 @@
 // every step of the keyboard, the mouse, the wheel, scrolling and model changes, both show the
 // same pixels, have the same scroll bars and current and selected rows, and place and find the
 // rows alike.
-#include "list_box.h"
-#include "row_height_delegate.h"
-#include "text_widgets.h"
-#include "uniform_list_view.h"
+#include "ui/list_box.h"
+#include "ui/row_height_delegate.h"
+#include "ui/text_widgets.h"
+#include "ui/uniform_list_view.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
 // Small helpers shared by the dictionary window and item dialog tests.
 #pragma once
 
-#include "codepage.h"
-#include "controls.h"
-#include "model.h"
-#include "scripted_prompts.h"
-#include "text_widgets.h"
+#include "core/codepage.h"
+#include "core/model.h"
+#include "tests/ui_support/controls.h"
+#include "tests/ui_support/scripted_prompts.h"
+#include "ui/text_widgets.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The template editor's visible state in one comparable value, for tables of expected outcomes.
 #pragma once
 
-#include "main_fixture.h"
+#include "tests/ui_main/main_fixture.h"
 
 #include <QGroupBox>
 #include <QStringList>

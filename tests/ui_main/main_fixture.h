@@ -1,14 +1,14 @@
 // Shared by the main-window tests: the four windows on scripted prompts, and ways to drive them.
 #pragma once
 
-#include "codepage.h"
-#include "controls.h"
-#include "scripted_prompts.h"
-#include "startup.h"
-#include "text_widgets.h"
-#include "untMain.h"
-#include "untTemplateElement.h"
-#include "worked_example_report.h"
+#include "core/codepage.h"
+#include "tests/support/worked_example_report.h"
+#include "tests/ui_support/controls.h"
+#include "tests/ui_support/scripted_prompts.h"
+#include "ui/startup.h"
+#include "ui/text_widgets.h"
+#include "ui/untMain.h"
+#include "ui/untTemplateElement.h"
 
 #include <QApplication>
 #include <QComboBox>

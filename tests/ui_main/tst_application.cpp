@@ -1,6 +1,6 @@
 // The top-level error handler: an exception that a command does not handle ends that command only.
-#include "application.h"
-#include "scripted_prompts.h"
+#include "tests/ui_support/scripted_prompts.h"
+#include "ui/application.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>

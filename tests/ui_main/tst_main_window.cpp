@@ -1,5 +1,5 @@
 // The main window: its controls, the check command with its report, the keyboard and the text.
-#include "main_fixture.h"
+#include "tests/ui_main/main_fixture.h"
 
 #include <QClipboard>
 #include <QFileDialog>

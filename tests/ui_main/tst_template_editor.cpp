@@ -1,7 +1,7 @@
 // The template editor's commands: a table of starting states, one command each, and the lists,
 // selections and button states that must follow.
-#include "editor_state.h"
-#include "main_fixture.h"
+#include "tests/ui_main/editor_state.h"
+#include "tests/ui_main/main_fixture.h"
 
 #include <QGroupBox>
 #include <QHeaderView>

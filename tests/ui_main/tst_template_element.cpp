@@ -1,6 +1,6 @@
 // The template element dialog on its own, through the editor that shows it, and once for real:
 // shown modally by the real prompts and driven with the keyboard.
-#include "main_fixture.h"
+#include "tests/ui_main/main_fixture.h"
 
 #include <QLabel>
 #include <QMessageBox>

@@ -1,9 +1,9 @@
 // The template editor's two file buttons, and the whole road of a vocabulary: built in the editor,
 // saved, loaded into a fresh window and checked.
-#include "editor_state.h"
-#include "main_fixture.h"
-#include "template_file.h"
-#include "untDictionary.h"
+#include "storage/template_file.h"
+#include "tests/ui_main/editor_state.h"
+#include "tests/ui_main/main_fixture.h"
+#include "ui/untDictionary.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>

@@ -1,7 +1,7 @@
 // Unsaved work is never lost silently: closing the main window, or loading a file over changes of
 // its own kind, first asks, naming what would be lost; with nothing unsaved nothing is asked.
-#include "main_fixture.h"
-#include "untDictionary.h"
+#include "tests/ui_main/main_fixture.h"
+#include "ui/untDictionary.h"
 
 #include <QMessageBox>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 // expected kind; anything unexpected, or anything queued and never asked for, fails the test.
 #pragma once
 
-#include "prompts.h"
+#include "ui/prompts.h"
 
 #include <QCoreApplication>
 #include <QDialog>
