@@ -4,13 +4,13 @@
 // one at a time into the list's records, so neither holds a document tree of a large dictionary.
 #pragma once
 
+#include "cli/json_model_error.h"
 #include "cli/json_reader.h"
 #include "core/model.h"
 #include "storage/template_file.h"
 
 #include <iosfwd>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,13 +19,6 @@ namespace veltron::cli {
 
 // Keys stay in the order written, so documents read like the files they describe.
 using TJson = nlohmann::ordered_json;
-
-// A document that is not JSON or does not describe a vocabulary. what() starts with the place of
-// the fault when there is one: "templates[2].elements[0].code: expected an integer from 0 to 255".
-class TJsonModelError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Write the document as the export does: indented by two spaces, non-ASCII characters as they
 // are, a final line end. A failed write shows in the stream's state.

@@ -1,7 +1,7 @@
 #include "cli/json_reader.h"
 
 #include "cli/cp1251_text.h"
-#include "cli/json_model.h"
+#include "cli/json_model_error.h"
 #include "storage/storage_error.h"
 
 #include <cerrno>
