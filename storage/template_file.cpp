@@ -1,7 +1,8 @@
 #include "storage/template_file.h"
 
 #include "storage/file_io.h"
-#include "storage/internal/storage_internal.h"
+#include "storage/internal/reader_helpers.h"
+#include "storage/internal/save_seams.h"
 #include "storage/storage_error.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "storage/text_io.h"
 
-#include "storage/internal/storage_internal.h"
+#include "storage/internal/reader_helpers.h"
 
 namespace veltron {
 

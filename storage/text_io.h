@@ -18,7 +18,7 @@ public:
     [[nodiscard]] std::size_t Remaining() const noexcept { return bytes_.size() - position_; }
     [[nodiscard]] bool AtEnd() const noexcept { return position_ >= bytes_.size(); }
 
-    // Throws TTruncatedFile (storage-internal, see internal/storage_internal.h; a TStorageError) when no byte
+    // Throws TTruncatedFile (storage-internal, see internal/reader_helpers.h; a TStorageError) when no byte
     // is left.
     std::uint8_t ReadByte();
     [[nodiscard]] std::string_view Bytes() const noexcept { return bytes_; }

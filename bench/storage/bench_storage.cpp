@@ -5,7 +5,7 @@
 #include "core/model.h"
 #include "storage/dictionary_file.h"
 #include "storage/file_io.h"
-#include "storage/internal/storage_internal.h"
+#include "storage/internal/save_seams.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

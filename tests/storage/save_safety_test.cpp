@@ -3,7 +3,7 @@
 // signal, and the owner and group of the replaced file.
 #include "storage/dictionary_file.h"
 #include "storage/file_io.h"
-#include "storage/internal/storage_internal.h"
+#include "storage/internal/save_seams.h"
 #include "storage/storage_error.h"
 #include "storage/template_file.h"
 #include "tests/storage/storage_test_support.h"

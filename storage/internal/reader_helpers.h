@@ -1,10 +1,7 @@
-// Storage-internal helpers shared by the two file readers (the early-end signal and the fast text
-// scan), and the seams that tests and benchmarks use. Not on the include path of storage's users:
-// tests reach it through the veltron_storage_internal target.
+// Storage-internal helpers shared by the two file readers: the early-end signal, the fast text scan
+// and the message for a damaged file. Only storage's own sources include it.
 #pragma once
 
-#include "core/model.h"
-#include "storage/file_io.h"
 #include "storage/storage_error.h"
 #include "storage/text_io.h"
 
@@ -58,11 +55,6 @@ inline std::string_view ReadTextView(TByteReader& in) {
     in.Advance(length + 1);
     return {begin, length};
 }
-
-// The two saves with the file replacing options given, for tests (failing sinks) and benchmarks
-// (without fsync); SaveTemplateFile and SaveDictionaryFile use the default options.
-void SaveTemplateFileWith(const TCommand& command, const std::string& path, const TReplaceOptions& options);
-void SaveDictionaryFileWith(const TItemList& items, const std::string& path, const TReplaceOptions& options);
 
 // The user's message for a damaged file: «Файл "<path>" повреждён или не является <kind>: <detail>»,
 // kind and detail in UTF-8.
