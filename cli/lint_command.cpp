@@ -1,8 +1,8 @@
 #include "cli/lint_command.h"
 
 #include "cli/json_model.h"
+#include "cli/result_json.h"
 #include "core/codepage.h"
-#include "lib/result_json.h"
 #include "lint/lint.h"
 #include "storage/storage_error.h"
 

@@ -2,8 +2,8 @@
 
 #include "cli/cp1251_text.h"
 #include "cli/json_model.h"
+#include "cli/result_json.h"
 #include "core/codepage.h"
-#include "lib/result_json.h"
 #include "lint/phrase_trial.h"
 #include "storage/file_io.h"
 #include "storage/storage_error.h"

@@ -1,8 +1,8 @@
 #include "lib/c_json.h"
 
+#include "cli/result_json.h"
 #include "core/analysis.h"
 #include "core/codepage.h"
-#include "lib/result_json.h"
 
 #include <nlohmann/json.hpp>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "lib/result_json.h"
+#include "cli/result_json.h"
 
 #include "core/codepage.h"
 
