@@ -76,7 +76,7 @@ public:
     // the look-ups scan as before.
     void PrepareForMany() {
         try {
-            items_.PrepareLookups(CaseIndexesLookedUp(command_.Templates, CaseCodes()));
+            items_.PrepareLookups(CaseIndexesLookedUp(command_.Templates));
         } catch (const std::bad_alloc&) {
         }
     }
@@ -105,7 +105,7 @@ private:
         AppendVisibleText(buffer_, phrase);
         buffer_ += "\"\n";
         return AnalysePhrase(
-            phrase, command_, items_, CaseCodes(),
+            phrase, command_, items_,
             [this](const std::string& line) {
                 AppendVisibleText(buffer_, line);
                 buffer_ += '\n';
@@ -117,7 +117,7 @@ private:
     TOutcome CheckJson(const std::string& phrase) {
         writer_.Begin(phrase);
         const TOutcome outcome = AnalysePhrase(
-            phrase, command_, items_, CaseCodes(),
+            phrase, command_, items_,
             [this](const std::string& line) {
                 writer_.ReportLine(line);
                 DrainIfLarge();

@@ -95,8 +95,9 @@ bool IsVerbForm(const std::vector<std::string>& verbs, std::string_view verb) {
 }
 
 // The case index of a case code, compared without regard to letter case; kCaseCount when unknown.
-std::size_t CaseIndexOf(const std::vector<std::string>& caseCodes, std::string_view code) {
-    for (std::size_t i = 0; i < caseCodes.size() && i < kCaseCount; ++i) {
+std::size_t CaseIndexOf(std::string_view code) {
+    const std::vector<std::string>& caseCodes = CaseCodes();
+    for (std::size_t i = 0; i < kCaseCount; ++i) {
         if (EqualsIgnoreCase(caseCodes[i], code)) {
             return i;
         }
@@ -109,10 +110,9 @@ enum class TElementResult { Matched, TemplateFailed, AnalysisEnded };
 // One analysis. It reads the vocabulary only; the parameters and the match go where it is told.
 class TAnalysis {
 public:
-    TAnalysis(const TCommand& command, const TItemList& items, const std::vector<std::string>& caseCodes,
-              const TReportSink& report, std::vector<std::size_t>& parameters, TMatch& match)
-        : command_(command), items_(items), caseCodes_(caseCodes), report_(report), parameters_(parameters),
-          match_(match) {}
+    TAnalysis(const TCommand& command, const TItemList& items, const TReportSink& report,
+              std::vector<std::size_t>& parameters, TMatch& match)
+        : command_(command), items_(items), report_(report), parameters_(parameters), match_(match) {}
 
     TOutcome Run(std::string_view phrase);
 
@@ -137,7 +137,6 @@ private:
 
     const TCommand& command_;
     const TItemList& items_;
-    const std::vector<std::string>& caseCodes_;
     const TReportSink& report_;
     std::vector<std::size_t>& parameters_;
     TMatch& match_;
@@ -256,7 +255,7 @@ void TAnalysis::ReadWord() {
 
 TElementResult TAnalysis::MatchObject(const TElement& element, std::size_t number) {
     // An unknown case code gives kCaseCount, with which no form is ever found.
-    const std::size_t caseIndex = CaseIndexOf(caseCodes_, element.Param);
+    const std::size_t caseIndex = CaseIndexOf(element.Param);
     Line(texts_.ElementFound, number, texts_.Noun, element.Param, ")");
     ReadWord();
     Line(texts_.SearchingPrefix);
@@ -322,24 +321,22 @@ void CutWord(std::string_view& rest, std::string& word) {
     rest.remove_prefix(space + 1);
 }
 
-TOutcome AnalysePhrase(std::string_view phrase, TCommand& command, const TItemList& items,
-                       const std::vector<std::string>& caseCodes, const TReportSink& report) {
+TOutcome AnalysePhrase(std::string_view phrase, TCommand& command, const TItemList& items, const TReportSink& report) {
     TMatch match;
-    return AnalysePhrase(phrase, command, items, caseCodes, report, match);
+    return AnalysePhrase(phrase, command, items, report, match);
 }
 
-TOutcome AnalysePhrase(std::string_view phrase, TCommand& command, const TItemList& items,
-                       const std::vector<std::string>& caseCodes, const TReportSink& report, TMatch& match) {
-    TAnalysis analysis(command, items, caseCodes, report, command.Parameters, match);
+TOutcome AnalysePhrase(std::string_view phrase, TCommand& command, const TItemList& items, const TReportSink& report,
+                       TMatch& match) {
+    TAnalysis analysis(command, items, report, command.Parameters, match);
     return analysis.Run(phrase);
 }
 
-std::vector<std::size_t> CaseIndexesLookedUp(const std::vector<TTemplate>& templates,
-                                             const std::vector<std::string>& caseCodes) {
+std::vector<std::size_t> CaseIndexesLookedUp(const std::vector<TTemplate>& templates) {
     std::array<bool, kCaseCount> used{};
     for (const TTemplate& tmpl : templates) {
         for (const TElement& element : tmpl.Elements) {
-            const std::size_t caseIndex = CaseIndexOf(caseCodes, element.Param);
+            const std::size_t caseIndex = CaseIndexOf(element.Param);
             if (element.Code == kObjectElement && caseIndex < kCaseCount) {
                 used.at(caseIndex) = true;
             }
@@ -355,9 +352,9 @@ std::vector<std::size_t> CaseIndexesLookedUp(const std::vector<TTemplate>& templ
 }
 
 TAnalysisResult AnalyseReadOnly(std::string_view phrase, const TCommand& command, const TItemList& items,
-                                const std::vector<std::string>& caseCodes, const TReportSink& report) {
+                                const TReportSink& report) {
     TAnalysisResult result;
-    TAnalysis analysis(command, items, caseCodes, report, result.Parameters, result.Match);
+    TAnalysis analysis(command, items, report, result.Parameters, result.Match);
     result.Outcome = analysis.Run(phrase);
     return result;
 }

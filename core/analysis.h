@@ -66,22 +66,19 @@ void CutWord(std::string_view& rest, std::string& word);
 // Checks one phrase (Windows-1251, as typed). Reads Verbs and Templates of the command and the
 // dictionary; empties and fills command.Parameters once the verb is found; writes every report
 // line through the sink. Linear in the length of the phrase.
-TOutcome AnalysePhrase(std::string_view phrase, TCommand& command, const TItemList& items,
-                       const std::vector<std::string>& caseCodes, const TReportSink& report);
+TOutcome AnalysePhrase(std::string_view phrase, TCommand& command, const TItemList& items, const TReportSink& report);
 // The same, and the match (replaced as a whole) beside command.Parameters.
-TOutcome AnalysePhrase(std::string_view phrase, TCommand& command, const TItemList& items,
-                       const std::vector<std::string>& caseCodes, const TReportSink& report, TMatch& match);
+TOutcome AnalysePhrase(std::string_view phrase, TCommand& command, const TItemList& items, const TReportSink& report,
+                       TMatch& match);
 
 // The case indexes in which an analysis looks objects up for these templates: those of the object
-// elements' case codes (a code that is none of caseCodes looks nothing up), in ascending order.
-[[nodiscard]] std::vector<std::size_t> CaseIndexesLookedUp(const std::vector<TTemplate>& templates,
-                                                           const std::vector<std::string>& caseCodes);
+// elements' case codes (a code that is none of CaseCodes() looks nothing up), in ascending order.
+[[nodiscard]] std::vector<std::size_t> CaseIndexesLookedUp(const std::vector<TTemplate>& templates);
 
 // The same analysis without touching the command: it reads the vocabulary only, so several threads
 // may analyse on one vocabulary at once, provided the dictionary's look-ups for the case codes are
 // prepared (TItemList::PrepareLookups). The report goes to the sink unless that is empty.
 [[nodiscard]] TAnalysisResult AnalyseReadOnly(std::string_view phrase, const TCommand& command, const TItemList& items,
-                                              const std::vector<std::string>& caseCodes,
                                               const TReportSink& report = {});
 
 } // namespace veltron

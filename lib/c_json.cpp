@@ -23,7 +23,7 @@ std::string RecognitionJson(const TVocabulary& vocabulary, std::string_view phra
     std::string json;
     TResultJsonWriter writer(json);
     writer.Begin(*phrase);
-    const TAnalysisResult result = AnalyseReadOnly(*phrase, vocabulary.Command, vocabulary.Items, CaseCodes(),
+    const TAnalysisResult result = AnalyseReadOnly(*phrase, vocabulary.Command, vocabulary.Items,
                                                    [&writer](const std::string& line) { writer.ReportLine(line); });
     writer.End(result.Outcome, result.Parameters, result.Match);
     return json;

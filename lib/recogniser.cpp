@@ -65,7 +65,7 @@ TRecognition TRecogniser::Recognise(std::string_view phrase, TReportLines report
     if (report == TReportLines::Wanted) {
         sink = [&recognition](const std::string& line) { recognition.Report.push_back(Cp1251ToUtf8(line)); };
     }
-    TAnalysisResult result = AnalyseReadOnly(bytes, vocabulary_->Command, vocabulary_->Items, CaseCodes(), sink);
+    TAnalysisResult result = AnalyseReadOnly(bytes, vocabulary_->Command, vocabulary_->Items, sink);
     recognition.Outcome = PublicOutcome(result.Outcome);
     recognition.Template = result.Match.Template;
     recognition.Elements.reserve(result.Match.Elements.size());

@@ -24,7 +24,7 @@ std::shared_ptr<const TVocabulary> LoadVocabulary(const std::string& templatesPa
         throw TLoadError(error.what());
     }
     // From here on no look-up builds a table on demand: recognitions only read.
-    vocabulary->Items.PrepareLookups(CaseIndexesLookedUp(vocabulary->Command.Templates, CaseCodes()));
+    vocabulary->Items.PrepareLookups(CaseIndexesLookedUp(vocabulary->Command.Templates));
     return vocabulary;
 }
 

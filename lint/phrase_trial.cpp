@@ -32,8 +32,8 @@ std::size_t ElementNumberOf(std::string_view line) {
 TPhraseTrial TryPhrase(std::string_view phrase, const TCommand& command, const TItemList& items) {
     TPhraseTrial trial;
     trial.Phrase = phrase;
-    TAnalysisResult result = AnalyseReadOnly(phrase, command, items, CaseCodes(),
-                                             [&trial](const std::string& line) { trial.Report.push_back(line); });
+    TAnalysisResult result =
+        AnalyseReadOnly(phrase, command, items, [&trial](const std::string& line) { trial.Report.push_back(line); });
     trial.Outcome = result.Outcome;
     trial.MatchedTemplate = result.Match.Template;
     trial.Objects = std::move(result.Match.Objects);

@@ -324,7 +324,7 @@ void TfrmMain::Button5Click() {
     lbePhrase->selectAll();
     rchReport->clear();
     reportLines_ = 0;
-    AnalysePhrase(ToCp1251(lbePhrase->text()), model_->Command, model_->ItemList, CaseCodes(),
+    AnalysePhrase(ToCp1251(lbePhrase->text()), model_->Command, model_->ItemList,
                   [this](const std::string& line) { Report(line); });
 }
 

@@ -65,9 +65,9 @@ void BM_ExamplePhrase(benchmark::State& state) {
     items.Assign(example.Items);
     TLineCounter counter;
     const TReportSink sink = [&counter](const std::string& line) { counter(line); };
-    AnalysePhrase(ExamplePhrase(), example.Command, items, CaseCodes(), sink);
+    AnalysePhrase(ExamplePhrase(), example.Command, items, sink);
     for (auto _ : state) {
-        const TOutcome outcome = AnalysePhrase(ExamplePhrase(), example.Command, items, CaseCodes(), sink);
+        const TOutcome outcome = AnalysePhrase(ExamplePhrase(), example.Command, items, sink);
         benchmark::DoNotOptimize(outcome);
     }
     if (example.Command.Parameters != std::vector<std::size_t>{objects - 1, objects - 1}) {
@@ -88,7 +88,7 @@ void BM_FirstCheckAfterLoad(benchmark::State& state) {
         state.PauseTiming();
         items.Assign(example.Items);
         state.ResumeTiming();
-        const TOutcome outcome = AnalysePhrase(ExamplePhrase(), example.Command, items, CaseCodes(), sink);
+        const TOutcome outcome = AnalysePhrase(ExamplePhrase(), example.Command, items, sink);
         benchmark::DoNotOptimize(outcome);
     }
     state.counters["index_MB"] = static_cast<double>(items.IndexMemoryBytes()) / (1024.0 * 1024.0);
@@ -164,7 +164,7 @@ void BM_MillionSpaces(benchmark::State& state) {
     TLineCounter counter;
     const TReportSink sink = [&counter](const std::string& line) { counter(line); };
     for (auto _ : state) {
-        const TOutcome outcome = AnalysePhrase(phrase, example.Command, items, CaseCodes(), sink);
+        const TOutcome outcome = AnalysePhrase(phrase, example.Command, items, sink);
         benchmark::DoNotOptimize(outcome);
     }
 }
@@ -180,7 +180,7 @@ void BM_MillionSpacesBetweenWords(benchmark::State& state) {
     TLineCounter counter;
     const TReportSink sink = [&counter](const std::string& line) { counter(line); };
     for (auto _ : state) {
-        const TOutcome outcome = AnalysePhrase(phrase, example.Command, items, CaseCodes(), sink);
+        const TOutcome outcome = AnalysePhrase(phrase, example.Command, items, sink);
         benchmark::DoNotOptimize(outcome);
     }
 }

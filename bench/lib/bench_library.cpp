@@ -99,7 +99,7 @@ void BM_CoreAnalysisMillionObjects(benchmark::State& state) {
         auto loaded = std::make_unique<std::pair<TCommand, TItemList>>();
         LoadTemplateFile(loaded->first, BigFiles().Templates);
         LoadDictionaryFile(loaded->second, BigFiles().Dictionary);
-        loaded->second.PrepareLookups(CaseIndexesLookedUp(loaded->first.Templates, CaseCodes()));
+        loaded->second.PrepareLookups(CaseIndexesLookedUp(loaded->first.Templates));
         return loaded;
     }();
     std::vector<std::string> phrases;
@@ -109,7 +109,7 @@ void BM_CoreAnalysisMillionObjects(benchmark::State& state) {
     std::size_t next = 0;
     for (auto _ : state) {
         const TAnalysisResult result =
-            AnalyseReadOnly(phrases[next++ % phrases.size()], vocabulary->first, vocabulary->second, CaseCodes());
+            AnalyseReadOnly(phrases[next++ % phrases.size()], vocabulary->first, vocabulary->second);
         benchmark::DoNotOptimize(result);
     }
     state.SetItemsProcessed(state.iterations());

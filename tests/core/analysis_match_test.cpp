@@ -179,8 +179,8 @@ TRecorded AnalyseWithMatch(const TMatchCase& c, TCommand& command, const TItemLi
     run.Match.Template = 99;
     run.Match.Objects = {99};
     run.Outcome = AnalysePhrase(
-        W(c.Phrase), command, items, CaseCodes(),
-        [&run](const std::string& line) { run.Lines.push_back(Cp1251ToUtf8(line)); }, run.Match);
+        W(c.Phrase), command, items, [&run](const std::string& line) { run.Lines.push_back(Cp1251ToUtf8(line)); },
+        run.Match);
     return run;
 }
 
@@ -266,9 +266,9 @@ TEST_P(AnalysisMatch, LeavesTheReportAsItIs) {
     const TRecorded withMatch = AnalyseWithMatch(c, command, items);
     std::vector<std::string> readOnlyLines;
     const TCommand vocabulary = command;
-    const TAnalysisResult readOnly = AnalyseReadOnly(W(c.Phrase), vocabulary, items, CaseCodes(),
+    const TAnalysisResult readOnly = AnalyseReadOnly(W(c.Phrase), vocabulary, items,
                                                      [&](const std::string& line) { readOnlyLines.push_back(line); });
-    const TAnalysisResult silent = AnalyseReadOnly(W(c.Phrase), vocabulary, items, CaseCodes());
+    const TAnalysisResult silent = AnalyseReadOnly(W(c.Phrase), vocabulary, items);
 
     EXPECT_EQ(withMatch.Lines, plain.Lines);
     EXPECT_EQ(readOnlyLines, plain.Raw);
@@ -286,7 +286,7 @@ TEST(AnalysisMatchEdges, NoVerbsGiveNoMatchAndFreshParameters) {
     TCommand command;
     command.Templates = {TTemplate{}};
     command.Parameters = {5};
-    const TAnalysisResult result = AnalyseReadOnly(W("открыть"), command, TItemList(), CaseCodes());
+    const TAnalysisResult result = AnalyseReadOnly(W("открыть"), command, TItemList());
     EXPECT_EQ(result.Outcome, TOutcome::NoVerbs);
     EXPECT_TRUE(result.Parameters.empty());
     EXPECT_EQ(result.Match, TMatch());

@@ -445,16 +445,11 @@ TEST(AnalysisFileElements, CaseCodesAreComparedWithoutRegardToCase) {
     }
 }
 
-// A caller's list of case codes longer than six cannot make a look-up read past the fourteen slots.
-TEST(AnalysisFileElements, ASeventhCaseCodeHasNoCaseIndex) {
+// A code that is none of the six cases looks nothing up: the word is not in the dictionary.
+TEST(AnalysisFileElements, AnUnknownCaseCodeLooksNothingUp) {
     TExampleModel model;
     model.Command.Templates = {MakeTemplate({Object("ЗП")})};
-    std::vector<std::string> codes = CaseCodes();
-    codes.push_back(W("ЗП"));
-    std::vector<std::string> lines;
-    const TOutcome outcome = AnalysePhrase(W("открыть ключ"), model.Command, model.Items, codes,
-                                           [&lines](const std::string& line) { lines.push_back(line); });
-    EXPECT_EQ(outcome, TOutcome::UnknownWord);
+    EXPECT_EQ(Analyse("открыть ключ", model.Command, model.Items).Outcome, TOutcome::UnknownWord);
 }
 
 } // namespace

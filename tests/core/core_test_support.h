@@ -82,7 +82,7 @@ struct TRun {
 
 inline TRun Analyse(std::string_view utf8Phrase, TCommand& command, const TItemList& items) {
     TRun run;
-    run.Outcome = AnalysePhrase(W(utf8Phrase), command, items, CaseCodes(), [&run](const std::string& line) {
+    run.Outcome = AnalysePhrase(W(utf8Phrase), command, items, [&run](const std::string& line) {
         run.Raw.push_back(line);
         run.Lines.push_back(Cp1251ToUtf8(line));
     });
