@@ -440,9 +440,9 @@ public:
 
     [[nodiscard]] std::size_t MemoryBytes() const noexcept { return slots_.size() * sizeof(std::uint32_t); }
 
-    // A build from several threads at once: StartConcurrent, then InsertConcurrently for every
-    // object's form from any thread, then CountUsed with the forms placed, then Finish.
-    void StartConcurrent(const TRecords& items, const THashKey& key) { Start(items, key); }
+    // A build from several threads at once: Start, then InsertConcurrently for every object's form
+    // from any thread, then CountUsed with the forms placed, then Finish, or GiveUp when the forms
+    // crowd a few home slots.
 
     enum class TPlaced : std::uint8_t { Placed, Known, TooFar };
 
@@ -477,7 +477,12 @@ public:
     // small, not defeated: forms that collide on purpose crowd a few slots of a table mostly free.
     [[nodiscard]] bool Overfull(std::size_t placed) const noexcept { return placed * 4 >= slots_.size(); }
     void CountUsed(std::size_t placed) noexcept { used_ += placed; }
-    void GiveUpBuild() noexcept { GiveUp(); }
+    // Drops the slots when forms crowd too few home slots; after Finish every look-up scans.
+    void GiveUp() noexcept {
+        gaveUp_ = true;
+        slots_ = TSlotArray();
+        used_ = 0;
+    }
 
 private:
     static constexpr std::uint32_t kFree = 0; // what a zeroed slot array holds
@@ -513,12 +518,6 @@ private:
         used_ = 0;
         numberBits_ = static_cast<unsigned>(std::bit_width(objects));
         numberMask_ = static_cast<std::uint32_t>((std::uint64_t{1} << numberBits_) - 1);
-    }
-
-    void GiveUp() noexcept {
-        gaveUp_ = true;
-        slots_ = TSlotArray();
-        used_ = 0;
     }
 
     // The tag in place, in the slot's high bits; 0 when the numbers take all 32 bits.
@@ -678,7 +677,7 @@ public:
     void Run(const THashKey& key) {
         std::size_t texts = 0;
         for (TFormTable* table : group_) {
-            table->StartConcurrent(items_, key);
+            table->Start(items_, key);
             texts = std::max(texts, table->LastText() + 1);
         }
         RunParts(threads_, [this, texts](std::size_t part) { InsertPart(part, texts); });
@@ -692,7 +691,7 @@ public:
             } else if (group_[t]->Overfull(placed)) {
                 undersized.push_back(group_[t]); // crowded by too low an estimate, not by collisions
             } else {
-                group_[t]->GiveUpBuild();
+                group_[t]->GiveUp();
             }
         }
         BuildInOnePass(items_, undersized, key);

@@ -24,10 +24,6 @@ constexpr std::size_t kMaxIndexedItems = std::numeric_limits<std::uint32_t>::max
 
 } // namespace
 
-void AddParameter(TCommand& command, std::size_t objectNumber) {
-    command.Parameters.push_back(objectNumber);
-}
-
 void FreeTemplates(TCommand& command) {
     command.Templates.clear();
 }
@@ -460,10 +456,6 @@ std::size_t TItemList::IndexMemoryBytes() const noexcept {
 
 std::size_t TItemList::StorageBytes() const noexcept {
     return bytes_.Capacity() + starts_.capacity() * sizeof(std::uint64_t);
-}
-
-void FreeRecordList(TItemList& list) noexcept {
-    list.Clear();
 }
 
 } // namespace veltron

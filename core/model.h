@@ -17,10 +17,12 @@ namespace veltron {
 
 class TFormIndex; // the look-up indexes, internal to the core
 
-inline constexpr std::size_t kItemSlots = 14;
 inline constexpr std::size_t kCaseCount = 6;
+// Each of the two words of an object: its stem, then one ending per case.
+inline constexpr std::size_t kWordSlots = 1 + kCaseCount;
 inline constexpr std::size_t kPrefixStemSlot = 0;
-inline constexpr std::size_t kMainStemSlot = 7;
+inline constexpr std::size_t kMainStemSlot = kPrefixStemSlot + kWordSlots;
+inline constexpr std::size_t kItemSlots = 2 * kWordSlots;
 
 // One dictionary object: slot 0 the prefix stem, 1-6 its endings in case order, 7 the main stem,
 // 8-13 its endings in case order.
@@ -57,7 +59,6 @@ struct TCommand {
     std::vector<std::size_t> Parameters;
 };
 
-void AddParameter(TCommand& command, std::size_t objectNumber);
 // Releases every template with everything it owns; Verbs and Parameters stay.
 void FreeTemplates(TCommand& command);
 
@@ -115,7 +116,7 @@ public:
     // Replace and Remove throw std::out_of_range, changing nothing, for an index beyond the list.
     void Replace(std::size_t index, const TItem& item);
     void Remove(std::size_t index);
-    void Clear() noexcept;                        // FreeRecordList
+    void Clear() noexcept;
     void Assign(const std::vector<TItem>& items); // replaces the whole content
 
     // A list that takes over `records` records laid out back to back in the first `size` bytes of
@@ -163,8 +164,6 @@ private:
     std::size_t unusedBytes_ = 0; // in bytes_: records of objects replaced or removed
     mutable std::unique_ptr<TFormIndex> index_;
 };
-
-void FreeRecordList(TItemList& list) noexcept;
 
 // The whole model of one run, created with the main window and alive until the program ends.
 struct TModel {

@@ -31,19 +31,6 @@ TEST(Model, CaseCodesAreTheSixCasesInOrder) {
     EXPECT_EQ(CaseCodes(), (std::vector<std::string>{W("ИП"), W("РП"), W("ДП"), W("ВП"), W("ТП"), W("ПП")}));
 }
 
-// Each value lands in a new last entry; object numbers from 256 up are kept in full, not cut to
-// their low 8 bits.
-TEST(Model, AddParameterAppendsEachValueInFull) {
-    const std::vector<std::vector<std::size_t>> cases = {{2, 0, 7}, {300, 256, 1'000'000}};
-    for (const std::vector<std::size_t>& values : cases) {
-        TCommand command;
-        for (const std::size_t value : values) {
-            AddParameter(command, value);
-        }
-        EXPECT_EQ(command.Parameters, values);
-    }
-}
-
 TEST(Model, FreeTemplatesReleasesTemplatesOnly) {
     TCommand command;
     command.Verbs = {W("взять"), W("открыть")};
@@ -74,16 +61,16 @@ TEST(Model, FreeTemplatesOnACommandWithoutTemplatesChangesNothing) {
     EXPECT_EQ(command.Parameters, std::vector<std::size_t>{1});
 }
 
-TEST(Model, FreeRecordListEmptiesTheDictionary) {
+TEST(Model, ClearEmptiesTheDictionary) {
     TItemList empty;
-    FreeRecordList(empty);
+    empty.Clear();
     EXPECT_TRUE(empty.empty());
 
     TItemList items;
     items.Add(MakeItem("ключ", kKeyEndings));
     items.Add(MakeItem("лампа", kNoEndings));
     ASSERT_EQ(items.FindMainWord(W("ключ"), 0), 0);
-    FreeRecordList(items);
+    items.Clear();
     EXPECT_TRUE(items.empty());
     EXPECT_EQ(items.FindMainWord(W("ключ"), 0), -1);
 }
