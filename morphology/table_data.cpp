@@ -6,13 +6,21 @@
 #error "VELTRON_MORPHOLOGY_TABLE must name the compressed table"
 #endif
 
+// The read-only data section is named as the target's object format names it: .rodata in ELF,
+// .rdata in PE/COFF (mingw), whose assembler also has no section stack to return with .previous.
+#if defined(_WIN32)
+#define VELTRON_TABLE_SECTION ".section .rdata,\"dr\"\n"
+#define VELTRON_TABLE_SECTION_END ".text\n"
+#else
+#define VELTRON_TABLE_SECTION ".section .rodata\n"
+#define VELTRON_TABLE_SECTION_END ".previous\n"
+#endif
+
 // NOLINTBEGIN(hicpp-no-assembler)
-__asm__(".section .rodata\n"
-        ".balign 16\n"
-        "veltron_morphology_table_begin:\n"
-        ".incbin \"" VELTRON_MORPHOLOGY_TABLE "\"\n"
-        "veltron_morphology_table_end:\n"
-        ".previous\n");
+__asm__(VELTRON_TABLE_SECTION ".balign 16\n"
+                              "veltron_morphology_table_begin:\n"
+                              ".incbin \"" VELTRON_MORPHOLOGY_TABLE "\"\n"
+                              "veltron_morphology_table_end:\n" VELTRON_TABLE_SECTION_END);
 // NOLINTEND(hicpp-no-assembler)
 
 extern "C" const unsigned char veltron_morphology_table_begin[];
