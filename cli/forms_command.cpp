@@ -1,6 +1,7 @@
 #include "cli/forms_command.h"
 
 #include "cli/cp1251_text.h"
+#include "cli/input_lines.h"
 #include "cli/json_model.h"
 #include "core/codepage.h"
 #include "morphology/case_forms.h"
@@ -23,7 +24,7 @@ using morphology::TFormsResult;
 using morphology::TGender;
 
 constexpr int kExitGuessed = 1;
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::size_t kLongestTextShown = 80; // bytes of a refused text that a message repeats
 
 constexpr const char* kFormsFooter =
     "Each TEXT names one object in the nominative: a noun (сундук), or an adjective or participle\n"
@@ -32,7 +33,8 @@ constexpr const char* kFormsFooter =
     "3.0); a word it lacks is guessed by analogy with the dictionary's words of the same ending.\n"
     "The adjective agrees with the noun's gender and animacy; plural-only nouns (ножницы) take the\n"
     "plural, indeclinable ones (пальто) six equal forms. ПП is the ordinary prepositional (о шкафе);\n"
-    "the second locative (в шкафу) comes as an alternative. ё is written е unless --keep-yo.\n"
+    "the second locative (в шкафу) comes as an alternative. ё is written where the dictionary has it\n"
+    "(--keep-yo, the default); --no-yo writes е instead.\n"
     "\n"
     "--gender and --animate/--inanimate choose among the dictionary's entries of a word (лев the\n"
     "animal or the currency) and restrict a guess; a word without an entry of that gender or\n"
@@ -64,11 +66,24 @@ struct TFormsCliOptions {
     std::string Gender;
     bool Animate = false;
     bool Inanimate = false;
-    bool KeepYo = false;
+    bool KeepYo = false; // accepted for older scripts: ё is kept anyway
+    bool NoYo = false;
     std::string OutputPath;
     bool HasOutput = false;
     std::vector<std::string> Texts;
 };
+
+// A long text cut to its beginning at a character's start, so that a message stays a line.
+std::string CutForMessage(std::string_view utf8Text) {
+    if (utf8Text.size() <= kLongestTextShown) {
+        return std::string(utf8Text);
+    }
+    std::size_t end = kLongestTextShown;
+    while (end > 0 && (static_cast<unsigned char>(utf8Text[end]) & 0xC0U) == 0x80U) {
+        --end;
+    }
+    return std::string(utf8Text.substr(0, end)) + "...";
+}
 
 std::string GenderName(TGender gender) {
     switch (gender) {
@@ -98,7 +113,7 @@ TFormsOptions MorphologyOptions(const TFormsCliOptions& options) {
     if (options.Animate || options.Inanimate) {
         forms.Animate = options.Animate;
     }
-    forms.KeepYo = options.KeepYo;
+    forms.KeepYo = !options.NoYo;
     return forms;
 }
 
@@ -218,20 +233,27 @@ public:
         items_.Add(result.Candidates.front().Item);
     }
 
+    // Each line of the stream is a text; a line over the limit is named and passed over.
     bool MakeInputLines(std::istream& in) {
+        TInputLines lines(in, kMaxPhraseLineBytes, [this] { streams_.Out.flush(); });
         std::string line;
-        for (std::size_t number = 1; std::getline(in, line); ++number) {
-            if (number == 1 && line.starts_with(kUtf8ByteOrderMark)) {
-                line.erase(0, kUtf8ByteOrderMark.size());
+        try {
+            for (std::size_t number = 1;; ++number) {
+                const TInputLines::TResult result = lines.Next(line);
+                if (result == TInputLines::TResult::End) {
+                    break;
+                }
+                const std::string label = "line " + std::to_string(number);
+                if (result == TInputLines::TResult::TooLong) {
+                    RefuseLine(label + ": longer than " + std::to_string(kMaxPhraseLineBytes >> 20U) + " MiB");
+                } else if (line.find_first_not_of(" \t") != std::string::npos) {
+                    Make(line, label);
+                }
             }
-            if (!line.empty() && line.back() == '\r') {
-                line.pop_back();
-            }
-            if (line.find_first_not_of(" \t") != std::string::npos) {
-                Make(line, "line " + std::to_string(number));
-            }
+        } catch (const std::ios_base::failure&) {
+            return false;
         }
-        return !in.bad();
+        return true;
     }
 
     // Writes the dictionary file when one was asked for; false when it could not be written.
@@ -256,8 +278,12 @@ public:
 
 private:
     void Refuse(std::string_view utf8Text, const std::string& label, const std::string& why) {
-        streams_.Err << "veltron-cli: " << label << " (\"" << PrintableUtf8(utf8Text) << "\"): " << why
+        streams_.Err << "veltron-cli: " << label << " (\"" << PrintableUtf8(CutForMessage(utf8Text)) << "\"): " << why
                      << "; refused\n";
+        anyRefused_ = true;
+    }
+    void RefuseLine(const std::string& what) {
+        streams_.Err << "veltron-cli: " << what << "; refused\n";
         anyRefused_ = true;
     }
 
@@ -305,7 +331,9 @@ TSubcommand AddFormsCommand(CLI::App& app) {
     CLI::Option* animate = forms->add_flag("--animate", options->Animate, "the noun names a living being");
     CLI::Option* inanimate = forms->add_flag("--inanimate", options->Inanimate, "the noun names a thing");
     animate->excludes(inanimate);
-    forms->add_flag("--keep-yo", options->KeepYo, "write ё where the dictionary has it (otherwise е)");
+    CLI::Option* keepYo =
+        forms->add_flag("--keep-yo", options->KeepYo, "write ё where the dictionary has it (the default)");
+    forms->add_flag("--no-yo", options->NoYo, "write е for every ё")->excludes(keepYo);
     forms->add_option("-o,--output", options->OutputPath, "also write the objects as a dictionary file (.dic)")
         ->type_name("FILE");
     forms->add_option("TEXT", options->Texts, "nominatives; none: the lines of standard input")->type_name("");

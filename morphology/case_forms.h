@@ -14,7 +14,7 @@ namespace veltron::morphology {
 struct TFormsOptions {
     std::optional<TGender> Gender; // chooses among the dictionary's entries, restricts a guess
     std::optional<bool> Animate;
-    bool KeepYo = false;    // keep ё; otherwise every ё is written е
+    bool KeepYo = true;     // ё where the dictionary has it; otherwise every ё is written е
     bool GuessOnly = false; // guess as if the words were not in the dictionary (for measuring guesses)
 };
 

@@ -41,8 +41,9 @@ TEST(FormsCommand, OptionsChooseTheEntryAndKeepYo) {
         {{"--inanimate", "лев"}, R"(["лев","","а","у","","ом","е"])"},
         {{"--animate", "лев"}, R"(["л","ев","ьва","ьву","ьва","ьвом","ьве"])"},
         {{"--gender", "m", "--animate", "лев"}, R"(["л","ев","ьва","ьву","ьва","ьвом","ьве"])"},
-        {{"пёс"}, R"(["п","ес","са","су","са","сом","се"])"},
+        {{"пес"}, R"(["п","ёс","са","су","са","сом","се"])"},
         {{"--keep-yo", "пёс"}, R"(["п","ёс","са","су","са","сом","се"])"},
+        {{"--no-yo", "пёс"}, R"(["п","ес","са","су","са","сом","се"])"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"forms", "--json"};
@@ -69,6 +70,7 @@ TEST(FormsCommand, ExitStatusTellsFoundGuessedAndRefused) {
         {{"forms", "中"}, kExitFailure},
         {{"forms", "--gender", "x", "стол"}, kExitFailure},
         {{"forms", "--animate", "--inanimate", "стол"}, kExitFailure},
+        {{"forms", "--keep-yo", "--no-yo", "стол"}, kExitFailure},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RunArgs(c.Args).Status, c.Status) << c.Args.back();
@@ -76,7 +78,7 @@ TEST(FormsCommand, ExitStatusTellsFoundGuessedAndRefused) {
 }
 
 TEST(FormsCommand, NamesARefusedTextAndMakesTheOthers) {
-    const TRun run = RunArgs({"forms"}, "\xEF\xBB\xBFключ\n\n  \nдверь\r\nключ дверь\nстарый синий стол\n中\n");
+    const TRun run = RunArgs({"forms"}, "\xEF\xBB\xBFключ\n\n  \nдверь\r\r\nключ дверь\nстарый синий стол\n中\n");
     EXPECT_EQ(run.Status, kExitFailure);
     EXPECT_EQ(Lines(run.Out), (std::vector<std::string>{
                                   "ключ: ключ, ключа, ключу, ключ, ключом, ключе (m, inanimate)",
@@ -103,6 +105,17 @@ TEST_F(FormsOutput, WritesTheObjectsAsADictionaryFile) {
               (TItem{Cp1251("стар"), Cp1251("ый"), Cp1251("ого"), Cp1251("ому"), Cp1251("ый"), Cp1251("ым"),
                      Cp1251("ом"), Cp1251("сундук"), "", Cp1251("а"), Cp1251("у"), "", Cp1251("ом"), Cp1251("е")}));
     EXPECT_EQ(items[1][7], Cp1251("шмоталк"));
+}
+
+TEST(FormsCommand, ARefusedTextIsCutInItsMessage) {
+    std::string text;
+    for (int i = 0; i < 1000; ++i) {
+        text += "ж7";
+    }
+    const TRun run = RunArgs({"forms", text});
+    EXPECT_EQ(run.Status, kExitFailure);
+    EXPECT_LT(run.Err.size(), 300U) << run.Err;
+    EXPECT_NE(run.Err.find("ж7ж...\")"), std::string::npos) << run.Err;
 }
 
 TEST_F(FormsOutput, WritesNothingWhenNoObjectWasMade) {

@@ -1,5 +1,5 @@
 // The accuracy of the case forms on everyday concrete words, the things of a text adventure.
-// Every form below was written and checked by hand (ё written е, as the forms are made by default).
+// Every form below was written and checked by hand, ё written е (the forms are made so here).
 #include "core/codepage.h"
 #include "morphology/case_forms.h"
 
@@ -389,6 +389,7 @@ double NounAccuracy(const std::vector<TNounCase>& nouns, bool guessOnly, std::st
             options.Animate = noun.Animate;
         }
         options.GuessOnly = guessOnly;
+        options.KeepYo = false;
         const TFormsResult result = FormsFromNominative(Cp1251(noun.Nominative), options);
         const std::string got =
             result.Candidates.empty() ? "(refused)" : Forms(result.Candidates[0].Item, kMainStemSlot);
@@ -428,7 +429,9 @@ TEST(Accuracy, AdjectiveRowsAgreeWithTheirNoun) {
     std::size_t right = 0;
     std::ostringstream wrong;
     for (const auto& row : kAdjectives) {
-        const TFormsResult result = FormsFromNominative(Cp1251(row.Text));
+        TFormsOptions options;
+        options.KeepYo = false;
+        const TFormsResult result = FormsFromNominative(Cp1251(row.Text), options);
         const std::string got =
             result.Candidates.empty() ? "(refused)" : Forms(result.Candidates[0].Item, kPrefixStemSlot);
         if (got == row.Forms) {

@@ -89,14 +89,14 @@ TEST(CaseForms, OffersTheLocativeAsAnAlternativeOnly) {
     EXPECT_FALSE(First("сундук").Locative);
 }
 
-TEST(CaseForms, WritesYoAsYeUnlessAskedToKeepIt) {
-    EXPECT_EQ(Slots(First("пёс").Item), "|||||||п|ес|са|су|са|сом|се");
-    EXPECT_EQ(Slots(First("пес").Item), "|||||||п|ес|са|су|са|сом|се");
-    TFormsOptions keep;
-    keep.KeepYo = true;
-    EXPECT_EQ(Slots(First("пёс", keep).Item), "|||||||п|ёс|са|су|са|сом|се");
-    EXPECT_EQ(Slots(First("пес", keep).Item), "|||||||п|ёс|са|су|са|сом|се"); // the dictionary's spelling
-    EXPECT_EQ(Slots(First("тяжёлый ковёр").Item), "тяжел|ый|ого|ому|ый|ым|ом|ков|ер|ра|ру|ер|ром|ре");
+TEST(CaseForms, WritesYoWhereTheDictionaryHasItUnlessAskedNotTo) {
+    EXPECT_EQ(Slots(First("пёс").Item), "|||||||п|ёс|са|су|са|сом|се");
+    EXPECT_EQ(Slots(First("пес").Item), "|||||||п|ёс|са|су|са|сом|се"); // the dictionary's spelling
+    EXPECT_EQ(Slots(First("тяжелый ковер").Item), "тяжёл|ый|ого|ому|ый|ым|ом|ков|ёр|ра|ру|ёр|ром|ре");
+    TFormsOptions noYo;
+    noYo.KeepYo = false;
+    EXPECT_EQ(Slots(First("пёс", noYo).Item), "|||||||п|ес|са|су|са|сом|се");
+    EXPECT_EQ(Slots(First("тяжёлый ковёр", noYo).Item), "тяжел|ый|ого|ому|ый|ым|ом|ков|ер|ра|ру|ер|ром|ре");
 }
 
 TEST(CaseForms, SeveralEntriesAllComeAndTheGivenAnimacyChooses) {
