@@ -112,7 +112,7 @@ TCountedParts CountInParts(const char* bytes, std::size_t size) {
     RunParts(parts, [&](std::size_t part) {
         const char* begin = bytes + counted.Bounds[part];
         const char* end = bytes + counted.Bounds[part + 1];
-        counted.ZerosBefore[part + 1] = static_cast<std::size_t>(std::count(begin, end, '\0'));
+        counted.ZerosBefore[part + 1] = record_scan::CountZeros(begin, end);
     });
     for (std::size_t part = 0; part < parts; ++part) {
         counted.ZerosBefore[part + 1] += counted.ZerosBefore[part];
@@ -240,8 +240,7 @@ TItemList::TRecordRun TItemList::RecordRun(std::size_t first) const {
         const bool rising = std::is_sorted(starts_.begin() + static_cast<std::ptrdiff_t>(next),
                                            starts_.begin() + static_cast<std::ptrdiff_t>(stop) + 1);
         if (stop > next && rising &&
-            static_cast<std::size_t>(std::count(base + starts_[next], base + starts_[stop], '\0')) ==
-                (stop - next) * kItemSlots) {
+            record_scan::CountZeros(base + starts_[next], base + starts_[stop]) == (stop - next) * kItemSlots) {
             last = stop - 1;
             end = starts_[stop];
             continue;

@@ -1,6 +1,7 @@
 #include "core/record_bytes.h"
 
 #include "core/internal/parallel.h"
+#include "core/internal/record_scan.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -93,7 +94,7 @@ std::size_t CountZeroBytes(const char* bytes, std::size_t size) {
     RunParts(parts, [&](std::size_t part) {
         const char* begin = bytes + size / parts * part;
         const char* end = part + 1 == parts ? bytes + size : bytes + size / parts * (part + 1);
-        counts[part] = static_cast<std::size_t>(std::count(begin, end, '\0'));
+        counts[part] = record_scan::CountZeros(begin, end);
     });
     return std::accumulate(counts.begin(), counts.end(), std::size_t{0});
 }

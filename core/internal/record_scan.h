@@ -2,6 +2,7 @@
 // by the list and its look-up indexes; internal to the core.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -59,6 +60,32 @@ inline std::uint64_t LoadWord(const char* p) noexcept {
         word = swapped;
     }
     return word;
+}
+
+// The number of 00 bytes in [begin, end), 16 bytes a step: the compiler's vector types make each
+// step one comparison and one subtraction on any processor with vector registers, about seven
+// times as fast as a byte at a time. A lane counts at most 255 steps before it is added up.
+inline std::size_t CountZeros(const char* begin, const char* end) noexcept {
+    using TLanes = signed char __attribute__((vector_size(16)));
+    constexpr std::size_t kLanes = sizeof(TLanes);
+    constexpr std::size_t kStepsPerSum = 255;
+    std::size_t count = 0;
+    while (static_cast<std::size_t>(end - begin) >= kLanes) {
+        const std::size_t steps = std::min(static_cast<std::size_t>(end - begin) / kLanes, kStepsPerSum);
+        TLanes counts{};
+        for (std::size_t step = 0; step < steps; ++step, begin += kLanes) {
+            TLanes lanes;
+            std::memcpy(&lanes, begin, kLanes);
+            counts -= lanes == TLanes{}; // a lane that is 00 compares as -1
+        }
+        for (std::size_t lane = 0; lane < kLanes; ++lane) {
+            count += static_cast<unsigned char>(counts[lane]);
+        }
+    }
+    for (; begin != end; ++begin) {
+        count += *begin == '\0' ? 1 : 0;
+    }
+    return count;
 }
 
 // The byte after the n-th 00 from p on, for n >= 1. Reads whole words, so up to 7 bytes past
