@@ -49,10 +49,11 @@ bench: deps
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
-# Every finding is an error (.clang-tidy), so this fails on any warning in the product's sources.
+# Every finding is an error (.clang-tidy), so this fails on any warning in the product's sources
+# (the Windows implementation of the platform layer compiles only in the Windows build).
 tidy: deps
 	cmake --preset debug -DVELTRON_WERROR=$(WERROR)
-	git ls-files -- '*.cpp' ':!:tests/' ':!:bench/' ':!:fuzz/' ':!:examples/' \
+	git ls-files -- '*.cpp' ':!:tests/' ':!:bench/' ':!:fuzz/' ':!:examples/' ':!:platform/windows/' \
 		| xargs -P $(JOBS) -n 1 clang-tidy -p build/debug --quiet
 
 # Rebuilds the committed case-form table from the az package pinned in tools/morphology (needs

@@ -66,10 +66,6 @@ private:
     int fd_;
 };
 
-std::string WithReason(const std::string& message, int error) {
-    return message + "\n" + std::error_code(error, std::generic_category()).message();
-}
-
 // The keys of one open object, or the position in one open array.
 struct TFrame {
     static constexpr std::size_t kListedKeys = 8; // beyond these, a hash set
@@ -266,14 +262,15 @@ TJsonInput TJsonInput::FromFile(const std::string& path) {
     // O_NONBLOCK: opening a named pipe must not wait for a writer; it is refused below anyway.
     auto file = std::make_shared<TDescriptor>(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file->Get() < 0) {
-        throw TStorageError(WithReason("Cannot open file " + path, errno));
+        throw TStorageError(TStorageErrorKind::CannotOpen, "Cannot open file " + path, LastSystemError());
     }
     struct stat info {};
     if (::fstat(file->Get(), &info) != 0) {
-        throw TStorageError(WithReason("Cannot open file " + path, errno));
+        throw TStorageError(TStorageErrorKind::CannotOpen, "Cannot open file " + path, LastSystemError());
     }
     if (!S_ISREG(info.st_mode)) {
-        throw TStorageError("Cannot open file " + path + "\nNot a regular file");
+        throw TStorageError(TStorageErrorKind::CannotOpen, "Cannot open file " + path,
+                            make_error_code(TFileProblem::NotARegularFile));
     }
     return TJsonInput([file, path]() -> TReadChunk {
         // Every reading starts at the beginning of the one file that was opened.
@@ -286,7 +283,7 @@ TJsonInput TJsonInput::FromFile(const std::string& path) {
                     return static_cast<std::size_t>(count);
                 }
                 if (errno != EINTR) {
-                    throw TStorageError(WithReason("Cannot read file " + path, errno));
+                    throw TStorageError(TStorageErrorKind::CannotRead, "Cannot read file " + path, LastSystemError());
                 }
             }
         };

@@ -18,7 +18,8 @@ constexpr std::string_view kKind = "файлом словаря";
 constexpr std::size_t kChunkSize = std::size_t{1} << 20;
 
 [[noreturn]] void ThrowCutRecord(const std::string& fileName, std::size_t record, std::size_t textsRead) {
-    throw TStorageError(DamagedFileMessage(fileName, kKind,
+    throw TStorageError(TStorageErrorKind::Damaged,
+                        DamagedFileMessage(fileName, kKind,
                                            "он кончается посреди записи объекта №" + std::to_string(record) +
                                                ": прочитано " + std::to_string(textsRead) +
                                                " из 14 её текстов. Словарь не изменён."));

@@ -18,28 +18,16 @@
 namespace veltron {
 namespace {
 
-std::string WithReason(std::string message, const std::error_code& reason) {
-    if (reason) {
-        message += '\n';
-        message += reason.message();
-    }
-    return message;
-}
-
 std::error_code LastError() {
-    return {errno, std::system_category()};
+    return LastSystemError();
 }
 
 [[noreturn]] void ThrowCannotOpen(const std::string& path, const std::error_code& reason) {
-    throw TStorageError(WithReason("Cannot open file " + path, reason));
+    throw TStorageError(TStorageErrorKind::CannotOpen, "Cannot open file " + path, reason);
 }
 
 [[noreturn]] void ThrowCannotCreate(const std::string& path, const std::error_code& reason) {
-    throw TStorageError(WithReason("Cannot create file " + path, reason));
-}
-
-[[noreturn]] void ThrowCannotCreate(const std::string& path, std::string_view reason) {
-    throw TStorageError("Cannot create file " + path + "\n" + std::string(reason));
+    throw TStorageError(TStorageErrorKind::CannotCreate, "Cannot create file " + path, reason);
 }
 
 // Reads until the end of the file, whatever its size was when it was opened, into a buffer that
@@ -59,7 +47,7 @@ std::size_t ReadAll(int fd, TByteBuffer& data, std::size_t capacity, std::size_t
             if (errno == EINTR) {
                 continue;
             }
-            throw TStorageError(WithReason("Stream read error", LastError()));
+            throw TStorageError(TStorageErrorKind::CannotRead, "Stream read error", LastError());
         }
         if (count == 0) {
             return size;
@@ -239,7 +227,7 @@ TFileImage ReadWholeFile(const std::string& path, std::size_t spareBytes) {
         ThrowCannotOpen(path, std::make_error_code(std::errc::is_a_directory));
     }
     if (!S_ISREG(info.st_mode)) {
-        throw TStorageError("Cannot open file " + path + "\nNot a regular file");
+        ThrowCannotOpen(path, TFileProblem::NotARegularFile);
     }
     // One byte more than the size, so that the end of the file is seen without growing the buffer.
     const auto capacity = static_cast<std::size_t>(info.st_size) + 1;
@@ -261,7 +249,7 @@ std::string SavePath(const std::string& path, std::string_view ext) {
     std::string forced = ForceExtension(path, ext);
     const std::size_t slash = forced.rfind('/');
     if (std::string_view(forced).substr(slash == std::string::npos ? 0 : slash + 1) == ext) {
-        ThrowCannotCreate(forced, "The file name is empty");
+        ThrowCannotCreate(forced, TFileProblem::EmptyName);
     }
     return forced;
 }
@@ -286,7 +274,7 @@ void ReplaceFile(const std::string& target, const TContentWriter& write, const T
         failure = closeFailure;
     }
     if (failure) {
-        throw TStorageError(WithReason("Stream write error", failure));
+        throw TStorageError(TStorageErrorKind::CannotWrite, "Stream write error", failure);
     }
     if (const std::error_code renameFailure = temporary.RenameTo(destination.Name)) {
         ThrowCannotCreate(target, renameFailure);

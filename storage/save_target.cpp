@@ -14,16 +14,20 @@ namespace {
 // As many links as the kernel follows in one path before it reports a loop.
 constexpr int kMaxLinks = 40;
 
-[[noreturn]] void Refuse(const std::string& path, const std::string& reason) {
-    throw TStorageError("Cannot create file " + path + "\n" + reason);
+[[noreturn]] void Refuse(const std::string& path, const std::error_code& reason) {
+    throw TStorageError(TStorageErrorKind::CannotCreate, "Cannot create file " + path, reason);
 }
 
 [[noreturn]] void Refuse(const std::string& path, std::errc reason) {
-    Refuse(path, std::make_error_code(reason).message());
+    Refuse(path, std::make_error_code(reason));
+}
+
+[[noreturn]] void Refuse(const std::string& path, TFileProblem reason) {
+    Refuse(path, make_error_code(reason));
 }
 
 [[noreturn]] void RefuseWithErrno(const std::string& path) {
-    Refuse(path, std::error_code(errno, std::system_category()).message());
+    Refuse(path, LastSystemError());
 }
 
 // The non-empty names between the slashes; a path ending in "/" names a folder, so its last name is ".".
@@ -79,7 +83,7 @@ public:
 
     TSaveTarget Run() {
         if (path_.empty() || path_.back() == '/') {
-            Refuse(path_, "The file name is empty");
+            Refuse(path_, TFileProblem::EmptyName);
         }
         folder_ = OpenFolder(AT_FDCWD, path_.front() == '/' ? "/" : ".");
         for (;;) {
@@ -91,7 +95,7 @@ public:
             struct stat info {};
             if (::fstatat(folder_.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
                 if (errno == ENOENT && finalNameFromLink_) {
-                    Refuse(path_, "The symbolic link points to nothing");
+                    Refuse(path_, TFileProblem::DanglingLink);
                 }
                 if (errno == ENOENT && pending_.empty()) {
                     return {std::move(folder_), std::move(name), std::nullopt};
@@ -113,11 +117,10 @@ public:
 private:
     void Follow(const std::string& name, const struct stat& link) {
         if (++links_ > kMaxLinks) {
-            Refuse(path_, "The symbolic links form a loop");
+            Refuse(path_, TFileProblem::LinkLoop);
         }
         if (!MayFollow(folder_.Get(), link)) {
-            Refuse(path_, "The symbolic link belongs to another user in a folder that all users may write to; "
-                          "it is not followed");
+            Refuse(path_, TFileProblem::LinkNotFollowed);
         }
         const std::string target = ReadLink(folder_.Get(), name, path_);
         finalNameFromLink_ = finalNameFromLink_ || pending_.empty();
@@ -136,7 +139,7 @@ private:
             Refuse(path_, std::errc::is_a_directory);
         }
         if (!S_ISREG(info.st_mode)) {
-            Refuse(path_, "Not a regular file");
+            Refuse(path_, TFileProblem::NotARegularFile);
         }
         // A file that may not be written to is not replaced behind its owner's back.
         if (::faccessat(folder_.Get(), name.c_str(), W_OK, 0) != 0) {

@@ -46,11 +46,12 @@ std::vector<std::string> SplitVerbLines(std::string_view text) {
 }
 
 [[noreturn]] void ThrowDamaged(const std::string& fileName, const std::string& detail) {
-    throw TStorageError(DamagedFileMessage(fileName, kKind, detail + std::string(kUnchanged)));
+    throw TStorageError(TStorageErrorKind::Damaged,
+                        DamagedFileMessage(fileName, kKind, detail + std::string(kUnchanged)));
 }
 
 [[noreturn]] void ThrowUnsaveable(const std::string& detail) {
-    throw TStorageError("Нельзя сохранить шаблоны: " + detail + " Файл не записан.");
+    throw TStorageError(TStorageErrorKind::NotSaveable, "Нельзя сохранить шаблоны: " + detail + " Файл не записан.");
 }
 
 // Texts that the format cannot hold would come back changed, or shift everything after them.

@@ -17,7 +17,7 @@ namespace veltron {
 // so that a caller of ReadTemplate or ReadItem on its own still gets the one error type.
 class TTruncatedFile : public TStorageError {
 public:
-    TTruncatedFile() : TStorageError("Файл кончается раньше времени") {}
+    TTruncatedFile() : TStorageError(TStorageErrorKind::Damaged, "Файл кончается раньше времени") {}
 };
 
 // ReadText without a copy: the text as a view into the reader's bytes, by the same three rules.

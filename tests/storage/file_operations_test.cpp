@@ -18,20 +18,10 @@ using test::Hex;
 using test::ReadBytes;
 using test::WriteBytes;
 using testing::HasSubstr;
-using testing::StartsWith;
 
-std::string FirstLine(const std::string& message) {
-    return message.substr(0, message.find('\n'));
-}
-
-template <typename Operation> std::string ErrorOf(Operation operation) {
-    try {
-        operation();
-    } catch (const TStorageError& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
+using test::Caught;
+using Kind = TStorageErrorKind;
+using Reason = TErrorReason;
 
 TCommand SomeCommand() {
     TCommand command;
@@ -112,41 +102,54 @@ TEST_F(FileOperations, EmptyAndOneByteDictionaryFilesEmptyTheList) {
 TEST_F(FileOperations, MissingFileCannotBeOpenedAndNothingChanges) {
     const std::string path = folder.File("missing.tem");
     TCommand command = SomeCommand();
-    const std::string templateError = ErrorOf([&] { LoadTemplateFile(command, path); });
-    EXPECT_EQ(FirstLine(templateError), "Cannot open file " + path);
-    EXPECT_THAT(templateError, HasSubstr("\nNo such file or directory"));
+    const test::TCaught templateError = Caught([&] { LoadTemplateFile(command, path); });
+    EXPECT_EQ(templateError.FirstLine(), "Cannot open file " + path);
+    EXPECT_EQ(templateError.Kind, Kind::CannotOpen);
+    EXPECT_EQ(templateError.Reason, Reason::NotFound);
+    EXPECT_THAT(templateError.Text, HasSubstr("\n")) << "the system's words on a second line";
     EXPECT_EQ(command.Verbs, SomeCommand().Verbs);
     EXPECT_EQ(command.Templates, SomeCommand().Templates);
 
     TItemList items = SomeItems(2);
-    EXPECT_EQ(FirstLine(ErrorOf([&] { LoadDictionaryFile(items, path); })), "Cannot open file " + path);
+    const test::TCaught dictionaryError = Caught([&] { LoadDictionaryFile(items, path); });
+    EXPECT_EQ(dictionaryError.FirstLine(), "Cannot open file " + path);
+    EXPECT_EQ(dictionaryError.Reason, Reason::NotFound);
     EXPECT_EQ(items.size(), 2U);
 }
 
 TEST_F(FileOperations, FolderOrPipeCannotBeOpened) {
     TCommand command;
-    EXPECT_EQ(FirstLine(ErrorOf([&] { LoadTemplateFile(command, folder.Path().string()); })),
-              "Cannot open file " + folder.Path().string());
+    const test::TCaught folderError = Caught([&] { LoadTemplateFile(command, folder.Path().string()); });
+    EXPECT_EQ(folderError.FirstLine(), "Cannot open file " + folder.Path().string());
+    EXPECT_EQ(folderError.Kind, Kind::CannotOpen);
+    EXPECT_EQ(folderError.Reason, Reason::IsAFolder);
     // Opening a named pipe must neither wait for a writer nor read forever.
     const std::string pipe = folder.File("pipe.dic");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     TItemList items;
-    EXPECT_EQ(FirstLine(ErrorOf([&] { LoadDictionaryFile(items, pipe); })), "Cannot open file " + pipe);
+    const test::TCaught pipeError = Caught([&] { LoadDictionaryFile(items, pipe); });
+    EXPECT_EQ(pipeError.FirstLine(), "Cannot open file " + pipe);
+    EXPECT_EQ(pipeError.Reason, Reason::NotARegularFile);
 }
 
 TEST_F(FileOperations, FileInAMissingFolderCannotBeCreated) {
     const std::string path = folder.File("no-such-folder/list.txt");
     const std::string forced = folder.File("no-such-folder/list.tem");
-    EXPECT_EQ(FirstLine(ErrorOf([&] { SaveTemplateFile(SomeCommand(), path); })), "Cannot create file " + forced);
-    EXPECT_EQ(FirstLine(ErrorOf([&] { SaveDictionaryFile(SomeItems(1), folder.File("no-such-folder/o.txt")); })),
+    const test::TCaught templateError = Caught([&] { SaveTemplateFile(SomeCommand(), path); });
+    EXPECT_EQ(templateError.FirstLine(), "Cannot create file " + forced);
+    EXPECT_EQ(templateError.Kind, Kind::CannotCreate);
+    EXPECT_EQ(templateError.Reason, Reason::NotFound);
+    EXPECT_EQ(Caught([&] { SaveDictionaryFile(SomeItems(1), folder.File("no-such-folder/o.txt")); }).FirstLine(),
               "Cannot create file " + folder.File("no-such-folder/o.dic"));
     EXPECT_TRUE(folder.Names().empty());
 }
 
 TEST_F(FileOperations, FolderInTheWayCannotBeCreated) {
     std::filesystem::create_directory(folder.Path() / "taken.tem");
-    EXPECT_EQ(FirstLine(ErrorOf([&] { SaveTemplateFile(SomeCommand(), folder.File("taken")); })),
-              "Cannot create file " + folder.File("taken.tem"));
+    const test::TCaught error = Caught([&] { SaveTemplateFile(SomeCommand(), folder.File("taken")); });
+    EXPECT_EQ(error.FirstLine(), "Cannot create file " + folder.File("taken.tem"));
+    EXPECT_EQ(error.Kind, Kind::CannotCreate);
+    EXPECT_EQ(error.Reason, Reason::IsAFolder);
     EXPECT_EQ(folder.Names(), std::set<std::string>{"taken.tem"});
 }
 
@@ -155,9 +158,10 @@ TEST_F(FileOperations, DamagedTemplateFileChangesNothing) {
     const std::string valid = SerializeTemplateFile({"a", "b"}, {TTemplate{}, TTemplate{}});
     WriteBytes(folder.File("cut.tem"), valid.substr(0, valid.size() - 1));
     TCommand command = original;
-    const std::string error = ErrorOf([&] { LoadTemplateFile(command, folder.File("cut.tem")); });
-    EXPECT_THAT(error, HasSubstr("Файл \"" + folder.File("cut.tem") + "\" повреждён"));
-    EXPECT_THAT(error, HasSubstr("шаблона №1 (шаблонов в файле: 2)"));
+    const test::TCaught error = Caught([&] { LoadTemplateFile(command, folder.File("cut.tem")); });
+    EXPECT_EQ(error.Kind, Kind::Damaged);
+    EXPECT_THAT(error.Text, HasSubstr("Файл \"" + folder.File("cut.tem") + "\" повреждён"));
+    EXPECT_THAT(error.Text, HasSubstr("шаблона №1 (шаблонов в файле: 2)"));
     EXPECT_EQ(command.Verbs, original.Verbs);
     EXPECT_EQ(command.Templates, original.Templates);
 }
@@ -165,9 +169,10 @@ TEST_F(FileOperations, DamagedTemplateFileChangesNothing) {
 TEST_F(FileOperations, DamagedDictionaryFileChangesNothing) {
     WriteBytes(folder.File("cut.dic"), SerializeDictionaryFile(SomeItems(3)).substr(0, 30));
     TItemList items = SomeItems(5);
-    const std::string error = ErrorOf([&] { LoadDictionaryFile(items, folder.File("cut.dic")); });
-    EXPECT_THAT(error, HasSubstr("Файл \"" + folder.File("cut.dic") + "\" повреждён"));
-    EXPECT_THAT(error, HasSubstr("объекта №1"));
+    const test::TCaught error = Caught([&] { LoadDictionaryFile(items, folder.File("cut.dic")); });
+    EXPECT_EQ(error.Kind, Kind::Damaged);
+    EXPECT_THAT(error.Text, HasSubstr("Файл \"" + folder.File("cut.dic") + "\" повреждён"));
+    EXPECT_THAT(error.Text, HasSubstr("объекта №1"));
     EXPECT_EQ(items.ToVector(), SomeItems(5).ToVector());
 }
 
@@ -175,7 +180,9 @@ TEST_F(FileOperations, RefusedSaveTouchesNoFile) {
     WriteBytes(folder.File("full.tem"), "old");
     TCommand command;
     command.Templates.resize(kMaxTemplates + 1);
-    EXPECT_THAT(ErrorOf([&] { SaveTemplateFile(command, folder.File("full.tem")); }), HasSubstr("255"));
+    const test::TCaught error = Caught([&] { SaveTemplateFile(command, folder.File("full.tem")); });
+    EXPECT_EQ(error.Kind, Kind::NotSaveable);
+    EXPECT_THAT(error.Text, HasSubstr("255"));
     EXPECT_EQ(ReadBytes(folder.File("full.tem")), "old");
     EXPECT_EQ(folder.Names(), std::set<std::string>{"full.tem"});
 }
@@ -241,7 +248,7 @@ struct TFailureCase {
     const char* Name;
     TFailingSink::TFailAt FailAt;
     std::size_t BytesBeforeFailure;
-    const char* Reason;
+    TErrorReason Reason;
 };
 
 TReplaceOptions FailingOptions(const TFailureCase& c) {
@@ -262,19 +269,21 @@ TEST_P(FailedSave, LeavesTheOldFileExactlyAsItWasAndNoTemporaryFile) {
     const std::string path = folder.File("list.tem");
     const std::string oldBytes = SerializeTemplateFile({"old"}, {});
     WriteBytes(path, oldBytes);
-    const std::string error = ErrorOf([&] { SaveTemplateFileWith(SomeCommand(), path, FailingOptions(c)); });
-    EXPECT_EQ(error, std::string("Stream write error\n") + c.Reason);
+    const test::TCaught error = Caught([&] { SaveTemplateFileWith(SomeCommand(), path, FailingOptions(c)); });
+    EXPECT_EQ(error.FirstLine(), "Stream write error");
+    EXPECT_EQ(error.Kind, Kind::CannotWrite);
+    EXPECT_EQ(error.Reason, c.Reason);
     EXPECT_EQ(ReadBytes(path), oldBytes);
     EXPECT_EQ(folder.Names(), std::set<std::string>{"list.tem"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailedSave,
-    testing::Values(TFailureCase{"NothingWritten", TFailingSink::TFailAt::Write, 0, "No space left on device"},
-                    TFailureCase{"PartWritten", TFailingSink::TFailAt::Write, 10, "No space left on device"},
-                    TFailureCase{"AllButTheLastByte", TFailingSink::TFailAt::Write, 38, "No space left on device"},
-                    TFailureCase{"FlushFails", TFailingSink::TFailAt::Flush, 0, "Input/output error"},
-                    TFailureCase{"CloseFails", TFailingSink::TFailAt::Close, 0, "No space left on device"}),
+    testing::Values(TFailureCase{"NothingWritten", TFailingSink::TFailAt::Write, 0, Reason::NoSpace},
+                    TFailureCase{"PartWritten", TFailingSink::TFailAt::Write, 10, Reason::NoSpace},
+                    TFailureCase{"AllButTheLastByte", TFailingSink::TFailAt::Write, 38, Reason::NoSpace},
+                    TFailureCase{"FlushFails", TFailingSink::TFailAt::Flush, 0, Reason::Other},
+                    TFailureCase{"CloseFails", TFailingSink::TFailAt::Close, 0, Reason::NoSpace}),
     [](const testing::TestParamInfo<TFailureCase>& info) { return std::string(info.param.Name); });
 
 TEST_P(FailedSave, OfALargeDictionaryWrittenInPiecesLeavesTheOldFile) {
@@ -283,12 +292,10 @@ TEST_P(FailedSave, OfALargeDictionaryWrittenInPiecesLeavesTheOldFile) {
     const std::string path = folder.File("big.dic");
     WriteBytes(path, "old");
     TItemList items = SomeItems(120'000);
-    EXPECT_THAT(ErrorOf([&] { SaveDictionaryFileWith(items, path, FailingOptions(c)); }),
-                StartsWith("Stream write error\n"));
+    EXPECT_EQ(Caught([&] { SaveDictionaryFileWith(items, path, FailingOptions(c)); }).Kind, Kind::CannotWrite);
     EXPECT_TRUE(ReadBytes(path) == "old");
     items.Replace(0, SomeItem("табурет")); // the records are now gathered in list order, piece by piece
-    EXPECT_THAT(ErrorOf([&] { SaveDictionaryFileWith(items, path, FailingOptions(c)); }),
-                StartsWith("Stream write error\n"));
+    EXPECT_EQ(Caught([&] { SaveDictionaryFileWith(items, path, FailingOptions(c)); }).Kind, Kind::CannotWrite);
     EXPECT_TRUE(ReadBytes(path) == "old");
     EXPECT_EQ(folder.Names(), std::set<std::string>{"big.dic"});
 }
@@ -320,8 +327,7 @@ TEST_F(FileOperations, FailedFirstSaveLeavesNoFileAtAll) {
     options.WrapSink = [](std::unique_ptr<TOutputSink> fileSink) -> std::unique_ptr<TOutputSink> {
         return std::make_unique<TFailingSink>(std::move(fileSink), TFailingSink::TFailAt::Write, 3);
     };
-    EXPECT_THAT(ErrorOf([&] { ReplaceFile(folder.File("new.dic"), "0123456789", options); }),
-                StartsWith("Stream write error"));
+    EXPECT_EQ(Caught([&] { ReplaceFile(folder.File("new.dic"), "0123456789", options); }).Kind, Kind::CannotWrite);
     EXPECT_TRUE(folder.Names().empty());
 }
 

@@ -30,14 +30,7 @@ constexpr uid_t kOtherUser = 4321;
 constexpr gid_t kOtherGroup = 4322;
 constexpr const char* kNeedsRoot = "needs root: files and links owned by another user are made with chown/lchown";
 
-template <typename Operation> std::string ErrorOf(Operation operation) {
-    try {
-        operation();
-    } catch (const TStorageError& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
+using test::Caught;
 
 TItemList SomeItems(std::size_t count) {
     TItemList list;
@@ -109,15 +102,17 @@ TEST_P(PlantedLink, IsFollowedOnlyWhereTheKernelsRuleWould) {
     ASSERT_EQ(::lchown(link.c_str(), c.LinkOwner, 0), 0);
     const std::string target = c.LinksTheFolder ? folder.File("shared/sub/secret.dic") : link;
 
-    const std::string error = ErrorOf([&] { SaveDictionaryFile(SomeItems(2), target); });
+    const test::TCaught error = Caught([&] { SaveDictionaryFile(SomeItems(2), target); });
 
     if (c.Followed) {
-        EXPECT_EQ(error, "(no error)");
+        EXPECT_EQ(error.Kind, std::nullopt) << error.Text;
         EXPECT_TRUE(ReadBytes(folder.File("private/secret.dic")) == NewBytes());
     } else {
-        EXPECT_EQ(error, "Cannot create file " + target +
-                             "\nThe symbolic link belongs to another user in a folder that all users may write "
-                             "to; it is not followed");
+        EXPECT_EQ(error.Text, "Cannot create file " + target +
+                                  "\nThe symbolic link belongs to another user in a folder that all users may write "
+                                  "to; it is not followed");
+        EXPECT_EQ(error.Kind, TStorageErrorKind::CannotCreate);
+        EXPECT_EQ(error.Reason, TErrorReason::LinkNotFollowed);
         EXPECT_EQ(ReadBytes(folder.File("private/secret.dic")), "secret");
     }
     EXPECT_TRUE(fs::is_symlink(link));
@@ -141,7 +136,7 @@ struct TSpecialTargetCase {
     const char* Name;
     // Makes target.dic (and whatever it points to) in the folder; false when this machine cannot.
     bool (*Make)(const test::TScratchFolder& folder);
-    const char* Reason;
+    TErrorReason Reason;
 };
 
 bool MakePipe(const test::TScratchFolder& folder, const char* name) {
@@ -170,8 +165,10 @@ TEST_P(SpecialTarget, IsRefusedAndLeftAsItWasWhileANewNameStillSaves) {
     }
     const auto before = Entries(folder.Path());
     const std::string target = folder.File("target.dic");
-    EXPECT_EQ(ErrorOf([&] { SaveDictionaryFile(SomeItems(2), target); }),
-              "Cannot create file " + target + "\n" + GetParam().Reason);
+    const test::TCaught error = Caught([&] { SaveDictionaryFile(SomeItems(2), target); });
+    EXPECT_EQ(error.FirstLine(), "Cannot create file " + target);
+    EXPECT_EQ(error.Kind, TStorageErrorKind::CannotCreate);
+    EXPECT_EQ(error.Reason, GetParam().Reason);
     EXPECT_EQ(Entries(folder.Path()), before);
 
     SaveDictionaryFile(SomeItems(2), folder.File("other.dic"));
@@ -181,34 +178,36 @@ TEST_P(SpecialTarget, IsRefusedAndLeftAsItWasWhileANewNameStillSaves) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SpecialTarget,
     testing::Values(
-        TSpecialTargetCase{"NamedPipe", [](const auto& f) { return MakePipe(f, "target.dic"); }, "Not a regular file"},
+        TSpecialTargetCase{"NamedPipe", [](const auto& f) { return MakePipe(f, "target.dic"); },
+                           TErrorReason::NotARegularFile},
         TSpecialTargetCase{"LinkToANamedPipe",
                            [](const auto& f) { return MakePipe(f, "pipe") && Link(f, "pipe", "target.dic"); },
-                           "Not a regular file"},
-        TSpecialTargetCase{"Device", [](const auto& f) { return MakeDevice(f, "target.dic"); }, "Not a regular file"},
+                           TErrorReason::NotARegularFile},
+        TSpecialTargetCase{"Device", [](const auto& f) { return MakeDevice(f, "target.dic"); },
+                           TErrorReason::NotARegularFile},
         TSpecialTargetCase{"LinkToADevice",
                            [](const auto& f) { return MakeDevice(f, "null") && Link(f, "null", "target.dic"); },
-                           "Not a regular file"},
+                           TErrorReason::NotARegularFile},
         TSpecialTargetCase{"LinkToAFolder",
                            [](const auto& f) {
                                fs::create_directory(f.Path() / "sub");
                                return Link(f, "sub", "target.dic");
                            },
-                           "Is a directory"},
+                           TErrorReason::IsAFolder},
         TSpecialTargetCase{"DanglingLink", [](const auto& f) { return Link(f, "missing.dic", "target.dic"); },
-                           "The symbolic link points to nothing"},
+                           TErrorReason::DanglingLink},
         TSpecialTargetCase{"LinkIntoAMissingFolder",
                            [](const auto& f) { return Link(f, "nowhere/missing.dic", "target.dic"); },
-                           "The symbolic link points to nothing"},
+                           TErrorReason::DanglingLink},
         TSpecialTargetCase{
             "LinkToADanglingLink",
             [](const auto& f) { return Link(f, "missing.dic", "dangling") && Link(f, "dangling", "target.dic"); },
-            "The symbolic link points to nothing"},
+            TErrorReason::DanglingLink},
         TSpecialTargetCase{
             "LinkLoop", [](const auto& f) { return Link(f, "b.dic", "target.dic") && Link(f, "target.dic", "b.dic"); },
-            "The symbolic links form a loop"},
+            TErrorReason::LinkLoop},
         TSpecialTargetCase{"LinkToItself", [](const auto& f) { return Link(f, "target.dic", "target.dic"); },
-                           "The symbolic links form a loop"}),
+                           TErrorReason::LinkLoop}),
     [](const testing::TestParamInfo<TSpecialTargetCase>& info) { return std::string(info.param.Name); });
 
 // A chain of links to a regular file, relative and absolute, replaces that file and keeps the links.
@@ -235,8 +234,10 @@ struct TEmptyNameCase {
 class EmptyFileName : public testing::TestWithParam<TEmptyNameCase> {};
 
 TEST_P(EmptyFileName, IsRefusedBeforeTheExtensionMakesAHiddenFile) {
-    EXPECT_EQ(ErrorOf([] { SavePath(GetParam().Path, ".dic"); }),
-              std::string("Cannot create file ") + GetParam().Forced + "\nThe file name is empty");
+    const test::TCaught error = Caught([] { SavePath(GetParam().Path, ".dic"); });
+    EXPECT_EQ(error.Text, std::string("Cannot create file ") + GetParam().Forced + "\nThe file name is empty");
+    EXPECT_EQ(error.Kind, TStorageErrorKind::CannotCreate);
+    EXPECT_EQ(error.Reason, TErrorReason::NameInvalid);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EmptyFileName,
@@ -253,11 +254,11 @@ TEST(EmptyFileName, ANameBeforeTheExtensionIsKept) {
 TEST(EmptyFileName, BothSavesRefuseItAndWriteNothing) {
     const test::TScratchFolder folder;
     const std::string path = folder.Path().string() + "/";
-    EXPECT_EQ(ErrorOf([&] { SaveDictionaryFile(SomeItems(1), path); }),
+    EXPECT_EQ(Caught([&] { SaveDictionaryFile(SomeItems(1), path); }).Text,
               "Cannot create file " + path + ".dic\nThe file name is empty");
     TCommand command;
     command.Verbs = {"take"};
-    EXPECT_EQ(ErrorOf([&] { SaveTemplateFile(command, path); }),
+    EXPECT_EQ(Caught([&] { SaveTemplateFile(command, path); }).Text,
               "Cannot create file " + path + ".tem\nThe file name is empty");
     EXPECT_TRUE(folder.Names().empty());
 }

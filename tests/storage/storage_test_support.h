@@ -3,11 +3,13 @@
 #pragma once
 
 #include "storage/file_io.h"
+#include "storage/storage_error.h"
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -48,6 +50,25 @@ inline std::string ReadBytes(const std::filesystem::path& path) {
 inline void WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// What an operation threw: the message, and the kind and reason that tests compare, since the
+// system's words differ from one system to another.
+struct TCaught {
+    std::string Text = "(no error)";
+    std::optional<TStorageErrorKind> Kind;
+    TErrorReason Reason = TErrorReason::None;
+
+    [[nodiscard]] std::string FirstLine() const { return Text.substr(0, Text.find('\n')); }
+};
+
+template <typename Operation> TCaught Caught(Operation operation) {
+    try {
+        operation();
+    } catch (const TStorageError& error) {
+        return {error.what(), error.Kind(), error.Reason()};
+    }
+    return {};
 }
 
 // A fresh empty folder for one test, removed with everything in it afterwards.
