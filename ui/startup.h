@@ -1,7 +1,10 @@
 // Start-up: the four windows, created once, in order, and wired to each other.
 #pragma once
 
+#include "core/model.h"
 #include "ui/prompts.h"
+#include "ui/unsaved_work.h"
+#include "ui/untDeclension.h"
 #include "ui/untDictionary.h"
 #include "ui/untItem.h"
 #include "ui/untMain.h"
@@ -11,16 +14,22 @@
 
 namespace veltron {
 
+// The model, what changed in it since its files were last loaded or saved, and every window of the
+// program, each made once and owned here alone. Declared in creation order, so they are destroyed
+// in the reverse order: the windows before the model they show.
 struct TWindows {
-    // Declared in creation order, so they are destroyed in the reverse order.
+    TModel Model;
+    TUnsavedWork Unsaved{Model};
     std::unique_ptr<TfrmMain> frmMain;
     std::unique_ptr<TfrmDictionary> frmDictionary;
     std::unique_ptr<TfrmItem> frmItem;
     std::unique_ptr<TfrmTemplateElement> frmTemplateElement;
+    std::unique_ptr<TfrmDeclension> frmDeclension; // the item dialog's «Склонение...» prompt
 };
 
-// Creates frmMain (and with it the model), then frmDictionary, frmItem and frmTemplateElement,
-// all hidden. The caller shows frmMain.
+// Creates the model (Command, ItemList, CurrentItem) and its change marks, then frmMain,
+// frmDictionary, frmItem, frmTemplateElement and frmDeclension, all hidden, and hands each window
+// the others it opens. The caller shows frmMain.
 std::unique_ptr<TWindows> CreateWindows(IPrompts& prompts);
 
 } // namespace veltron

@@ -139,15 +139,15 @@ void TfrmItem::UpdateItemPreview() {
 }
 
 void TfrmItem::btnDeclensionClick() {
-    if (frmDeclension == nullptr) { // made on the first use, as the table it reads, not at start-up
-        frmDeclension = new TfrmDeclension(this);
-    }
-    const TItem& s = currentItem_;
-    frmDeclension->Start(ToQString(s[0] + s[1] + ' ' + s[7] + s[8]).trimmed());
-    if (!prompts_.ShowModal(*frmDeclension)) {
+    if (frmDeclension_ == nullptr) {
         return;
     }
-    if (const std::optional<TItem> item = frmDeclension->Chosen()) {
+    const TItem& s = currentItem_;
+    frmDeclension_->Start(ToQString(s[0] + s[1] + ' ' + s[7] + s[8]).trimmed());
+    if (!prompts_.ShowModal(*frmDeclension_)) {
+        return;
+    }
+    if (const std::optional<TItem> item = frmDeclension_->Chosen()) {
         currentItem_ = *item;
         tbcWordChange();
     }

@@ -31,6 +31,9 @@ public:
     Q_DISABLE_COPY_MOVE(TfrmItem)
     ~TfrmItem() override = default;
 
+    // The declension prompt is created after this dialog, so start-up hands it over once it exists.
+    void SetDeclensionDialog(TfrmDeclension* dialog) noexcept { frmDeclension_ = dialog; }
+
     // Every attempt to close comes here; an accept that the closing check refuses keeps the dialog
     // open (under exec() the loop goes on; the result is not set to accepted). An accept that passes
     // lower-cases every slot of CurrentItem.
@@ -82,11 +85,11 @@ private:
     QPushButton* Button1 = nullptr; // "Принять"
     QPushButton* Button2 = nullptr; // "Закрыть", also Esc
     QCheckBox* chbVp = nullptr;
-    QPushButton* btnDeclension = nullptr;    // "Склонение...", in the corner of the tab strip
-    TfrmDeclension* frmDeclension = nullptr; // the declension prompt, made on the first click
+    QPushButton* btnDeclension = nullptr; // "Склонение...", in the corner of the tab strip
 
     TItem& currentItem_;
     IPrompts& prompts_;
+    TfrmDeclension* frmDeclension_ = nullptr;
     std::array<QLineEdit*, kEditCount> edits_{};
 };
 

@@ -69,7 +69,8 @@ void SetButtonsByRule(int rows, int selected, QPushButton* del, QPushButton* up,
 
 } // namespace
 
-TfrmMain::TfrmMain(IPrompts& prompts, QWidget* parent) : QWidget(parent), prompts_(prompts) {
+TfrmMain::TfrmMain(TModel& model, TUnsavedWork& unsaved, IPrompts& prompts, QWidget* parent)
+    : QWidget(parent), model_(model), unsaved_(unsaved), prompts_(prompts) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Вельтрон [v0.1 alpha prerelease 2]"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -85,15 +86,9 @@ TfrmMain::TfrmMain(IPrompts& prompts, QWidget* parent) : QWidget(parent), prompt
                       lsvTemplate, btnAddTemp, btnDelTempEl, btnTempElUp, btnTempElDown, Button10, btnSaveTemp,
                       Button12});
     lbePhrase->setFocus();
-    FormCreate();
 }
 
 TfrmMain::~TfrmMain() = default;
-
-void TfrmMain::FormCreate() {
-    model_ = std::make_unique<TModel>();
-    unsaved_ = std::make_unique<TUnsavedWork>(*model_);
-}
 
 void TfrmMain::CreateTemplatesGroup() {
     GroupBox1 = new QGroupBox(QStringLiteral("Шаблоны"), this);
@@ -279,7 +274,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 }
 
 bool TfrmMain::FormCloseQuery() {
-    return MayDiscard(prompts_, this, *unsaved_, TWork::Both,
+    return MayDiscard(prompts_, this, unsaved_, TWork::Both,
                       QStringLiteral("Если закрыть программу сейчас, изменения будут потеряны."),
                       QStringLiteral("Закрыть без сохранения"));
 }
@@ -324,7 +319,7 @@ void TfrmMain::Button5Click() {
     lbePhrase->selectAll();
     rchReport->clear();
     reportLines_ = 0;
-    AnalysePhrase(ToCp1251(lbePhrase->text()), model_->Command, model_->ItemList,
+    AnalysePhrase(ToCp1251(lbePhrase->text()), model_.Command, model_.ItemList,
                   [this](const std::string& line) { Report(line); });
 }
 
@@ -345,7 +340,7 @@ int TfrmMain::SelectedElement() const {
 }
 
 TTemplate& TfrmMain::TemplateAt(int row) {
-    return model_->Command.Templates.at(static_cast<std::size_t>(row));
+    return model_.Command.Templates.at(static_cast<std::size_t>(row));
 }
 
 void TfrmMain::SelectTemplateRow(int row) {
@@ -371,7 +366,7 @@ void TfrmMain::UpdateTemplatesList() {
     const TProgramSelection program(programSelection_);
     const TSuspendedRedraw redraw(*lstTemplates);
     lstTemplates->clear();
-    const auto& templates = model_->Command.Templates;
+    const auto& templates = model_.Command.Templates;
     if (templates.empty()) {
         grbTemplate->hide();
         btnDelTemp->setEnabled(false);
@@ -415,12 +410,12 @@ void TfrmMain::RefreshTemplateButtons() {
 }
 
 bool TfrmMain::HasSomethingToSave() const {
-    return !model_->Command.Templates.empty() || !model_->Command.Verbs.empty();
+    return !model_.Command.Templates.empty() || !model_.Command.Verbs.empty();
 }
 
 void TfrmMain::RefreshSaveButton(TSaveRule rule) {
     const bool something =
-        !model_->Command.Templates.empty() || (rule == TSaveRule::AfterLoad && !model_->Command.Verbs.empty());
+        !model_.Command.Templates.empty() || (rule == TSaveRule::AfterLoad && !model_.Command.Verbs.empty());
     if (something) {
         btnSaveTemp->setEnabled(true);
     } else if (rule == TSaveRule::AfterEdit) {
@@ -431,9 +426,9 @@ void TfrmMain::RefreshSaveButton(TSaveRule rule) {
 // ---- Template commands ----
 
 void TfrmMain::Button1Click() {
-    auto& templates = model_->Command.Templates;
+    auto& templates = model_.Command.Templates;
     const std::size_t before = templates.size();
-    const bool markedBefore = unsaved_->TemplatesMarked();
+    const bool markedBefore = unsaved_.TemplatesMarked();
     templates.emplace_back();
     {
         const TProgramSelection program(programSelection_);
@@ -446,7 +441,7 @@ void TfrmMain::Button1Click() {
     UpdateTemplateList(added);
     btnAddTempClick();
     if (templates.size() == before && !markedBefore) {
-        unsaved_->TemplatesStored(); // the add was taken back: nothing changed after all
+        unsaved_.TemplatesStored(); // the add was taken back: nothing changed after all
     }
     RefreshSaveButton(TSaveRule::AfterEdit);
 }
@@ -456,9 +451,9 @@ void TfrmMain::btnDelTempClick() {
     if (s < 0) {
         return;
     }
-    auto& templates = model_->Command.Templates;
+    auto& templates = model_.Command.Templates;
     templates.erase(templates.begin() + s);
-    unsaved_->TemplatesChanged();
+    unsaved_.TemplatesChanged();
     {
         const TProgramSelection program(programSelection_);
         delete lstTemplates->takeItem(s);
@@ -483,9 +478,9 @@ void TfrmMain::MoveTemplate(int offset) {
     if (s < 0 || t < 0 || t >= lstTemplates->count()) {
         return;
     }
-    auto& templates = model_->Command.Templates;
+    auto& templates = model_.Command.Templates;
     std::swap(templates[static_cast<std::size_t>(s)], templates[static_cast<std::size_t>(t)]);
-    unsaved_->TemplatesChanged();
+    unsaved_.TemplatesChanged();
     {
         const TProgramSelection program(programSelection_);
         QListWidgetItem* row = lstTemplates->takeItem(s);
@@ -539,7 +534,7 @@ void TfrmMain::btnAddTempClick() {
     element.Code = static_cast<std::uint8_t>(frmTemplateElement_->CodeIndex());
     element.Param = frmTemplateElement_->ParameterText();
     tmpl.Elements.push_back(element);
-    unsaved_->TemplatesChanged();
+    unsaved_.TemplatesChanged();
     AppendElementRow(element);
     RefreshTemplateButtons();
     UpdateTemplatesItem(i);
@@ -553,7 +548,7 @@ void TfrmMain::btnDelTempElClick() {
     }
     auto& elements = TemplateAt(i).Elements;
     elements.erase(elements.begin() + s);
-    unsaved_->TemplatesChanged();
+    unsaved_.TemplatesChanged();
     {
         const TProgramSelection program(programSelection_);
         lsvTemplate->removeRow(s);
@@ -580,7 +575,7 @@ void TfrmMain::MoveElement(int offset) {
     }
     auto& elements = TemplateAt(i).Elements;
     std::swap(elements[static_cast<std::size_t>(s)], elements[static_cast<std::size_t>(t)]);
-    unsaved_->TemplatesChanged();
+    unsaved_.TemplatesChanged();
     UpdateTemplateList(i);
     SelectElementRow(t);
     UpdateTemplatesItem(i);
@@ -617,7 +612,7 @@ void TfrmMain::lsvTemplateDblClick() {
     }
     element.Param = frmTemplateElement_->ParameterText();
     if (element != before) {
-        unsaved_->TemplatesChanged();
+        unsaved_.TemplatesChanged();
     }
     UpdateTemplateList(i);
     UpdateTemplatesItem(i);
@@ -634,13 +629,13 @@ void TfrmMain::btnSaveTempClick() {
     if (!path) {
         return;
     }
-    if (RunFileOperation(prompts_, this, [&] { SaveTemplateFile(model_->Command, LocalPath(*path)); })) {
-        unsaved_->TemplatesStored();
+    if (RunFileOperation(prompts_, this, [&] { SaveTemplateFile(model_.Command, LocalPath(*path)); })) {
+        unsaved_.TemplatesStored();
     }
 }
 
 void TfrmMain::Button12Click() {
-    if (!MayDiscard(prompts_, this, *unsaved_, TWork::Templates,
+    if (!MayDiscard(prompts_, this, unsaved_, TWork::Templates,
                     QStringLiteral("Если загрузить другой файл шаблонов, изменения будут потеряны."),
                     QStringLiteral("Загрузить без сохранения"))) {
         return;
@@ -649,15 +644,15 @@ void TfrmMain::Button12Click() {
     if (!path) {
         return;
     }
-    if (!RunFileOperation(prompts_, this, [&] { LoadTemplateFile(model_->Command, LocalPath(*path)); })) {
+    if (!RunFileOperation(prompts_, this, [&] { LoadTemplateFile(model_.Command, LocalPath(*path)); })) {
         return;
     }
-    unsaved_->TemplatesStored();
+    unsaved_.TemplatesStored();
     if (frmDictionary_ != nullptr) {
         frmDictionary_->UpdateVerbsList();
     }
     UpdateTemplatesList();
-    if (!model_->Command.Templates.empty()) {
+    if (!model_.Command.Templates.empty()) {
         SelectTemplateRow(0);
         UpdateTemplateList(0);
     }

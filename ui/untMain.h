@@ -6,7 +6,6 @@
 #include "ui/unsaved_work.h"
 
 #include <QWidget>
-#include <memory>
 #include <string>
 
 class QFileDialog;
@@ -28,12 +27,11 @@ class TfrmMain final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TfrmMain)
 public:
-    explicit TfrmMain(IPrompts& prompts, QWidget* parent = nullptr);
+    // Edits the templates of model and marks in unsaved what its commands change (the dictionary
+    // window marks its part).
+    TfrmMain(TModel& model, TUnsavedWork& unsaved, IPrompts& prompts, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
-    TModel& Model() noexcept { return *model_; }
-    // What changed since the files were last loaded or saved; the dictionary window marks its part.
-    TUnsavedWork& UnsavedWork() noexcept { return *unsaved_; }
     // Both are created after this window, so start-up hands them over once they exist.
     void SetTemplateElementDialog(TfrmTemplateElement* dialog) noexcept { frmTemplateElement_ = dialog; }
     void SetDictionaryWindow(TfrmDictionary* window) noexcept { frmDictionary_ = window; }
@@ -59,7 +57,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormCreate();
     void CreateTemplatesGroup();
     void CreateTemplateGroup();
     void CreatePhraseControls();
@@ -121,9 +118,9 @@ private:
     QFileDialog* dlgSave = nullptr;
     QFileDialog* dlgOpen = nullptr;
 
+    TModel& model_;
+    TUnsavedWork& unsaved_;
     IPrompts& prompts_;
-    std::unique_ptr<TModel> model_;
-    std::unique_ptr<TUnsavedWork> unsaved_;
     TfrmTemplateElement* frmTemplateElement_ = nullptr;
     TfrmDictionary* frmDictionary_ = nullptr;
     bool programSelection_ = false;

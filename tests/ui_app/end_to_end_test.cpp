@@ -194,7 +194,7 @@ private slots:
         const QStringList report = Control<QPlainTextEdit>(main, "rchReport")->toPlainText().split(QLatin1Char('\n'));
         QCOMPARE(report.size(), qsizetype{37}); // the two credit lines end it
         QCOMPARE(report.mid(0, 35), ExpectedReport());
-        QCOMPARE(main.Model().Command.Parameters, (std::vector<std::size_t>{1, 1}));
+        QCOMPARE(windows->Model.Command.Parameters, (std::vector<std::size_t>{1, 1}));
         QVERIFY2(Problems(prompts).isEmpty(), qPrintable(Problems(prompts)));
     }
 

@@ -1,6 +1,7 @@
 // The item dialog: live editing of CurrentItem through one set of edits rebound per tab, the
 // lower case of its edits, the preview line and the main-word check on accepting.
 #include "tests/ui_dictionary/window_test_support.h"
+#include "ui/untDeclension.h"
 #include "ui/untItem.h"
 
 #include <QCheckBox>
@@ -56,6 +57,7 @@ class TItemDialogTest final : public QObject {
 
     TItem currentItem_{};
     TScriptedPrompts prompts_;
+    TfrmDeclension declension_;
     std::unique_ptr<TfrmItem> dialog_;
 
     void Show() {
@@ -89,6 +91,7 @@ private slots:
         currentItem_ = {};
         prompts_.Reset();
         dialog_ = std::make_unique<TfrmItem>(currentItem_, prompts_);
+        dialog_->SetDeclensionDialog(&declension_);
     }
 
     void cleanup() {

@@ -57,8 +57,8 @@ inline TEditorState Capture(const TfrmMain& main) {
 }
 
 // The lists mirror the model row for row: the template rows, and the element rows of the selected one.
-inline QString MirrorFault(TfrmMain& main) {
-    const auto& templates = main.Model().Command.Templates;
+inline QString MirrorFault(TfrmMain& main, const TModel& model) {
+    const auto& templates = model.Command.Templates;
     if (static_cast<int>(templates.size()) != Control<QListWidget>(main, "lstTemplates")->count()) {
         return QStringLiteral("%1 templates, %2 rows")
             .arg(templates.size())

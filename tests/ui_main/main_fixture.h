@@ -62,7 +62,7 @@ struct TMainFixture {
     std::unique_ptr<TWindows> windows = CreateWindows(prompts);
     TfrmMain& main = *windows->frmMain;
     TfrmTemplateElement& element = *windows->frmTemplateElement;
-    TModel& model = main.Model();
+    TModel& model = windows->Model;
 
     [[nodiscard]] QListWidget* Templates() const { return Control<QListWidget>(main, "lstTemplates"); }
     [[nodiscard]] QTableWidget* Elements() const { return Control<QTableWidget>(main, "lsvTemplate"); }

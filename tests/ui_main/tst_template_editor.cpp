@@ -188,7 +188,7 @@ private slots:
             c.Command(*f_);
         }
         QCOMPARE(Capture(f_->main), c.Expected);
-        QCOMPARE(MirrorFault(f_->main), QString());
+        QCOMPARE(MirrorFault(f_->main, f_->model), QString());
     }
 
     // Rows that the program selects itself never run the user's selection handlers. Were the move's
@@ -233,7 +233,7 @@ private slots:
         QTest::mouseClick(Control<QListWidget>(f_->main, "lstTemplates")->viewport(), Qt::LeftButton,
                           Qt::ControlModifier, rect.center());
         QCOMPARE(f_->main.SelectedTemplate(), 1);
-        QCOMPARE(MirrorFault(f_->main), QString());
+        QCOMPARE(MirrorFault(f_->main, f_->model), QString());
     }
 
     // Choosing a template with the keyboard shows it as a click does.

@@ -334,7 +334,7 @@ private slots:
         QVERIFY(stayedOpen);
         QVERIFY(focusBack);
         QCOMPARE(Control<QListWidget>(main, "lstTemplates")->item(0)->text(), U(" \"на\""));
-        QCOMPARE(main.Model().Command.Templates[0].Elements[0], (TElement{1, W("на")}));
+        QCOMPARE(windows->Model.Command.Templates[0].Elements[0], (TElement{1, W("на")}));
         QVERIFY(!windows->frmTemplateElement->isVisible());
     }
 };

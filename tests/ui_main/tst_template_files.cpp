@@ -51,7 +51,7 @@ private:
 
     // Loads the file through "Загрузить шаблоны..."; over unsaved templates the user goes on without saving.
     void Load(TMainFixture& f, const QString& path) {
-        if (f.main.UnsavedWork().TemplatesUnsaved()) {
+        if (f.windows->Unsaved.TemplatesUnsaved()) {
             f.prompts.ExpectDiscard(true);
         }
         f.prompts.ExpectFile(path);
@@ -194,6 +194,28 @@ private slots:
         QCOMPARE(Capture(f_->main), (TEditorState{{}, -1, false, {}, -1, "---", "---", true}));
         QCOMPARE(f_->model.Command.Verbs, std::vector<std::string>{W("взять")});
         QCOMPARE(Control<QListWidget>(*f_->windows->frmDictionary, "lstVerbs")->count(), 1);
+    }
+
+    // A load into a window fresh from start-up: the save button follows what the file held, verb
+    // forms counted, and the dictionary window, never shown yet, lists the file's verb forms.
+    void loadIntoFreshWindow_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<int>("verbs");
+        QTest::newRow("verb forms only") << Bytes(W("взять\r\nвозьми\r\n")) + QByteArray("\0\0", 2) << true << 2;
+        QTest::newRow("one template only")
+            << QByteArray("\0\x01\x01\0", 4) + Bytes(W("ВП")) + QByteArray("\0\0\0", 3) << true << 0;
+        QTest::newRow("nothing") << QByteArray("\0\0", 2) << false << 0;
+    }
+    void loadIntoFreshWindow() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, save);
+        QFETCH(int, verbs);
+        QVERIFY(!Control<QPushButton>(f_->main, "btnSaveTemp")->isEnabled());
+        WriteAll(Path("fresh.tem"), bytes);
+        Load(*f_, Path("fresh.tem"));
+        QCOMPARE(Control<QPushButton>(f_->main, "btnSaveTemp")->isEnabled(), save);
+        QCOMPARE(Control<QListWidget>(*f_->windows->frmDictionary, "lstVerbs")->count(), verbs);
     }
 
     // Nothing at all in the file: the save button stays as it was (a load never disables it).
