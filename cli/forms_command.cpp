@@ -27,30 +27,37 @@ constexpr int kExitGuessed = 1;
 constexpr std::size_t kLongestTextShown = 80; // bytes of a refused text that a message repeats
 
 constexpr const char* kFormsFooter =
-    "Each TEXT names one object in the nominative: a noun (сундук), or an adjective or participle\n"
-    "and a noun (старый сундук, запертая дверь). Without TEXT arguments, each line of standard input\n"
-    "is one (blank lines are passed over). The forms come from OpenCorpora's dictionary (CC BY-SA\n"
-    "3.0); a word it lacks is guessed by analogy with the dictionary's words of the same ending.\n"
-    "The adjective agrees with the noun's gender and animacy; plural-only nouns (ножницы) take the\n"
-    "plural, indeclinable ones (пальто) six equal forms. ПП is the ordinary prepositional (о шкафе);\n"
-    "the second locative (в шкафу) comes as an alternative. ё is written where the dictionary has it\n"
-    "(--keep-yo, the default); --no-yo writes е instead.\n"
+    "Each TEXT names one object in the nominative: a noun (сундук, диван-кровать), an adjective used\n"
+    "as a noun (больной), an adjective or participle and a noun (старый сундук, запертая дверь), or a\n"
+    "noun and a second word: a noun (змей горыныч), a postposed adjective (кощей бессмертный) or a\n"
+    "genitive that stays (мешок золота); of two words the first fills the prefix. Without TEXT\n"
+    "arguments, each line of standard input is one (blank lines are passed over). The forms come from\n"
+    "OpenCorpora's dictionary (CC BY-SA 3.0); a word it lacks is guessed by analogy with the\n"
+    "dictionary's words of the same ending. The adjective agrees with the noun's gender and animacy,\n"
+    "and its gender as typed decides a noun of common gender (старый судья); plural-only nouns\n"
+    "(ножницы) and plurals (пчёлы) take the plural, indeclinable ones (пальто) six equal forms. Both\n"
+    "halves of a hyphenated noun decline. ПП is the ordinary prepositional (о шкафе); the second\n"
+    "locative (в шкафу) comes as an alternative. ё is written where the dictionary has it (--keep-yo,\n"
+    "the default); --no-yo writes е instead.\n"
     "\n"
     "--gender and --animate/--inanimate choose among the dictionary's entries of a word (лев the\n"
-    "animal or the currency) and restrict a guess; a word without an entry of that gender or\n"
-    "animacy is guessed.\n"
+    "animal or the currency). When no entry fits, each changes only what it names: animacy the\n"
+    "accusative (ВП as РП for animate, as ИП for inanimate, where the language makes it so), gender\n"
+    "the adjective's agreement; the noun keeps its own forms. A guess keeps to them.\n"
     "\n"
-    "Text output: a line per text, \"TEXT: the six forms (gender, animacy[, guessed])\", then the\n"
-    "alternatives after \"or:\".\n"
+    "Text output: a line per text, \"TEXT: the six forms (gender, animacy[, locative][, guessed])\",\n"
+    "then the alternatives after \"or:\", each with its labels.\n"
     "--json: one JSON object per text and line:\n"
     "  {\"text\": \"старый сундук\", \"object\": {\"prefix\": [\"стар\", \"ый\", \"ого\", \"ому\", \"ый\", \"ым\", "
     "\"ом\"],\n"
-    "   \"main\": [\"сундук\", \"\", \"а\", \"у\", \"\", \"ом\", \"е\"]}, \"gender\": \"m\", \"animate\": false,\n"
-    "   \"guessed\": false, \"alternatives\": [...]}\n"
+    "   \"main\": [\"сундук\", \"\", \"а\", \"у\", \"\", \"ом\", \"е\"]}, \"gender\": \"m\", \"number\": "
+    "\"singular\",\n"
+    "   \"animate\": false, \"locative\": false, \"guessed\": false, \"alternatives\": [...]}\n"
     "object is a dictionary object as export writes it (stem and six endings, in case order ИП РП ДП\n"
-    "ВП ТП ПП); each alternative is an object of the same shape: first the object with the second\n"
-    "locative, when the dictionary has one, then the other entries of the word, most frequent first.\n"
-    "gender is m, f, n or pl (plural only).\n"
+    "ВП ТП ПП); each alternative is an object of the same shape with its own labels: first the object\n"
+    "with the second locative, when the dictionary has one, then the other entries of the word, most\n"
+    "frequent first. gender is m, f, n or pl (named in the plural); number singular or plural;\n"
+    "locative true where ПП holds the second locative.\n"
     "\n"
     "-o FILE also writes the objects made (the first reading of each text) as a dictionary file, as\n"
     "the window's save does: the extension is replaced by .dic, and the file is replaced only once\n"
@@ -58,8 +65,10 @@ constexpr const char* kFormsFooter =
     "\n"
     "Exit status: 0 when every text was found in the dictionary, 1 when the forms of some were\n"
     "guessed, 2 on a usage error, a file that cannot be written, or a text that was refused (named on\n"
-    "standard error; the others are still made): characters outside Windows-1251, no word, more than\n"
-    "an adjective and a noun, two nouns, no noun, or something that is not a Russian word.";
+    "standard error; the others are still made): characters outside Windows-1251, no word, three\n"
+    "words or more, a first word that is neither an adjective nor a noun, no noun, an adjective of\n"
+    "another gender than its noun (старое дверь), a form that is not the nominative (книгу: its\n"
+    "nominative is named), or something that is not a Russian word.";
 
 struct TFormsCliOptions {
     bool Json = false;
@@ -117,7 +126,21 @@ TFormsOptions MorphologyOptions(const TFormsCliOptions& options) {
     return forms;
 }
 
-std::string RefusalText(const TFormsResult& result) {
+// The text's words as typed, for naming one in a message.
+std::vector<std::string> TypedWords(std::string_view utf8Text) {
+    std::vector<std::string> words;
+    std::size_t pos = 0;
+    while ((pos = utf8Text.find_first_not_of(" \t", pos)) != std::string_view::npos) {
+        const std::size_t end = std::min(utf8Text.find_first_of(" \t", pos), utf8Text.size());
+        words.emplace_back(utf8Text.substr(pos, end - pos));
+        pos = end;
+    }
+    return words;
+}
+
+std::string RefusalText(const TFormsResult& result, std::string_view utf8Text) {
+    const std::vector<std::string> words = TypedWords(utf8Text);
+    const std::string word = result.RefusedWord < words.size() ? words[result.RefusedWord] : std::string();
     switch (*result.Refusal) {
     case TFormsRefusal::Empty:
         return "no word";
@@ -125,11 +148,15 @@ std::string RefusalText(const TFormsResult& result) {
         return "word " + std::to_string(result.RefusedWord + 1) +
                " is not a Russian word (only Russian letters, and hyphens inside a word)";
     case TFormsRefusal::TooManyWords:
-        return "more than one adjective and one noun";
+        return "three words or more: an object is named by one word or two";
     case TFormsRefusal::SeveralNouns:
-        return "two nouns: the first word is not an adjective";
+        return "the first word is neither an adjective nor a noun of the dictionary";
     case TFormsRefusal::NoNoun:
-        return "no noun: the last word is an adjective";
+        return "no noun: only adjectives, and none used as a noun";
+    case TFormsRefusal::GenderMismatch:
+        return "\"" + PrintableUtf8(CutForMessage(word)) + "\" does not agree in gender with the noun";
+    case TFormsRefusal::NotNominative:
+        return "not a nominative; the nominative is \"" + Cp1251ToUtf8(result.Nominative) + "\"";
     }
     return "refused";
 }
@@ -149,25 +176,33 @@ TJson ObjectJson(const TItem& item) {
     return object;
 }
 
-// The objects after the first reading's own: its second locative, then the other readings, each
-// with its own second locative; an object already listed is not listed again.
-std::vector<TItem> Alternatives(const TFormsResult& result) {
-    std::vector<TItem> objects = {result.Candidates.front().Item};
-    const auto add = [&objects](const TItem& item) {
-        if (std::find(objects.begin(), objects.end(), item) == objects.end()) {
-            objects.push_back(item);
+// A reading as it is shown: the object and what it is.
+struct TShownReading {
+    TItem Item;
+    TGender Gender = TGender::Masculine;
+    bool Animate = false;
+    bool Guessed = false;
+    bool Locative = false; // the second locative in the ПП slot
+};
+
+// Every reading in order: each candidate, then its second locative; an object already listed is
+// not listed again.
+std::vector<TShownReading> Readings(const TFormsResult& result) {
+    std::vector<TShownReading> readings;
+    const auto add = [&readings](const TItem& item, const TFormsCandidate& candidate, bool locative) {
+        const bool listed = std::any_of(readings.begin(), readings.end(),
+                                        [&item](const TShownReading& shown) { return shown.Item == item; });
+        if (!listed) {
+            readings.push_back({item, candidate.Gender, candidate.Animate, candidate.Guessed, locative});
         }
     };
-    for (std::size_t i = 0; i < result.Candidates.size(); ++i) {
-        if (i > 0) {
-            add(result.Candidates[i].Item);
-        }
-        if (result.Candidates[i].Locative) {
-            add(*result.Candidates[i].Locative);
+    for (const TFormsCandidate& candidate : result.Candidates) {
+        add(candidate.Item, candidate, false);
+        if (candidate.Locative) {
+            add(*candidate.Locative, candidate, true);
         }
     }
-    objects.erase(objects.begin());
-    return objects;
+    return readings;
 }
 
 // "старый сундук, старого сундука, ...": the six forms of the object.
@@ -186,27 +221,40 @@ std::string ReadableForms(const TItem& item) {
     return text;
 }
 
+// "(m, animate, locative, guessed)"
+std::string ReadableLabels(const TShownReading& reading) {
+    return " (" + GenderName(reading.Gender) + ", " + (reading.Animate ? "animate" : "inanimate") +
+           (reading.Locative ? ", locative" : "") + (reading.Guessed ? ", guessed" : "") + ")";
+}
+
+void AddLabels(TJson& record, const TShownReading& reading) {
+    record["gender"] = GenderName(reading.Gender);
+    record["number"] = reading.Gender == TGender::Plural ? "plural" : "singular";
+    record["animate"] = reading.Animate;
+    record["locative"] = reading.Locative;
+    record["guessed"] = reading.Guessed;
+}
+
 void PrintResult(std::string_view utf8Text, const TFormsResult& result, bool json, std::ostream& out) {
-    const TFormsCandidate& first = result.Candidates.front();
-    const std::vector<TItem> alternatives = Alternatives(result);
+    const std::vector<TShownReading> readings = Readings(result);
+    const TShownReading& first = readings.front();
     if (json) {
         TJson record = TJson::object();
         record["text"] = std::string(utf8Text);
         record["object"] = ObjectJson(first.Item);
-        record["gender"] = GenderName(first.Gender);
-        record["animate"] = first.Animate;
-        record["guessed"] = first.Guessed;
+        AddLabels(record, first);
         record["alternatives"] = TJson::array();
-        for (const TItem& item : alternatives) {
-            record["alternatives"].push_back(ObjectJson(item));
+        for (std::size_t i = 1; i < readings.size(); ++i) {
+            TJson alternative = ObjectJson(readings[i].Item);
+            AddLabels(alternative, readings[i]);
+            record["alternatives"].push_back(std::move(alternative));
         }
         out << record.dump(-1, ' ', false, TJson::error_handler_t::strict) << '\n';
         return;
     }
-    out << utf8Text << ": " << ReadableForms(first.Item) << " (" << GenderName(first.Gender) << ", "
-        << (first.Animate ? "animate" : "inanimate") << (first.Guessed ? ", guessed" : "") << ")";
-    for (const TItem& item : alternatives) {
-        out << "; or: " << ReadableForms(item);
+    out << utf8Text << ": " << ReadableForms(first.Item) << ReadableLabels(first);
+    for (std::size_t i = 1; i < readings.size(); ++i) {
+        out << "; or: " << ReadableForms(readings[i].Item) << ReadableLabels(readings[i]);
     }
     out << '\n';
 }
@@ -225,7 +273,7 @@ public:
         }
         const TFormsResult result = morphology::FormsFromNominative(*text.Bytes, forms_);
         if (result.Refusal) {
-            Refuse(utf8Text, label, RefusalText(result));
+            Refuse(utf8Text, label, RefusalText(result, utf8Text));
             return;
         }
         anyGuessed_ = anyGuessed_ || result.Candidates.front().Guessed;

@@ -8,14 +8,19 @@
 namespace veltron::morphology {
 namespace {
 
+constexpr std::size_t kNominative = 0;
+constexpr std::size_t kGenitive = 1;
 constexpr std::size_t kAccusative = 3;
 constexpr std::size_t kPrepositional = 5;
 constexpr unsigned char kYo = 0xb8;
 constexpr unsigned char kYe = 0xe5;
-// The nominatives of an adjective pattern: masculine, feminine, neuter, plural.
+constexpr char kHyphen = '-';
+// The nominatives of an adjective pattern: masculine, feminine, neuter, plural (in TGender's order).
 constexpr std::array<std::size_t, 4> kNominativeSlots = {0, 7, 13, 19};
 // A guessed adjective must end with a full adjective ending (-ый, -ая, -ее...), not a bare stem.
 constexpr std::size_t kShortestGuessedEnding = 2;
+
+using TCaseForms = std::array<std::string, kCaseCount>;
 
 // The slot of an adjective pattern that agrees with a noun in one case. The 26 slots: masculine
 // six cases and the animate accusative (0-6), feminine (7-12), neuter (13-18), plural six cases
@@ -35,7 +40,11 @@ std::size_t AgreementSlot(TGender gender, bool animate, std::size_t caseIndex) {
 }
 
 std::size_t NominativeSlot(TGender gender) {
-    return AgreementSlot(gender, false, 0);
+    return AgreementSlot(gender, false, kNominative);
+}
+
+unsigned GenderBit(TGender gender) {
+    return 1U << static_cast<unsigned>(gender);
 }
 
 bool IsLetter(unsigned char c) {
@@ -44,11 +53,12 @@ bool IsLetter(unsigned char c) {
 
 // Russian small letters, with hyphens only between letters (диван-кровать).
 bool IsWord(std::string_view word) {
-    if (word.empty() || word.front() == '-' || word.back() == '-' || word.find("--") != std::string_view::npos) {
+    if (word.empty() || word.front() == kHyphen || word.back() == kHyphen ||
+        word.find("--") != std::string_view::npos) {
         return false;
     }
     return std::all_of(word.begin(), word.end(),
-                       [](char c) { return c == '-' || IsLetter(static_cast<unsigned char>(c)); });
+                       [](char c) { return c == kHyphen || IsLetter(static_cast<unsigned char>(c)); });
 }
 
 std::vector<std::string> SplitWords(std::string_view text) {
@@ -76,48 +86,126 @@ bool EndsWithFolded(std::string_view word, std::string_view suffix) {
     return word.size() >= suffix.size() && EqualFolded(word.substr(word.size() - suffix.size()), suffix);
 }
 
-// Forms of a word, each the stem followed by one of the pattern's suffixes.
-template <std::size_t N>
-std::array<std::string, N> Forms(std::string_view stem, std::span<const std::string_view> suffixes,
-                                 const std::array<std::size_t, N>& slots) {
-    std::array<std::string, N> forms;
-    for (std::size_t i = 0; i < N; ++i) {
-        forms[i] = std::string(stem) + std::string(suffixes[slots[i]]);
-    }
-    return forms;
+// First parts of compound nouns that stay as they are while the second part declines
+// (интернет-кафе, бизнес-центр, пресс-служба).
+bool IsInvariableFirstPart(std::string_view part) {
+    static const std::vector<std::string> parts = [] {
+        std::vector<std::string> list;
+        for (const char* utf8 :
+             {"интернет", "бизнес", "веб",  "пресс", "экс",  "вице",  "лейб",   "обер",   "унтер", "штаб",
+              "блиц",     "топ",    "поп",  "рок",   "арт",  "шоу",   "фитнес", "онлайн", "офис",  "секс",
+              "кибер",    "супер",  "мега", "гипер", "мини", "макси", "медиа",  "фото",   "видео", "аудио",
+              "эко",      "евро",   "авиа", "авто",  "мото", "вело",  "радио",  "теле",   "стоп"}) {
+            list.push_back(Cp1251(utf8));
+        }
+        return list;
+    }();
+    return std::find(parts.begin(), parts.end(), part) != parts.end();
 }
 
-// One way to read the noun: its six case forms and the second locative.
+// One way to read a noun: its six case forms and the second locative.
 struct TNounReading {
     std::array<std::string, kNounPatternSize> Forms;
+    TGender Gender = TGender::Masculine;
+    bool Animate = false;
+    bool CommonGender = false; // masculine or feminine agreement (сирота)
+    bool Guessed = false;
+
+    friend bool operator==(const TNounReading&, const TNounReading&) = default;
+};
+
+// One way to read an adjective: its 26 agreement forms, and the genders whose nominative was typed.
+struct TAdjectiveReading {
+    std::array<std::string, kAdjectivePatternSize> Forms;
+    unsigned TypedGenders = 0; // GenderBit of each
+    bool Guessed = false;
+    bool Substantive = false; // also used as a noun (больной)
+    std::uint8_t Frequency = 0;
+};
+
+// What the object is made of: the prefix word's forms (none, or an adjective or noun before the
+// main word), the main word's forms and second locative.
+struct TObjectReading {
+    std::optional<TCaseForms> Prefix;
+    TCaseForms Main;
+    std::string MainLocative;
     TGender Gender = TGender::Masculine;
     bool Animate = false;
     bool Guessed = false;
 };
 
-// One way to read the adjective: its 26 agreement forms.
-struct TAdjectiveReading {
-    std::array<std::string, kAdjectivePatternSize> Forms;
-    bool Guessed = false;
-};
-
-template <std::size_t N> constexpr std::array<std::size_t, N> Identity() {
-    std::array<std::size_t, N> slots{};
+template <std::size_t N>
+std::array<std::string, N> Forms(std::string_view stem, std::span<const std::string_view> suffixes) {
+    std::array<std::string, N> forms;
     for (std::size_t i = 0; i < N; ++i) {
-        slots[i] = i;
+        forms[i] = std::string(stem) + std::string(suffixes[i]);
     }
-    return slots;
+    return forms;
+}
+
+TCaseForms CaseForms(const TNounReading& noun) {
+    TCaseForms forms;
+    std::copy_n(noun.Forms.begin(), kCaseCount, forms.begin());
+    return forms;
+}
+
+TCaseForms Agreeing(const TAdjectiveReading& adjective, TGender gender, bool animate) {
+    TCaseForms forms;
+    for (std::size_t k = 0; k < kCaseCount; ++k) {
+        forms[k] = adjective.Forms[AgreementSlot(gender, animate, k)];
+    }
+    return forms;
+}
+
+// The accusative follows animacy where the language makes it: a masculine noun of the second
+// declension in the singular (кота, but стол), and every noun in the plural (котов, but столы).
+void ChangeAnimacy(TNounReading& noun, bool animate) {
+    auto& forms = noun.Forms;
+    const bool follows = noun.Gender == TGender::Masculine || noun.Gender == TGender::Plural;
+    if (follows &&
+        (EqualFolded(forms[kAccusative], forms[kNominative]) || EqualFolded(forms[kAccusative], forms[kGenitive]))) {
+        forms[kAccusative] = animate ? forms[kGenitive] : forms[kNominative];
+    }
+    noun.Animate = animate;
+}
+
+// The gender an adjective as typed agrees in with the noun, if it agrees at all.
+std::optional<TGender> Agreement(const TAdjectiveReading& adjective, const TNounReading& noun) {
+    if ((adjective.TypedGenders & GenderBit(noun.Gender)) != 0) {
+        return noun.Gender;
+    }
+    if (noun.CommonGender) {
+        for (const TGender gender : {TGender::Masculine, TGender::Feminine}) {
+            if ((adjective.TypedGenders & GenderBit(gender)) != 0) {
+                return gender;
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 class TReader {
 public:
     TReader(const TFormsTable& table, const TFormsOptions& options) : table_(table), options_(options) {
-        if (options.Gender) {
-            filter_.Gender = &*options.Gender;
+        if (options_.Gender) {
+            filter_.Gender = &*options_.Gender;
         }
-        if (options.Animate) {
-            filter_.Animate = &*options.Animate;
+        if (options_.Animate) {
+            filter_.Animate = &*options_.Animate;
         }
+    }
+    TReader(const TReader&) = delete;
+    TReader& operator=(const TReader&) = delete;
+    TReader(TReader&&) = delete;
+    TReader& operator=(TReader&&) = delete;
+    ~TReader() = default;
+
+    // The same table without the hints: for a word that is not the head of the object.
+    [[nodiscard]] TFormsOptions Unhinted() const {
+        TFormsOptions plain = options_;
+        plain.Gender.reset();
+        plain.Animate.reset();
+        return plain;
     }
 
     [[nodiscard]] std::vector<TEntry> Entries(std::string_view word, TEntryKind kind) const {
@@ -132,20 +220,220 @@ public:
         return found;
     }
 
-    [[nodiscard]] std::vector<TNounReading> Nouns(std::string_view word) const {
+    // The forms of a noun the dictionary has other than its nominative singular.
+    [[nodiscard]] std::vector<TFormsTable::TNounForm> OtherForms(std::string_view word) const {
+        return options_.GuessOnly ? std::vector<TFormsTable::TNounForm>{} : table_.FindNounForm(word);
+    }
+
+    // The dictionary's readings of a nominative: its nouns, or else the nouns whose nominative
+    // plural it is (пчёлы); the hints applied. Empty when the dictionary has none.
+    [[nodiscard]] std::vector<TNounReading> KnownNouns(std::string_view word) const {
         std::vector<TNounReading> readings;
         for (const TEntry& entry : Entries(word, TEntryKind::Noun)) {
-            if (filter_.Accepts(entry)) {
-                readings.push_back(Noun(entry, false));
+            readings.push_back(Noun(entry));
+        }
+        if (readings.empty()) {
+            for (const auto& form : OtherForms(word)) {
+                if (form.Plural && form.Case == kNominative) {
+                    readings.push_back(Plural(form.Entry));
+                }
             }
         }
-        if (!readings.empty()) {
+        return Hinted(readings);
+    }
+
+    // Every reading of a noun: the dictionary's, a compound's of its halves, or a guess.
+    [[nodiscard]] std::vector<TNounReading> Nouns(std::string_view word) const {
+        std::vector<TNounReading> readings = KnownNouns(word);
+        if (readings.empty() && word.find(kHyphen) != std::string_view::npos) {
+            readings = Compound(word);
+        }
+        return readings.empty() ? Guessed(word) : readings;
+    }
+
+    // The adjective readings of a nominative the dictionary has: the most frequent adjective
+    // first, and between equally frequent ones, those whose nominative was typed for `gender`.
+    [[nodiscard]] std::vector<TAdjectiveReading> KnownAdjectives(std::string_view word) const {
+        std::vector<TAdjectiveReading> found;
+        if (options_.GuessOnly) {
+            return found;
+        }
+        for (std::uint16_t p = 0; p < table_.AdjectivePatternCount(); ++p) {
+            const auto pattern = table_.AdjectivePattern(p);
+            for (std::size_t g = 0; g < kNominativeSlots.size(); ++g) {
+                const std::string_view ending = pattern[kNominativeSlots[g]];
+                if (!EndsWithFolded(word, ending)) {
+                    continue;
+                }
+                const std::string stem(word.substr(0, word.size() - ending.size()));
+                for (const TEntry& entry : Entries(stem + std::string(pattern[0]), TEntryKind::Adjective)) {
+                    if (entry.Pattern == p) {
+                        Add(found, {Forms<kAdjectivePatternSize>(entry.Stem, pattern), 1U << g, false,
+                                    entry.Substantive, entry.Frequency});
+                    }
+                }
+            }
+        }
+        std::stable_sort(found.begin(), found.end(),
+                         [](const auto& a, const auto& b) { return a.Frequency > b.Frequency; });
+        return found;
+    }
+
+    // The adjective pattern that the typed nominative can end with and that the dictionary's
+    // adjectives of the same ending follow.
+    [[nodiscard]] std::optional<TAdjectiveReading> GuessAdjective(std::string_view word) const {
+        const TEntryFilter adjectives{TEntryKind::Adjective};
+        for (std::size_t g = 0; g < kNominativeSlots.size(); ++g) {
+            for (std::uint16_t p = 0; p < table_.AdjectivePatternCount(); ++p) {
+                const auto pattern = table_.AdjectivePattern(p);
+                const std::string_view ending = pattern[kNominativeSlots[g]];
+                if (ending.size() < kShortestGuessedEnding || ending.size() >= word.size() ||
+                    !EndsWithFolded(word, ending)) {
+                    continue;
+                }
+                const std::string stem(word.substr(0, word.size() - ending.size()));
+                const auto guesses = table_.Guess(stem + std::string(pattern[0]), adjectives);
+                if (!guesses.empty() && guesses.front().Entry.Pattern == p) {
+                    return TAdjectiveReading{Forms<kAdjectivePatternSize>(stem, pattern), 1U << g, true, false, 0};
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The nominative of an adjective's form agreeing with a noun of `gender` (старого: старый),
+    // or the form itself when the dictionary has no adjective with that form.
+    [[nodiscard]] std::string AdjectiveNominative(std::string_view word, TGender gender) const {
+        for (std::uint16_t p = 0; p < table_.AdjectivePatternCount(); ++p) {
+            const auto pattern = table_.AdjectivePattern(p);
+            for (const std::string_view ending : pattern) {
+                if (!EndsWithFolded(word, ending)) {
+                    continue;
+                }
+                const std::string stem(word.substr(0, word.size() - ending.size()));
+                for (const TEntry& entry : Entries(stem + std::string(pattern[0]), TEntryKind::Adjective)) {
+                    if (entry.Pattern == p) {
+                        return std::string(entry.Stem) + std::string(pattern[NominativeSlot(gender)]);
+                    }
+                }
+            }
+        }
+        return std::string(word);
+    }
+
+    [[nodiscard]] std::string Nominative(const TEntry& noun) const {
+        return std::string(noun.Stem) + std::string(table_.NounPattern(noun.Pattern)[0]);
+    }
+
+    [[nodiscard]] const TFormsOptions& Options() const noexcept { return options_; }
+    [[nodiscard]] const TFormsTable& Table() const noexcept { return table_; }
+
+private:
+    static void Add(std::vector<TAdjectiveReading>& found, TAdjectiveReading reading) {
+        for (auto& known : found) {
+            if (known.Forms == reading.Forms) {
+                known.TypedGenders |= reading.TypedGenders;
+                return;
+            }
+        }
+        found.push_back(std::move(reading));
+    }
+
+    [[nodiscard]] TNounReading Noun(const TEntry& entry) const {
+        TNounReading reading;
+        reading.Forms = Forms<kNounPatternSize>(entry.Stem, table_.PatternOf(entry));
+        reading.Gender = entry.Gender;
+        reading.Animate = entry.Animate;
+        reading.CommonGender = entry.CommonGender;
+        return reading;
+    }
+
+    [[nodiscard]] TNounReading Plural(const TEntry& entry) const {
+        TNounReading reading;
+        std::array<std::string, kPluralPatternSize> forms;
+        (void)table_.PluralForms(entry, forms);
+        std::copy(forms.begin(), forms.end(), reading.Forms.begin());
+        reading.Forms[kLocativeSlot] = forms[kPrepositional];
+        reading.Gender = TGender::Plural;
+        reading.Animate = entry.Animate;
+        return reading;
+    }
+
+    // The readings the hints choose; when none fits, every reading with only what the hints
+    // name changed.
+    [[nodiscard]] std::vector<TNounReading> Hinted(const std::vector<TNounReading>& readings) const {
+        std::vector<TNounReading> fitting;
+        for (TNounReading reading : readings) {
+            const bool genderFits = !options_.Gender || reading.Gender == *options_.Gender ||
+                                    (reading.CommonGender &&
+                                     (*options_.Gender == TGender::Masculine || *options_.Gender == TGender::Feminine));
+            if (genderFits && (!options_.Animate || reading.Animate == *options_.Animate)) {
+                if (options_.Gender) {
+                    reading.Gender = *options_.Gender;
+                }
+                fitting.push_back(std::move(reading));
+            }
+        }
+        if (!fitting.empty()) {
+            return fitting;
+        }
+        std::vector<TNounReading> changed;
+        for (TNounReading reading : readings) {
+            if (options_.Animate) {
+                ChangeAnimacy(reading, *options_.Animate);
+            }
+            if (options_.Gender) {
+                reading.Gender = *options_.Gender;
+            }
+            if (std::find(changed.begin(), changed.end(), reading) == changed.end()) {
+                changed.push_back(std::move(reading));
+            }
+        }
+        return changed;
+    }
+
+    // A hyphenated noun the dictionary lacks: both halves decline, each by its own reading, and an
+    // indeclinable half stays; gender and animacy come from the first half (диван-кровать: m),
+    // or from the second after a first part that never declines (интернет-кафе: n).
+    [[nodiscard]] std::vector<TNounReading> Compound(std::string_view word) const {
+        const std::size_t hyphen = word.find(kHyphen);
+        const std::string_view first = word.substr(0, hyphen + 1);
+        const std::string_view firstWord = word.substr(0, hyphen);
+        const std::string_view second = word.substr(hyphen + 1);
+        std::vector<TNounReading> readings;
+        if (IsInvariableFirstPart(firstWord)) {
+            for (TNounReading reading : Nouns(second)) {
+                for (auto& form : reading.Forms) {
+                    form.insert(0, first);
+                }
+                readings.push_back(std::move(reading));
+            }
             return readings;
         }
-        // Not in the dictionary, or not with the gender and animacy given: by analogy.
+        const TReader plain(table_, Unhinted());
+        const TNounReading tail = plain.Nouns(second).front();
+        for (TNounReading head : Nouns(firstWord)) {
+            for (std::size_t k = 0; k < kCaseCount; ++k) {
+                head.Forms[k] += kHyphen + tail.Forms[k];
+            }
+            head.Forms[kLocativeSlot] = head.Forms[kPrepositional];
+            head.Guessed = head.Guessed || tail.Guessed;
+            readings.push_back(std::move(head));
+        }
+        return readings;
+    }
+
+    // A word the dictionary lacks, or lacks with the gender and animacy given: by analogy.
+    [[nodiscard]] std::vector<TNounReading> Guessed(std::string_view word) const {
+        std::vector<TNounReading> readings;
         for (auto guess : table_.Guess(word, filter_)) {
             guess.Entry.Stem = word.substr(0, guess.StemSize);
-            readings.push_back(Noun(guess.Entry, true));
+            TNounReading reading = Noun(guess.Entry);
+            if (guess.Entry.CommonGender && options_.Gender) {
+                reading.Gender = *options_.Gender;
+            }
+            reading.Guessed = true;
+            readings.push_back(std::move(reading));
         }
         if (readings.empty()) {
             // Nothing shares even its last letter: an indeclinable word is the safest guess.
@@ -159,95 +447,8 @@ public:
         return readings;
     }
 
-    // The adjective readings: the most frequent adjective first, and between equally frequent
-    // ones, those whose nominative for `gender` was typed.
-    [[nodiscard]] std::vector<TAdjectiveReading> Adjectives(std::string_view word, TGender gender) const {
-        std::vector<TRankedAdjective> found;
-        if (!options_.GuessOnly) {
-            for (std::uint16_t p = 0; p < table_.AdjectivePatternCount(); ++p) {
-                for (const std::size_t slot : kNominativeSlots) {
-                    AddKnownAdjective(word, p, slot, slot == NominativeSlot(gender), found);
-                }
-            }
-        }
-        std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-            return a.Frequency != b.Frequency ? a.Frequency > b.Frequency : a.Agrees && !b.Agrees;
-        });
-        std::vector<TAdjectiveReading> readings;
-        readings.reserve(found.size());
-        for (auto& ranked : found) {
-            readings.push_back(std::move(ranked.Reading));
-        }
-        if (readings.empty()) {
-            if (auto guess = GuessAdjective(word, gender)) {
-                readings.push_back(*guess);
-            }
-        }
-        return readings;
-    }
-
-private:
-    [[nodiscard]] TNounReading Noun(const TEntry& entry, bool guessed) const {
-        TNounReading reading;
-        reading.Forms = Forms(entry.Stem, table_.PatternOf(entry), Identity<kNounPatternSize>());
-        reading.Gender = entry.Gender;
-        if (entry.CommonGender && options_.Gender &&
-            (*options_.Gender == TGender::Masculine || *options_.Gender == TGender::Feminine)) {
-            reading.Gender = *options_.Gender;
-        }
-        reading.Animate = entry.Animate;
-        reading.Guessed = guessed;
-        return reading;
-    }
-
-    struct TRankedAdjective {
-        TAdjectiveReading Reading;
-        std::uint8_t Frequency;
-        bool Agrees; // the typed word is the nominative for the noun's gender
-    };
-
-    void AddKnownAdjective(std::string_view word, std::uint16_t p, std::size_t slot, bool agrees,
-                           std::vector<TRankedAdjective>& out) const {
-        const auto pattern = table_.AdjectivePattern(p);
-        if (!EndsWithFolded(word, pattern[slot])) {
-            return;
-        }
-        const std::string stem(word.substr(0, word.size() - pattern[slot].size()));
-        for (const TEntry& entry : Entries(stem + std::string(pattern[0]), TEntryKind::Adjective)) {
-            if (entry.Pattern == p) {
-                out.push_back(
-                    {{Forms(entry.Stem, pattern, Identity<kAdjectivePatternSize>()), false}, entry.Frequency, agrees});
-            }
-        }
-    }
-
-    // The adjective pattern that the typed nominative can end with and that the dictionary's
-    // adjectives of the same ending follow.
-    [[nodiscard]] std::optional<TAdjectiveReading> GuessAdjective(std::string_view word, TGender gender) const {
-        const TEntryFilter adjectives{TEntryKind::Adjective};
-        std::vector<std::size_t> slots = {NominativeSlot(gender)};
-        slots.insert(slots.end(), kNominativeSlots.begin(), kNominativeSlots.end());
-        for (const std::size_t slot : slots) {
-            for (std::uint16_t p = 0; p < table_.AdjectivePatternCount(); ++p) {
-                const auto pattern = table_.AdjectivePattern(p);
-                const std::string_view ending = pattern[slot];
-                if (ending.size() < kShortestGuessedEnding || ending.size() >= word.size() ||
-                    !EndsWithFolded(word, ending)) {
-                    continue;
-                }
-                const std::string stem(word.substr(0, word.size() - ending.size()));
-                const auto guesses = table_.Guess(stem + std::string(pattern[0]), adjectives);
-                if (!guesses.empty() && guesses.front().Entry.Pattern == p) {
-                    return TAdjectiveReading{Forms(std::string_view(stem), pattern, Identity<kAdjectivePatternSize>()),
-                                             true};
-                }
-            }
-        }
-        return std::nullopt;
-    }
-
     const TFormsTable& table_;
-    const TFormsOptions& options_;
+    TFormsOptions options_;
     TEntryFilter filter_;
 };
 
@@ -259,7 +460,7 @@ void WriteYo(std::string& form, bool keepYo) {
 
 // A word's stem (the longest common beginning of its six forms) and six endings, into the item
 // from slot `base` on.
-void FillWord(TItem& item, std::size_t base, std::array<std::string, kCaseCount> forms, bool keepYo) {
+void FillWord(TItem& item, std::size_t base, TCaseForms forms, bool keepYo) {
     for (auto& form : forms) {
         WriteYo(form, keepYo);
     }
@@ -277,34 +478,33 @@ void FillWord(TItem& item, std::size_t base, std::array<std::string, kCaseCount>
     }
 }
 
-TItem MakeItem(const TNounReading& noun, const TAdjectiveReading* adjective, bool locative, bool keepYo) {
+TItem MakeItem(const TObjectReading& object, bool locative, bool keepYo) {
     TItem item;
-    if (adjective != nullptr) {
-        std::array<std::string, kCaseCount> forms;
-        for (std::size_t k = 0; k < kCaseCount; ++k) {
-            forms[k] = adjective->Forms[AgreementSlot(noun.Gender, noun.Animate, k)];
-        }
-        FillWord(item, kPrefixStemSlot, forms, keepYo);
+    if (object.Prefix) {
+        FillWord(item, kPrefixStemSlot, *object.Prefix, keepYo);
     }
-    std::array<std::string, kCaseCount> forms;
-    std::copy_n(noun.Forms.begin(), kCaseCount, forms.begin());
+    TCaseForms main = object.Main;
     if (locative) {
-        forms[kPrepositional] = noun.Forms[kLocativeSlot];
+        main[kPrepositional] = object.MainLocative;
     }
-    FillWord(item, kMainStemSlot, forms, keepYo);
+    FillWord(item, kMainStemSlot, main, keepYo);
     return item;
 }
 
-TFormsCandidate MakeCandidate(const TNounReading& noun, const TAdjectiveReading* adjective, bool keepYo) {
+TFormsCandidate MakeCandidate(const TObjectReading& object, bool keepYo) {
     TFormsCandidate candidate;
-    candidate.Item = MakeItem(noun, adjective, false, keepYo);
-    candidate.Gender = noun.Gender;
-    candidate.Animate = noun.Animate;
-    candidate.Guessed = noun.Guessed || (adjective != nullptr && adjective->Guessed);
-    if (!EqualFolded(noun.Forms[kLocativeSlot], noun.Forms[kPrepositional])) {
-        candidate.Locative = MakeItem(noun, adjective, true, keepYo);
+    candidate.Item = MakeItem(object, false, keepYo);
+    candidate.Gender = object.Gender;
+    candidate.Animate = object.Animate;
+    candidate.Guessed = object.Guessed;
+    if (!object.MainLocative.empty() && !EqualFolded(object.MainLocative, object.Main[kPrepositional])) {
+        candidate.Locative = MakeItem(object, true, keepYo);
     }
     return candidate;
+}
+
+TObjectReading NounObject(const TNounReading& noun) {
+    return {std::nullopt, CaseForms(noun), noun.Forms[kLocativeSlot], noun.Gender, noun.Animate, noun.Guessed};
 }
 
 TFormsResult Refused(TFormsRefusal refusal, std::size_t word = 0) {
@@ -313,6 +513,173 @@ TFormsResult Refused(TFormsRefusal refusal, std::size_t word = 0) {
     result.RefusedWord = word;
     return result;
 }
+
+TFormsResult NotNominative(std::string nominative, bool keepYo) {
+    TFormsResult result = Refused(TFormsRefusal::NotNominative);
+    WriteYo(nominative, keepYo);
+    result.Nominative = std::move(nominative);
+    return result;
+}
+
+class TObjectMaker {
+public:
+    explicit TObjectMaker(const TReader& reader) : reader_(reader) {}
+
+    [[nodiscard]] TFormsResult OneWord(const std::string& word) const {
+        std::vector<TNounReading> nouns = reader_.KnownNouns(word);
+        if (nouns.empty()) {
+            const std::vector<TAdjectiveReading> adjectives = reader_.KnownAdjectives(word);
+            if (!adjectives.empty()) {
+                return LoneAdjective(adjectives);
+            }
+            if (const auto forms = reader_.OtherForms(word); !forms.empty()) {
+                return NotNominative(reader_.Nominative(forms.front().Entry), KeepYo());
+            }
+            nouns = reader_.Nouns(word);
+        }
+        std::vector<TObjectReading> objects;
+        objects.reserve(nouns.size());
+        for (const TNounReading& noun : nouns) {
+            objects.push_back(NounObject(noun));
+        }
+        return Result(objects);
+    }
+
+    [[nodiscard]] TFormsResult TwoWords(const std::string& first, const std::string& second) const {
+        const std::vector<TAdjectiveReading> adjectives = reader_.KnownAdjectives(first);
+        const bool secondIsAdjectiveOnly =
+            reader_.KnownNouns(second).empty() && !reader_.KnownAdjectives(second).empty();
+        if (!adjectives.empty() && !secondIsAdjectiveOnly) {
+            return AdjectiveAndNoun(first, adjectives, second);
+        }
+        std::vector<TNounReading> firstNouns = reader_.KnownNouns(first);
+        if (!firstNouns.empty()) {
+            return NounFirst(firstNouns, second);
+        }
+        if (secondIsAdjectiveOnly) {
+            return Refused(TFormsRefusal::NoNoun);
+        }
+        if (const auto guess = reader_.GuessAdjective(first)) {
+            return AdjectiveAndNoun(first, {*guess}, second);
+        }
+        if (const auto forms = reader_.OtherForms(second); !forms.empty()) {
+            const TEntry& noun = forms.front().Entry;
+            return NotNominative(reader_.AdjectiveNominative(first, noun.Gender) + ' ' + reader_.Nominative(noun),
+                                 KeepYo());
+        }
+        return Refused(TFormsRefusal::SeveralNouns);
+    }
+
+private:
+    [[nodiscard]] bool KeepYo() const { return reader_.Options().KeepYo; }
+
+    [[nodiscard]] TFormsResult Result(const std::vector<TObjectReading>& objects) const {
+        TFormsResult result;
+        for (const TObjectReading& object : objects) {
+            TFormsCandidate candidate = MakeCandidate(object, KeepYo());
+            if (std::find(result.Candidates.begin(), result.Candidates.end(), candidate) == result.Candidates.end()) {
+                result.Candidates.push_back(std::move(candidate));
+            }
+        }
+        return result;
+    }
+
+    // больной, столовая: the adjective in the gender typed; a masculine or plural one names a
+    // person first (вижу больного), a thing next.
+    [[nodiscard]] TFormsResult LoneAdjective(const std::vector<TAdjectiveReading>& adjectives) const {
+        std::vector<TObjectReading> objects;
+        const auto& options = reader_.Options();
+        for (const TAdjectiveReading& adjective : adjectives) {
+            if (!adjective.Substantive) {
+                continue;
+            }
+            for (const TGender gender : {TGender::Masculine, TGender::Feminine, TGender::Neuter, TGender::Plural}) {
+                if ((adjective.TypedGenders & GenderBit(gender)) == 0 ||
+                    (options.Gender && *options.Gender != gender)) {
+                    continue;
+                }
+                const bool personFirst = gender == TGender::Masculine || gender == TGender::Plural;
+                for (const bool animate : {personFirst, !personFirst}) {
+                    if (options.Animate && *options.Animate != animate) {
+                        continue;
+                    }
+                    objects.push_back({std::nullopt, Agreeing(adjective, gender, animate), {}, gender, animate, false});
+                }
+            }
+        }
+        return objects.empty() ? Refused(TFormsRefusal::NoNoun) : Result(objects);
+    }
+
+    [[nodiscard]] TFormsResult AdjectiveAndNoun(const std::string& first,
+                                                const std::vector<TAdjectiveReading>& adjectives,
+                                                const std::string& second) const {
+        std::vector<TNounReading> nouns = reader_.KnownNouns(second);
+        if (nouns.empty()) {
+            if (const auto forms = reader_.OtherForms(second); !forms.empty()) {
+                const TEntry& noun = forms.front().Entry;
+                return NotNominative(reader_.AdjectiveNominative(first, noun.Gender) + ' ' + reader_.Nominative(noun),
+                                     KeepYo());
+            }
+            nouns = reader_.Nouns(second);
+        }
+        std::vector<TObjectReading> objects;
+        for (const TNounReading& noun : nouns) {
+            for (const TAdjectiveReading& adjective : adjectives) {
+                if (const auto gender = Agreement(adjective, noun)) {
+                    objects.push_back({Agreeing(adjective, *gender, noun.Animate), CaseForms(noun),
+                                       noun.Forms[kLocativeSlot], *gender, noun.Animate,
+                                       noun.Guessed || adjective.Guessed});
+                    break;
+                }
+            }
+        }
+        return objects.empty() ? Refused(TFormsRefusal::GenderMismatch, 0) : Result(objects);
+    }
+
+    // A noun first: a second noun declining on its own (змей горыныч), a postposed adjective
+    // agreeing with it (кощей бессмертный) or a genitive that stays (мешок золота).
+    [[nodiscard]] TFormsResult NounFirst(const std::vector<TNounReading>& heads, const std::string& second) const {
+        const TReader plain(reader_.Table(), reader_.Unhinted());
+        const std::vector<TAdjectiveReading> adjectives = plain.KnownAdjectives(second);
+        std::vector<TNounReading> tails = plain.KnownNouns(second);
+        std::optional<TCaseForms> fixed;
+        if (tails.empty() && adjectives.empty()) {
+            const auto forms = plain.OtherForms(second);
+            const bool genitive =
+                std::any_of(forms.begin(), forms.end(), [](const auto& f) { return f.Case == kGenitive; });
+            if (genitive) {
+                fixed.emplace();
+                fixed->fill(second);
+            } else if (!forms.empty()) {
+                return NotNominative(
+                    CaseForms(heads.front())[kNominative] + ' ' + plain.Nominative(forms.front().Entry), KeepYo());
+            } else {
+                tails = plain.Nouns(second);
+            }
+        }
+        std::vector<TObjectReading> objects;
+        for (const TNounReading& head : heads) {
+            TObjectReading object{CaseForms(head), {}, {}, head.Gender, head.Animate, head.Guessed};
+            if (fixed) {
+                object.Main = *fixed;
+            } else if (!tails.empty()) {
+                object.Main = CaseForms(tails.front());
+                object.Guessed = object.Guessed || tails.front().Guessed;
+            } else {
+                const auto agreeing = std::find_if(adjectives.begin(), adjectives.end(),
+                                                   [&](const auto& a) { return Agreement(a, head).has_value(); });
+                if (agreeing == adjectives.end()) {
+                    continue;
+                }
+                object.Main = Agreeing(*agreeing, *Agreement(*agreeing, head), head.Animate);
+            }
+            objects.push_back(std::move(object));
+        }
+        return objects.empty() ? Refused(TFormsRefusal::GenderMismatch, 1) : Result(objects);
+    }
+
+    const TReader& reader_;
+};
 
 } // namespace
 
@@ -334,27 +701,8 @@ TFormsResult FormsFromNominative(const TFormsTable& table, std::string_view text
         return Refused(TFormsRefusal::TooManyWords);
     }
     const TReader reader(table, options);
-    const std::string& noun = words.back();
-    if (reader.Entries(noun, TEntryKind::Noun).empty() && !reader.Entries(noun, TEntryKind::Adjective).empty()) {
-        return Refused(TFormsRefusal::NoNoun);
-    }
-    const std::vector<TNounReading> nouns = reader.Nouns(noun);
-    std::vector<TAdjectiveReading> adjectives;
-    if (words.size() == 2) {
-        adjectives = reader.Adjectives(words[0], nouns.front().Gender);
-        if (adjectives.empty()) {
-            return Refused(TFormsRefusal::SeveralNouns);
-        }
-    }
-    TFormsResult result;
-    for (const TNounReading& reading : nouns) {
-        TFormsCandidate candidate =
-            MakeCandidate(reading, adjectives.empty() ? nullptr : &adjectives.front(), options.KeepYo);
-        if (std::find(result.Candidates.begin(), result.Candidates.end(), candidate) == result.Candidates.end()) {
-            result.Candidates.push_back(std::move(candidate));
-        }
-    }
-    return result;
+    const TObjectMaker maker(reader);
+    return words.size() == 1 ? maker.OneWord(words[0]) : maker.TwoWords(words[0], words[1]);
 }
 
 } // namespace veltron::morphology

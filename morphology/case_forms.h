@@ -1,18 +1,26 @@
-// The fourteen slots of a dictionary object from its name in the nominative: one noun, or one
-// adjective (or participle) followed by one noun, in Windows-1251.
+// The fourteen slots of a dictionary object from its name in the nominative, in Windows-1251: one
+// noun (a hyphenated one too: диван-кровать), a lone adjective used as a noun (больной), an
+// adjective (or participle) and a noun, or two words of which the first is a noun: a noun and a
+// noun (змей горыныч), a noun and a postposed adjective (кощей бессмертный), or a noun and a fixed
+// genitive (мешок золота). Of two words the first goes into the prefix slots, the second into the
+// main ones.
 #pragma once
 
 #include "core/model.h"
 #include "morphology/forms_table.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace veltron::morphology {
 
 struct TFormsOptions {
-    std::optional<TGender> Gender; // chooses among the dictionary's entries, restricts a guess
+    // Choose among the dictionary's readings; when none fits, each changes only what it names:
+    // animacy the accusative, gender the agreement (the noun keeps its own forms). A guess keeps
+    // to them.
+    std::optional<TGender> Gender;
     std::optional<bool> Animate;
     bool KeepYo = true;     // ё where the dictionary has it; otherwise every ё is written е
     bool GuessOnly = false; // guess as if the words were not in the dictionary (for measuring guesses)
@@ -20,8 +28,8 @@ struct TFormsOptions {
 
 // One reading of the text: the object, and what it was made from.
 struct TFormsCandidate {
-    TItem Item; // lower-case; slots 0 to 6 empty without an adjective
-    TGender Gender = TGender::Masculine;
+    TItem Item;                          // lower-case; slots 0 to 6 empty without a prefix word
+    TGender Gender = TGender::Masculine; // Plural: the object is named in the plural
     bool Animate = false;
     bool Guessed = false; // some word was not in the dictionary: its forms are a guess
     // The same object with the second locative (в шкафу) in the ПП slot, when the dictionary has
@@ -32,11 +40,13 @@ struct TFormsCandidate {
 };
 
 enum class TFormsRefusal {
-    Empty,        // no word at all
-    NotAWord,     // a word with something else than Russian letters and inner hyphens
-    TooManyWords, // more than an adjective and a noun
-    SeveralNouns, // two nouns (or a first word that cannot be an adjective)
-    NoNoun,       // the last word is an adjective, not a noun
+    Empty,          // no word at all
+    NotAWord,       // a word with something else than Russian letters and inner hyphens
+    TooManyWords,   // three words or more: no stem and six endings hold their forms
+    SeveralNouns,   // two words of which the first is neither an adjective nor a noun
+    NoNoun,         // only adjectives, and not one used as a noun
+    GenderMismatch, // the adjective's gender (as typed) is not the noun's
+    NotNominative,  // a form of a word the dictionary knows, not its nominative: see Nominative
 };
 
 struct TFormsResult {
@@ -44,7 +54,8 @@ struct TFormsResult {
     // options, then the others; for a guess, the likeliest patterns. Empty when refused.
     std::vector<TFormsCandidate> Candidates;
     std::optional<TFormsRefusal> Refusal;
-    std::size_t RefusedWord = 0; // for NotAWord: the word's number, from 0
+    std::size_t RefusedWord = 0; // for NotAWord, GenderMismatch (the adjective): the word's number, from 0
+    std::string Nominative;      // for NotNominative: the text in the nominative (книгу: книга)
 };
 
 // Uses the built-in table (read on the first call).

@@ -62,14 +62,19 @@ QString RefusalText(const TFormsResult& result, const QStringList& words) {
         return QStringLiteral("«%1» — не русское слово: склоняются слова из русских букв (и дефиса внутри слова).")
             .arg(words.value(static_cast<qsizetype>(result.RefusedWord)));
     case TFormsRefusal::TooManyWords:
-        return QStringLiteral("Склоняется одно существительное, или одно прилагательное и одно существительное.");
+        return QStringLiteral("Предмет называется одним словом или двумя («старый сундук», «кощей бессмертный»).");
     case TFormsRefusal::SeveralNouns:
-        return QStringLiteral("«%1» — не прилагательное: склоняется одно существительное, или прилагательное и "
-                              "существительное.")
+        return QStringLiteral("«%1» — ни прилагательное, ни существительное из словаря: первым словом должно быть "
+                              "прилагательное или существительное.")
             .arg(words.value(0));
     case TFormsRefusal::NoNoun:
-        return QStringLiteral("«%1» — прилагательное: последним должно быть существительное.")
-            .arg(words.value(1, words.value(0)));
+        return QStringLiteral("Здесь только прилагательные, и ни одно не употребляется как существительное: "
+                              "нужно существительное.");
+    case TFormsRefusal::GenderMismatch:
+        return QStringLiteral("«%1» не согласуется по роду с существительным: исправьте окончание.")
+            .arg(words.value(static_cast<qsizetype>(result.RefusedWord)));
+    case TFormsRefusal::NotNominative:
+        return QStringLiteral("Это не именительный падеж: именительный — «%1».").arg(ToQString(result.Nominative));
     }
     return {};
 }

@@ -37,6 +37,16 @@ void BM_FormsOfAnAdjectiveAndNoun(benchmark::State& state) {
 }
 BENCHMARK(BM_FormsOfAnAdjectiveAndNoun);
 
+// Compounds, two nouns, a postposed adjective, plurals, a lone adjective, and forms other than the
+// nominative, which are led back to it.
+void BM_FormsOfOtherShapes(benchmark::State& state) {
+    RunTexts(state,
+             Texts({"диван-кровать", "кощей бессмертный", "змей горыныч", "мешок золота", "пчёлы", "больной", "книгу",
+                    "старого сундука"}),
+             {});
+}
+BENCHMARK(BM_FormsOfOtherShapes);
+
 void BM_FormsGuessed(benchmark::State& state) {
     TFormsOptions options;
     options.GuessOnly = true;

@@ -14,11 +14,12 @@ TEST(FormsCommand, PrintsOneJsonLinePerText) {
     EXPECT_EQ(Lines(run.Out),
               (std::vector<std::string>{
                   R"({"text":"старый сундук","object":{"prefix":["стар","ый","ого","ому","ый","ым","ом"],)"
-                  R"("main":["сундук","","а","у","","ом","е"]},"gender":"m","animate":false,"guessed":false,)"
-                  R"("alternatives":[]})",
+                  R"("main":["сундук","","а","у","","ом","е"]},"gender":"m","number":"singular","animate":false,)"
+                  R"("locative":false,"guessed":false,"alternatives":[]})",
                   R"({"text":"шкаф","object":{"prefix":["","","","","","",""],"main":["шкаф","","а","у","","ом","е"]},)"
-                  R"("gender":"m","animate":false,"guessed":false,)"
-                  R"("alternatives":[{"prefix":["","","","","","",""],"main":["шкаф","","а","у","","ом","у"]}]})",
+                  R"("gender":"m","number":"singular","animate":false,"locative":false,"guessed":false,)"
+                  R"("alternatives":[{"prefix":["","","","","","",""],"main":["шкаф","","а","у","","ом","у"],)"
+                  R"("gender":"m","number":"singular","animate":false,"locative":true,"guessed":false}]})",
               }));
 }
 
@@ -27,7 +28,7 @@ TEST(FormsCommand, PrintsAReadableLineWithTheAlternatives) {
     EXPECT_EQ(run.Status, kExitOk) << run.Err;
     EXPECT_EQ(Lines(run.Out), (std::vector<std::string>{
                                   "лев: лев, льва, льву, льва, львом, льве (m, animate); "
-                                  "or: лев, лева, леву, лев, левом, леве",
+                                  "or: лев, лева, леву, лев, левом, леве (m, inanimate)",
                                   "ножницы: ножницы, ножниц, ножницам, ножницы, ножницами, ножницах (pl, inanimate)",
                               }));
 }
@@ -53,7 +54,9 @@ TEST(FormsCommand, OptionsChooseTheEntryAndKeepYo) {
         EXPECT_NE(run.Out.find(R"("main":)" + c.Main), std::string::npos) << run.Out;
     }
     const TRun plural = RunArgs({"forms", "--json", "--gender", "pl", "--animate", "шмотаны"});
-    EXPECT_NE(plural.Out.find(R"("gender":"pl","animate":true,"guessed":true)"), std::string::npos) << plural.Out;
+    EXPECT_NE(plural.Out.find(R"("gender":"pl","number":"plural","animate":true,"locative":false,"guessed":true)"),
+              std::string::npos)
+        << plural.Out;
 }
 
 TEST(FormsCommand, ExitStatusTellsFoundGuessedAndRefused) {
@@ -64,7 +67,7 @@ TEST(FormsCommand, ExitStatusTellsFoundGuessedAndRefused) {
     const std::vector<TCase> cases = {
         {{"forms", "сундук", "синяя дверь"}, kExitOk},
         {{"forms", "сундук", "шмоталка"}, 1},
-        {{"forms", "шмоталка", "ключ дверь"}, kExitFailure},
+        {{"forms", "шмоталка", "книгу"}, kExitFailure},
         {{"forms", ""}, kExitFailure},
         {{"forms", "стол2"}, kExitFailure},
         {{"forms", "中"}, kExitFailure},
@@ -78,7 +81,7 @@ TEST(FormsCommand, ExitStatusTellsFoundGuessedAndRefused) {
 }
 
 TEST(FormsCommand, NamesARefusedTextAndMakesTheOthers) {
-    const TRun run = RunArgs({"forms"}, "\xEF\xBB\xBFключ\n\n  \nдверь\r\r\nключ дверь\nстарый синий стол\n中\n");
+    const TRun run = RunArgs({"forms"}, "\xEF\xBB\xBFключ\n\n  \nдверь\r\r\nкнигу\nстарый синий стол\n中\n");
     EXPECT_EQ(run.Status, kExitFailure);
     EXPECT_EQ(Lines(run.Out), (std::vector<std::string>{
                                   "ключ: ключ, ключа, ключу, ключ, ключом, ключе (m, inanimate)",
@@ -86,8 +89,9 @@ TEST(FormsCommand, NamesARefusedTextAndMakesTheOthers) {
                               }));
     EXPECT_EQ(Lines(run.Err),
               (std::vector<std::string>{
-                  "veltron-cli: line 5 (\"ключ дверь\"): two nouns: the first word is not an adjective; refused",
-                  "veltron-cli: line 6 (\"старый синий стол\"): more than one adjective and one noun; refused",
+                  "veltron-cli: line 5 (\"книгу\"): not a nominative; the nominative is \"книга\"; refused",
+                  "veltron-cli: line 6 (\"старый синий стол\"): three words or more: an object is named by one word "
+                  "or two; refused",
                   "veltron-cli: line 7 (\"中\"): the character U+4E2D \"中\" is outside the Windows-1251 code page; "
                   "refused",
               }));
@@ -96,7 +100,7 @@ TEST(FormsCommand, NamesARefusedTextAndMakesTheOthers) {
 class FormsOutput : public TScratchTest {};
 
 TEST_F(FormsOutput, WritesTheObjectsAsADictionaryFile) {
-    const TRun run = RunArgs({"forms", "-o", PathOf("words.txt"), "старый сундук", "шмоталка", "ключ дверь"});
+    const TRun run = RunArgs({"forms", "-o", PathOf("words.txt"), "старый сундук", "шмоталка", "книгу"});
     EXPECT_EQ(run.Status, kExitFailure);
     EXPECT_FALSE(std::filesystem::exists(PathOf("words.txt")));
     const TItemList items = ParseDictionaryFile(ReadBytes(PathOf("words.dic")), "words.dic");
@@ -120,7 +124,7 @@ TEST(FormsCommand, ARefusedTextIsCutInItsMessage) {
 
 TEST_F(FormsOutput, WritesNothingWhenNoObjectWasMade) {
     WriteBytes(PathOf("keep.dic"), "old");
-    const TRun run = RunArgs({"forms", "-o", PathOf("keep.dic"), "ключ дверь"});
+    const TRun run = RunArgs({"forms", "-o", PathOf("keep.dic"), "книгу"});
     EXPECT_EQ(run.Status, kExitFailure);
     EXPECT_EQ(ReadBytes(PathOf("keep.dic")), "old");
     EXPECT_NE(run.Err.find("was not written"), std::string::npos);

@@ -136,8 +136,8 @@ TEST(CaseForms, UnknownWordsAreGuessedByAnalogyAndMarked) {
     ASSERT_FALSE(longResult.Candidates.empty());
     EXPECT_TRUE(longResult.Candidates[0].Guessed);
     EXPECT_EQ(longResult.Candidates[0].Item[9], Cp1251("и"));
-    // A feminine form typed, agreeing with a masculine noun all the same.
-    EXPECT_EQ(Slots(First("бурдастая сундук").Item), "бурдаст|ый|ого|ому|ый|ым|ом|сундук||а|у||ом|е");
+    // A feminine form typed is never made masculine to agree.
+    EXPECT_EQ(Forms("бурдастая сундук").Refusal, TFormsRefusal::GenderMismatch);
 }
 
 TEST(CaseForms, GuessesKeepToTheGenderAndAnimacyGiven) {
@@ -147,10 +147,11 @@ TEST(CaseForms, GuessesKeepToTheGenderAndAnimacyGiven) {
     EXPECT_EQ(Slots(animate.Item), "|||||||шмотан||а|у|а|ом|е");
     const TFormsCandidate inanimate = First("шмотан", Given(TGender::Masculine, false));
     EXPECT_EQ(Slots(inanimate.Item), "|||||||шмотан||а|у||ом|е");
-    // A known word with a gender it does not have: the forms of the gender given, guessed.
+    // A known word with a gender it does not have keeps its own forms: only the gender changes.
     const TFormsCandidate feminine = First("стол", Given(TGender::Feminine, std::nullopt));
-    EXPECT_TRUE(feminine.Guessed);
+    EXPECT_FALSE(feminine.Guessed);
     EXPECT_EQ(feminine.Gender, TGender::Feminine);
+    EXPECT_EQ(Slots(feminine.Item), "|||||||стол||а|у||ом|е");
 }
 
 TEST(CaseForms, RefusesWhatIsNotOneObject) {
@@ -166,9 +167,12 @@ TEST(CaseForms, RefusesWhatIsNotOneObject) {
         {"стол!", TFormsRefusal::NotAWord},
         {"-стол", TFormsRefusal::NotAWord},
         {"старый синий стол", TFormsRefusal::TooManyWords},
-        {"ключ дверь", TFormsRefusal::SeveralNouns},
-        {"синий", TFormsRefusal::NoNoun},
-        {"стол синий", TFormsRefusal::NoNoun},
+        {"бурдак шмотан", TFormsRefusal::SeveralNouns},
+        {"синий", TFormsRefusal::NoNoun}, // an adjective that is no noun
+        {"синий старый", TFormsRefusal::NoNoun},
+        {"старое дверь", TFormsRefusal::GenderMismatch},
+        {"кощей бессмертная", TFormsRefusal::GenderMismatch},
+        {"книгу", TFormsRefusal::NotNominative},
     };
     for (const auto& c : cases) {
         const TFormsResult result = Forms(c.Text);
@@ -179,6 +183,142 @@ TEST(CaseForms, RefusesWhatIsNotOneObject) {
     // Bytes of the code page that are no letters, and a hyphen inside a word, which is one.
     EXPECT_EQ(FormsFromNominative(std::string("\x96\x01", 2)).Refusal, TFormsRefusal::NotAWord);
     EXPECT_FALSE(Forms("диван-кровать").Refusal);
+}
+
+// The six forms of the main word, or of the prefix word, separated by spaces.
+std::string Words(const TItem& item, std::size_t stemSlot) {
+    std::string forms;
+    for (std::size_t k = 0; k < kCaseCount; ++k) {
+        forms += (k == 0 ? "" : " ") + Cp1251ToUtf8(item[stemSlot] + item[stemSlot + 1 + k]);
+    }
+    return forms;
+}
+
+struct TObjectCase {
+    const char* Text;
+    const char* Prefix; // "" when the object has no prefix word
+    const char* Main;
+    TGender Gender;
+    bool Animate;
+};
+
+void ExpectObjects(const std::vector<TObjectCase>& cases, const TFormsOptions& options = {}) {
+    for (const auto& c : cases) {
+        const TFormsCandidate candidate = First(c.Text, options);
+        const std::string prefix = Words(candidate.Item, kPrefixStemSlot);
+        EXPECT_EQ(prefix == "     " ? "" : prefix, c.Prefix) << c.Text;
+        EXPECT_EQ(Words(candidate.Item, kMainStemSlot), c.Main) << c.Text;
+        EXPECT_EQ(candidate.Gender, c.Gender) << c.Text;
+        EXPECT_EQ(candidate.Animate, c.Animate) << c.Text;
+    }
+}
+
+constexpr auto M = TGender::Masculine;
+constexpr auto F = TGender::Feminine;
+constexpr auto N = TGender::Neuter;
+constexpr auto P = TGender::Plural;
+
+TEST(CaseForms, CompoundsDeclineBothHalvesAndKeepAnIndeclinableOne) {
+    ExpectObjects({
+        {"диван-кровать", "",
+         "диван-кровать дивана-кровати дивану-кровати диван-кровать диваном-кроватью диване-кровати", M, false},
+        {"кресло-качалка", "",
+         "кресло-качалка кресла-качалки креслу-качалке кресло-качалку креслом-качалкой кресле-качалке", N, false},
+        {"человек-паук", "",
+         "человек-паук человека-паука человеку-пауку человека-паука человеком-пауком человеке-пауке", M, true},
+        {"баба-яга", "", "баба-яга бабы-яги бабе-яге бабу-ягу бабой-ягой бабе-яге", F, true},
+        {"шкаф-купе", "", "шкаф-купе шкафа-купе шкафу-купе шкаф-купе шкафом-купе шкафе-купе", M, false},
+        {"интернет-кафе", "", "интернет-кафе интернет-кафе интернет-кафе интернет-кафе интернет-кафе интернет-кафе", N,
+         false},
+    });
+}
+
+TEST(CaseForms, ACompoundHasNoSecondLocativeOfItsHead) {
+    EXPECT_FALSE(First("шкаф-купе").Locative);
+}
+
+TEST(CaseForms, TwoWordNamesPutTheFirstWordInThePrefix) {
+    ExpectObjects({
+        {"кощей бессмертный", "кощей кощея кощею кощея кощеем кощее",
+         "бессмертный бессмертного бессмертному бессмертного бессмертным бессмертном", M, true},
+        {"мешок золота", "мешок мешка мешку мешок мешком мешке", "золота золота золота золота золота золота", M, false},
+        {"баба яга", "баба бабы бабе бабу бабой бабе", "яга яги яге ягу ягой яге", F, true},
+    });
+    const TFormsCandidate serpent = First("змей горыныч");
+    EXPECT_EQ(Words(serpent.Item, kPrefixStemSlot), "змей змея змею змея змеем змее");
+    EXPECT_EQ(serpent.Item[kMainStemSlot] + serpent.Item[kMainStemSlot + 2], Cp1251("горыныча")); // a guess
+    EXPECT_TRUE(serpent.Animate);
+}
+
+TEST(CaseForms, TheAdjectiveAsTypedDecidesACommonGender) {
+    ExpectObjects({
+        {"старый судья", "старый старого старому старого старым старом", "судья судьи судье судью судьёй судье", M,
+         true},
+        {"старая судья", "старая старой старой старую старой старой", "судья судьи судье судью судьёй судье", F, true},
+        {"первый стол", "первый первого первому первый первым первом", "стол стола столу стол столом столе", M, false},
+    });
+}
+
+TEST(CaseForms, ALoneAdjectiveUsedAsANounDeclinesAsOneWord) {
+    ExpectObjects({
+        {"больной", "", "больной больного больному больного больным больном", M, true},
+        {"столовая", "", "столовая столовой столовой столовую столовой столовой", F, false},
+        {"мороженое", "", "мороженое мороженого мороженому мороженое мороженым мороженом", N, false},
+    });
+    ExpectObjects({{"больной", "", "больной больного больному больной больным больном", M, false}},
+                  Given(std::nullopt, false));
+}
+
+TEST(CaseForms, APluralOfANounDeclinesInThePlural) {
+    ExpectObjects({
+        {"пчёлы", "", "пчёлы пчёл пчёлам пчёл пчёлами пчёлах", P, true},
+        {"книги", "", "книги книг книгам книги книгами книгах", P, false},
+        {"стекла", "", "стёкла стёкол стёклам стёкла стёклами стёклах", P, false},
+    });
+}
+
+TEST(CaseForms, AFormOtherThanTheNominativeIsAnsweredWithIt) {
+    struct TCase {
+        const char* Text;
+        const char* Nominative;
+    };
+    const std::vector<TCase> cases = {
+        {"книгу", "книга"}, {"старого сундука", "старый сундук"}, {"красной книгой", "красная книга"},
+        {"ключом", "ключ"}, {"стакан водой", "стакан вода"},
+    };
+    for (const auto& c : cases) {
+        const TFormsResult result = Forms(c.Text);
+        EXPECT_EQ(result.Refusal, TFormsRefusal::NotNominative) << c.Text;
+        EXPECT_EQ(Cp1251ToUtf8(result.Nominative), c.Nominative) << c.Text;
+    }
+}
+
+TEST(CaseForms, AHintThatNoReadingFitsChangesOnlyWhatItNames) {
+    ExpectObjects(
+        {{"пёс", "", "пёс пса псу пёс псом псе", M, false},
+         {"кот", "", "кот кота коту кот котом коте", M, false},
+         {"старый кот", "старый старого старому старый старым старом", "кот кота коту кот котом коте", M, false},
+         {"дедушка", "", "дедушка дедушки дедушке дедушку дедушкой дедушке", M, false},
+         {"ножницы", "", "ножницы ножниц ножницам ножницы ножницами ножницах", P, false}},
+        Given(std::nullopt, false));
+    ExpectObjects({{"стол", "", "стол стола столу стола столом столе", M, true},
+                   {"дверь", "", "дверь двери двери дверь дверью двери", F, true},
+                   {"ножницы", "", "ножницы ножниц ножницам ножниц ножницами ножницах", P, true},
+                   {"окно", "", "окно окна окну окно окном окне", N, true}},
+                  Given(std::nullopt, true));
+    ExpectObjects({{"пёс", "", "пёс пса псу пса псом псе", F, true}}, Given(F, std::nullopt));
+    ExpectObjects({{"дверь", "", "дверь двери двери дверь дверью двери", M, false},
+                   {"старый дверь", "старый старого старому старый старым старом",
+                    "дверь двери двери дверь дверью двери", M, false}},
+                  Given(M, std::nullopt));
+}
+
+TEST(CaseForms, WordsTheSourceFilesUnderAVariantOrAnAbbreviationAreKnown) {
+    for (const char* text :
+         {"ведро", "шофёр", "вахтёр", "береста", "месяц", "сборник", "первый ключ", "сотый ключ", "третья дверь"}) {
+        EXPECT_FALSE(First(text).Guessed) << text;
+    }
+    EXPECT_EQ(Words(First("месяц").Item, kMainStemSlot), "месяц месяца месяцу месяц месяцем месяце");
 }
 
 } // namespace

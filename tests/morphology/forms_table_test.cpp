@@ -2,6 +2,7 @@
 #include "morphology/case_forms.h"
 #include "morphology/forms_table.h"
 
+#include <array>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
@@ -32,7 +33,7 @@ const std::string kAdjectivePattern = "ый\tого\tому\tый\tым\tом\t�
 // A table of a few words, sorted as the converter sorts: by the reversed spelling (ё as е), the
 // more frequent of one spelling first.
 std::string SmallTable() {
-    return Cp1251("veltron-morphology 1\n"
+    return Cp1251("veltron-morphology 2\n"
                   "source test\n"
                   "N 3\n"
                   "\tа\tу\t\tом\tе\tу\n"          // 0: шкаф, with the second locative
@@ -41,13 +42,19 @@ std::string SmallTable() {
                   "A 1\n" +
                   kAdjectivePattern +
                   "\n"
-                  "E 6\n"
+                  "P 2\n"
+                  "0\tы\tов\tам\tы\tами\tах\n"        // 0: шкафы
+                  "2\tсы\tсов\tсам\tсов\tсами\tсах\n" // 1: псы, two letters of пёс dropped
+                  "V 1\n"
+                  "зять\tозьми\tозьмите\tозьму\tозьмём\n"
+                  "E 7\n"
                   "стар\tA\t0\t7\n" // йыратс
                   "зам\tmi\t1\t5\n" // комаз
                   "дом\tmi\t0\t6\n" // мод
                   "дом\tma\t2\t0\n"
-                  "пёс\tma\t2\t1\n"    // сеп
-                  "шкаф\tmi\t0\t3\n"); // факш
+                  "пёс\tma\t2\t1\t1\n"  // сеп
+                  "шкаф\tmi\t0\t3\t0\n" // факш
+                  "в\tVp\t0\t2\n");     // ьтязв
 }
 
 TFormsTable Small() {
@@ -57,7 +64,7 @@ TFormsTable Small() {
 
 TEST(FormsTable, FindsEveryEntryOfASpellingInTableOrder) {
     const TFormsTable table = Small();
-    EXPECT_EQ(table.EntryCount(), 6U);
+    EXPECT_EQ(table.EntryCount(), 7U);
     const auto houses = table.Find(Cp1251("дом"));
     ASSERT_EQ(houses.size(), 2U);
     EXPECT_FALSE(houses[0].Animate);
@@ -70,6 +77,40 @@ TEST(FormsTable, FindsEveryEntryOfASpellingInTableOrder) {
     EXPECT_EQ(table.Find(Cp1251("пес")).size(), 1U);
     EXPECT_EQ(table.Find(Cp1251("пёс")).size(), 1U);
     EXPECT_EQ(table.Find(Cp1251("замо")).size(), 0U);
+    const auto take = table.Find(Cp1251("взять"));
+    ASSERT_EQ(take.size(), 1U);
+    EXPECT_EQ(take[0].Kind, TEntryKind::Verb);
+    EXPECT_TRUE(take[0].Perfective);
+    EXPECT_EQ(table.PatternOf(take[0])[4], Cp1251("озьмём"));
+}
+
+TEST(FormsTable, LeadsAFormBackToItsNoun) {
+    const TFormsTable table = Small();
+    struct TCase {
+        const char* Form;
+        const char* Stem; // of the noun found
+        std::size_t Case;
+        bool Plural;
+    };
+    const std::vector<TCase> cases = {
+        {"шкафа", "шкаф", 1, false}, {"шкафу", "шкаф", 2, false}, // the dative, and the second locative below
+        {"замка", "зам", 1, false},  {"шкафами", "шкаф", 4, true},
+        {"шкафы", "шкаф", 0, true},  {"дома", "дом", 1, false},
+    };
+    for (const auto& c : cases) {
+        const auto found = table.FindNounForm(Cp1251(c.Form));
+        ASSERT_FALSE(found.empty()) << c.Form;
+        EXPECT_EQ(found[0].Entry.Stem, Cp1251(c.Stem)) << c.Form;
+        EXPECT_EQ(found[0].Case, c.Case) << c.Form;
+        EXPECT_EQ(found[0].Plural, c.Plural) << c.Form;
+    }
+    EXPECT_EQ(table.FindNounForm(Cp1251("шкафу")).size(), 2U);
+    EXPECT_TRUE(table.FindNounForm(Cp1251("замки")).empty()); // замок has no plural here
+    EXPECT_TRUE(table.FindNounForm(Cp1251("шкафо")).empty());
+    std::array<std::string, kPluralPatternSize> plural;
+    ASSERT_TRUE(table.PluralForms(table.Find(Cp1251("пёс"))[0], plural));
+    EXPECT_EQ(plural[4], Cp1251("псами"));
+    EXPECT_FALSE(table.PluralForms(table.Find(Cp1251("замок"))[0], plural));
 }
 
 TEST(FormsTable, GuessesFromTheLongestSharedEnding) {
@@ -117,19 +158,24 @@ TEST(FormsTable, RefusesADamagedTable) {
         return text;
     };
     const std::vector<std::string> damaged = {
-        replaced("veltron-morphology 1", "veltron-morphology 2"),
+        replaced("veltron-morphology 2", "veltron-morphology 1"),
+        replaced("P 2", "P 3"),
+        replaced(Cp1251("шкаф\tmi\t0\t3\t0"), Cp1251("шкаф\tmi\t0\t3\t2")),    // no plural pattern 2
+        replaced(Cp1251("шкаф\tmi\t0\t3\t0"), Cp1251("шкаф\tmi\t0\t3\t0\t0")), // a field too many
+        replaced(Cp1251("в\tVp\t0\t2"), Cp1251("в\tVp\t1\t2")),                // no verb pattern 1
+        replaced(Cp1251("в\tVp\t0\t2"), Cp1251("в\tVx\t0\t2")),
         replaced("N 3", "N 4"),
         replaced(Cp1251("шкаф\tmi\t0\t3"), Cp1251("шкаф\tmi\t9\t3")), // no pattern 9
         replaced(Cp1251("шкаф\tmi\t0\t3"), Cp1251("шкаф\txi\t0\t3")), // no gender x
         replaced(Cp1251("шкаф\tmi\t0\t3"), Cp1251("шкаф\tmi\t0\t8")), // frequency beyond 7
-        replaced(Cp1251("шкаф\tmi\t0\t3"), Cp1251("шкаф\tmi\t0")),    // a field missing
-        replaced("E 6", "E 7"),
+        replaced(Cp1251("шкаф\tmi\t0\t3\t0"), Cp1251("шкаф\tmi\t0")), // a field missing
+        replaced("E 7", "E 8"),
         good + "extra\n",
         good.substr(0, good.size() - 1),
     };
     for (const auto& text : damaged) {
         const auto bytes = Gzip(text);
-        EXPECT_THROW((void)TFormsTable::FromCompressed(bytes), std::runtime_error);
+        EXPECT_THROW((void)TFormsTable::FromCompressed(bytes), std::runtime_error) << Cp1251ToUtf8(text);
     }
     const std::vector<unsigned char> notGzip(100, 'x');
     EXPECT_THROW((void)TFormsTable::FromCompressed(notGzip), std::runtime_error);

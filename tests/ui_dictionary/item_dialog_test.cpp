@@ -547,7 +547,7 @@ private slots:
 
     void declensionRefusesWhatIsNotAnObject() {
         Show();
-        for (const QString& text : {QStringLiteral("ключ дверь"), QStringLiteral("стол2"), QString()}) {
+        for (const QString& text : {QStringLiteral("старое дверь"), QStringLiteral("стол2"), QString()}) {
             Decline(text, false, [text](QDialog& prompt) {
                 QVERIFY2(!Control<QPushButton>(prompt, "btnOk")->isEnabled(), qPrintable(text));
                 QVERIFY2(!Control<QLabel>(prompt, "sttNote")->text().isEmpty(), qPrintable(text));

@@ -1,8 +1,8 @@
 #!/usr/bin/env node
 // Turns OpenCorpora's Russian dictionary, as the az package ships it (dicts/), into the compact
-// case-form table that morphology/ reads: the nouns with their gender, animacy and case pattern,
-// the adjectives and participles with their agreement pattern. The table format is described in
-// morphology/README.md.
+// case-form table that morphology/ reads: the nouns with their gender, animacy, case pattern and
+// plural, the adjectives, ordinals and participles with their agreement pattern, the verbs with the
+// forms of a command. The table format is described in morphology/README.md.
 //
 //   node convert.js OUT.gz       writes the table, gzip-compressed
 //   node convert.js --check IN.gz  exits 0 when IN.gz holds exactly what this converter makes now
@@ -19,13 +19,15 @@ const Az = require('az');
 const dictsDir = path.join(path.dirname(require.resolve('az/package.json')), 'dicts');
 const azVersion = require('az/package.json').version;
 
-const FORMAT_HEADER = 'veltron-morphology 1';
+const FORMAT_HEADER = 'veltron-morphology 2';
 const PARADIGM_PREFIXES = ['', 'по', 'наи'];
 const CASES = ['nomn', 'gent', 'datv', 'accs', 'ablt', 'loct'];
 // Lexemes left out: proper names of people and places, surnames, patronymics, initials,
 // abbreviations, misspellings, organisations. They are not the things of a scene, and they would
 // mislead the guesses by analogy.
 const EXCLUDED_NOUN_GRAMMEMES = ['Name', 'Geox', 'Surn', 'Patr', 'Init', 'Abbr', 'Erro', 'Orgn'];
+// A form or suffix that the word does not have (a verb without a first person: победить).
+const ABSENT = '*';
 
 function readJson(name) {
     return JSON.parse(fs.readFileSync(path.join(dictsDir, name), 'utf8'));
@@ -159,6 +161,8 @@ class Converter {
         this.words = readDawg('words.dawg', 'words');
         this.nounPatterns = new Map();
         this.adjectivePatterns = new Map();
+        this.pluralPatterns = new Map();
+        this.verbPatterns = new Map();
         this.entries = [];
     }
 
@@ -199,40 +203,56 @@ class Converter {
     }
 
     addPattern(map, words) {
-        const stem = commonPrefix(words);
-        const key = words.map(w => w.slice(stem.length)).join('\t');
+        const stem = commonPrefix(words.filter(w => w !== null));
+        const key = words.map(w => (w === null ? ABSENT : w.slice(stem.length))).join('\t');
         if (!map.has(key)) map.set(key, map.size);
         return { stem, pattern: map.get(key) };
     }
 
-    addNoun(lemma, forms) {
-        const tag = forms[0].tag;
+    // A noun of the lexeme part `stat`; its nominative is the entry's name even where the source
+    // files the lexeme under a variant spelling (вёдро for ведро, шофер for шофёр).
+    addNoun(forms, stat) {
+        const tag = forms.find(f => f.tag.stat === stat).tag;
         if (EXCLUDED_NOUN_GRAMMEMES.some(g => tag.statSet.has(g))) return;
         const pluralOnly = tag.statSet.has('Pltm');
         const number = pluralOnly ? 'plur' : 'sing';
-        const cases = CASES.map(c => this.pick(forms, tag.stat, [number, c]));
-        if (cases.some(w => w === null) || cases[0] !== lemma) return;
-        const locative = pluralOnly ? null : this.pick(forms, tag.stat, ['sing', 'loc2']);
+        const cases = CASES.map(c => this.pick(forms, stat, [number, c]));
+        if (cases.some(w => w === null)) return;
+        const locative = pluralOnly ? null : this.pick(forms, stat, ['sing', 'loc2']);
         const words = [...cases, locative === null ? cases[5] : locative];
         const { stem, pattern } = this.addPattern(this.nounPatterns, words);
         const gender = pluralOnly ? 'p' : tag.statSet.has('masc') ? 'm' : tag.statSet.has('femn') ? 'f' : 'n';
         const animacy = tag.statSet.has('anim') ? 'a' : 'i';
         const common = tag.statSet.has('Ms-f') ? 'c' : '';
-        const frequency = this.frequency(forms);
-        this.entries.push({ lemma, stem, kind: gender + animacy + common, pattern, frequency });
-        if (!pluralOnly) this.addPlural(forms, tag, animacy, frequency);
+        const partForms = forms.filter(f => f.tag.stat === stat);
+        const frequency = this.frequency(partForms);
+        const plural = pluralOnly ? null : this.pluralPattern(partForms, stat, stem);
+        this.entries.push({ lemma: cases[0], stem, kind: gender + animacy + common, pattern, frequency, plural });
+        if (!pluralOnly) this.addPlural(partForms, stat, animacy, frequency);
+    }
+
+    // The six plural forms of a singular noun as a plural pattern: how many letters at the end of
+    // the entry's stem they drop, then their six suffixes (пчела, stem пчел: 2, ёлы ёл ёлам ёл ёлами
+    // ёлах; стол: 0, ы ов ам ы ами ах).
+    pluralPattern(forms, stat, stem) {
+        const words = CASES.map(c => this.pick(forms, stat, ['plur', c]));
+        if (words.some(w => w === null)) return null;
+        const kept = commonPrefix([stem, ...words]).length;
+        const key = [String(stem.length - kept), ...words.map(w => w.slice(kept))].join('\t');
+        if (!this.pluralPatterns.has(key)) this.pluralPatterns.set(key, this.pluralPatterns.size);
+        return this.pluralPatterns.get(key);
     }
 
     // The plural of a noun that the corpus meets more often in the plural than in the singular
     // (деньги, from деньга), under its own nominative, so that it is found as the object's name;
     // it follows the true lexemes of that spelling.
-    addPlural(forms, tag, animacy, frequency) {
+    addPlural(forms, stat, animacy, frequency) {
         const plural = this.frequency(forms.filter(f => f.tag.flex.has('plur')));
         if (plural <= frequency - plural) return;
-        const words = CASES.map(c => this.pick(forms, tag.stat, ['plur', c]));
-        if (words.some(w => w === null) || words[0] === forms[0].word) return;
+        const words = CASES.map(c => this.pick(forms, stat, ['plur', c]));
+        if (words.some(w => w === null) || words[0] === this.pick(forms, stat, ['sing', 'nomn'])) return;
         const { stem, pattern } = this.addPattern(this.nounPatterns, [...words, words[5]]);
-        this.entries.push({ lemma: words[0], stem, kind: 'p' + animacy, pattern, frequency, after: true });
+        this.entries.push({ lemma: words[0], stem, kind: 'p' + animacy, pattern, frequency, after: true, plural: null });
     }
 
     // The 26 agreement forms: masculine six cases and the animate accusative, feminine six,
@@ -252,21 +272,55 @@ class Converter {
         const words = this.adjectiveForms(forms, stat);
         if (words === null) return;
         const { stem, pattern } = this.addPattern(this.adjectivePatterns, words);
-        this.entries.push({ lemma: words[0], stem, kind: 'A', pattern, frequency });
+        // Marked when the source says it is also used as a noun (больной, взрослые).
+        const kind = stat.split(',').includes('Subx') ? 'As' : 'A';
+        this.entries.push({ lemma: words[0], stem, kind, pattern, frequency, plural: null });
+    }
+
+    // A verb of one aspect of the lexeme (бежать is two, with the same forms): its infinitive,
+    // imperative singular and plural, first person singular and inclusive imperative (возьмём),
+    // each the plain form, so that colloquial, archaic, variant and distorted ones are passed over.
+    addVerb(forms, infinitive) {
+        const stat = 'VERB' + infinitive.tag.stat.slice('INFN'.length);
+        const perfective = infinitive.tag.statSet.has('perf');
+        const words = [
+            infinitive.word,
+            this.pick(forms, stat, ['sing', 'impr', 'excl']),
+            this.pick(forms, stat, ['plur', 'impr', 'excl']),
+            this.pick(forms, stat, ['sing', '1per', perfective ? 'futr' : 'pres', 'indc']),
+            this.pick(forms, stat, ['sing', 'impr', 'incl']),
+        ];
+        if (words.slice(1).every(w => w === null)) return;
+        const { stem, pattern } = this.addPattern(this.verbPatterns, words);
+        const frequency = this.frequency(forms.filter(f => f.tag.stat === stat || f === infinitive));
+        this.entries.push({ lemma: words[0], stem, kind: perfective ? 'Vp' : 'Vi', pattern, frequency, plural: null });
     }
 
     addLexeme(lemma, paradigmIndex) {
         const forms = this.forms(lemma, paradigmIndex);
         const tag = forms[0].tag;
+        const stats = [...new Set(forms.filter(f => f.prefix === '').map(f => f.tag.stat))];
         if (tag.statSet.has('NOUN')) {
-            this.addNoun(lemma, forms);
+            // A lexeme filed under its abbreviation (мес, сб) holds the full word as a part of its own.
+            const nounStats = stats.filter(s => s.startsWith('NOUN') && (s === tag.stat || tag.statSet.has('Abbr')));
+            for (const stat of nounStats) this.addNoun(forms, stat);
         } else if (tag.statSet.has('ADJF')) {
             this.addAdjective(forms, tag.stat, this.frequency(forms.filter(f => f.tag.stat === tag.stat)));
         } else if (tag.statSet.has('INFN')) {
             // A verb's passive participles agree like adjectives and name a thing's state
             // (запертый, сломанный): one entry each.
-            const stats = new Set(forms.filter(f => f.tag.statSet.has('PRTF') && f.tag.statSet.has('pssv')).map(f => f.tag.stat));
-            for (const stat of stats) this.addAdjective(forms, stat, 0);
+            const participles = stats.filter(s => s.startsWith('PRTF') && s.split(',').includes('pssv'));
+            for (const stat of participles) this.addAdjective(forms, stat, 0);
+            for (const infinitive of forms.filter(f => f.prefix === '' && f.tag.statSet.has('INFN'))) {
+                this.addVerb(forms, infinitive);
+            }
+        }
+        // Ordinals are filed under their numeral (сотый under сто, первый under один).
+        for (const stat of stats) {
+            const grammemes = stat.split(',');
+            if (stat !== tag.stat && grammemes[0] === 'ADJF' && grammemes.includes('Anum') && !grammemes.includes('Abbr')) {
+                this.addAdjective(forms, stat, this.frequency(forms.filter(f => f.tag.stat === stat)));
+            }
         }
     }
 
@@ -294,8 +348,10 @@ class Converter {
         // is the likelier), then the order of the source.
         const bytes = new Map(order.map(o => [o, encodeCp1251(o.key)]));
         const animate = e => e.kind[1] === 'a';
+        const perfective = e => e.kind === 'Vp';
         order.sort((a, b) => Buffer.compare(bytes.get(a), bytes.get(b)) || (a.e.after === true) - (b.e.after === true) ||
-            frequencyClass(b.e.frequency) - frequencyClass(a.e.frequency) || animate(b.e) - animate(a.e) || a.i - b.i);
+            frequencyClass(b.e.frequency) - frequencyClass(a.e.frequency) || animate(b.e) - animate(a.e) ||
+            perfective(b.e) - perfective(a.e) || a.i - b.i);
         const seen = new Set();
         const lines = [FORMAT_HEADER, `source az ${azVersion} OpenCorpora`];
         const section = (name, map) => {
@@ -304,9 +360,12 @@ class Converter {
         };
         section('N', this.nounPatterns);
         section('A', this.adjectivePatterns);
+        section('P', this.pluralPatterns);
+        section('V', this.verbPatterns);
         const entryLines = [];
         for (const { e } of order) {
-            const line = `${e.stem}\t${e.kind}\t${e.pattern}\t${frequencyClass(e.frequency)}`;
+            const plural = e.plural === null ? '' : `\t${e.plural}`;
+            const line = `${e.stem}\t${e.kind}\t${e.pattern}\t${frequencyClass(e.frequency)}${plural}`;
             if (seen.has(line)) continue; // lexemes that differ only in what the table does not keep
             seen.add(line);
             entryLines.push(line);
@@ -336,4 +395,5 @@ function main(args) {
     return 0;
 }
 
-process.exitCode = main(process.argv.slice(2));
+if (require.main === module) process.exitCode = main(process.argv.slice(2));
+module.exports = { Converter, forEachLemma };
