@@ -5,6 +5,7 @@
 #include "cli/json_model.h"
 #include "cli/json_reader.h"
 #include "cli/result_json.h"
+#include "cli/template_set.h"
 #include "core/codepage.h"
 #include "storage/dictionary_file.h"
 #include "storage/storage_error.h"
@@ -49,8 +50,9 @@ int Finish(int status, const TStreams& streams) {
 // the next phrase.
 class TPhraseChecker {
 public:
-    TPhraseChecker(TCommand& command, const TItemList& items, bool json, const TStreams& streams)
-        : command_(command), items_(items), json_(json), streams_(streams), writer_(buffer_) {}
+    TPhraseChecker(const std::vector<TNamedCommand>& commands, const TItemList& items, bool json,
+                   const TStreams& streams)
+        : commands_(commands), items_(items), json_(json), streams_(streams), writer_(buffer_) {}
 
     // label names the phrase in a message: "phrase 2", "line 7". False once the output fails.
     bool Check(std::string_view utf8Phrase, const std::string& label) {
@@ -76,7 +78,7 @@ public:
     // the look-ups scan as before.
     void PrepareForMany() {
         try {
-            items_.PrepareLookups(CaseIndexesLookedUp(command_.Templates));
+            items_.PrepareLookups(CaseIndexesLookedUp(commands_));
         } catch (const std::bad_alloc&) {
         }
     }
@@ -104,28 +106,34 @@ private:
         buffer_ += "### \"";
         AppendVisibleText(buffer_, phrase);
         buffer_ += "\"\n";
-        return AnalysePhrase(
-            phrase, command_, items_,
-            [this](const std::string& line) {
-                AppendVisibleText(buffer_, line);
-                buffer_ += '\n';
-                DrainIfLarge();
-            },
-            match_);
+        return Analyse(phrase,
+                       [this](const std::string& line) {
+                           AppendVisibleText(buffer_, line);
+                           buffer_ += '\n';
+                           DrainIfLarge();
+                       })
+            .Outcome;
     }
 
     TOutcome CheckJson(const std::string& phrase) {
         writer_.Begin(phrase);
-        const TOutcome outcome = AnalysePhrase(
-            phrase, command_, items_,
-            [this](const std::string& line) {
-                writer_.ReportLine(line);
-                DrainIfLarge();
-            },
-            match_);
-        writer_.End(outcome, command_.Parameters, match_);
+        const TSetAnalysisResult result = Analyse(phrase, [this](const std::string& line) {
+            writer_.ReportLine(line);
+            DrainIfLarge();
+        });
+        writer_.End(result, parameters_, commands_, items_);
         buffer_ += '\n';
-        return outcome;
+        return result.Outcome;
+    }
+
+    // The parameters are kept as the window keeps its command's: an analysis that ends before a
+    // command holds the verb leaves those of the one before.
+    TSetAnalysisResult Analyse(const std::string& phrase, const TReportSink& report) {
+        TSetAnalysisResult result = AnalyseCommandSet(phrase, commands_, items_, report);
+        if (result.Command) {
+            parameters_ = result.Parameters;
+        }
+        return result;
     }
 
     bool DrainIfLarge() {
@@ -140,13 +148,13 @@ private:
         buffer_.clear();
     }
 
-    TCommand& command_;
+    const std::vector<TNamedCommand>& commands_;
     const TItemList& items_;
     bool json_;
     const TStreams& streams_;
     std::string buffer_;
     TResultJsonWriter writer_;
-    TMatch match_;
+    std::vector<std::size_t> parameters_;
     std::size_t reportsPrinted_ = 0;
     bool anyNotRecognised_ = false;
     bool anyRejected_ = false;
@@ -199,24 +207,35 @@ void Export(const TExportOptions& options, std::ostream& out) {
 
 } // namespace
 
+void LoadVocabulary(const TVocabularyFiles& files, std::vector<TNamedCommand>& commands, TItemList& items) {
+    commands = LoadCommandSet(files.TemplatesPaths);
+    if (files.DictionaryPath) {
+        LoadDictionaryFile(items, *files.DictionaryPath);
+    }
+}
+
 void LoadVocabulary(const TVocabularyFiles& files, TCommand& command, TItemList& items) {
-    LoadTemplateFile(command, files.TemplatesPath);
+    const std::vector<std::string> templateFiles = TemplateFilesOf(files.TemplatesPaths);
+    if (templateFiles.size() != 1) {
+        throw TStorageError("This command takes one template file, not " + std::to_string(templateFiles.size()));
+    }
+    LoadTemplateFile(command, templateFiles.front());
     if (files.DictionaryPath) {
         LoadDictionaryFile(items, *files.DictionaryPath);
     }
 }
 
 int RunCheck(const TCheckOptions& options, const TStreams& streams) {
-    TCommand command;
+    std::vector<TNamedCommand> commands;
     TItemList items;
     try {
-        LoadVocabulary(options.Vocabulary, command, items);
+        LoadVocabulary(options.Vocabulary, commands, items);
     } catch (const TStorageError& error) {
         ReportError(streams.Err, error.what());
         return kExitFailure;
     }
 
-    TPhraseChecker checker(command, items, options.Json, streams);
+    TPhraseChecker checker(commands, items, options.Json, streams);
     if (options.Phrases.size() >= kPrepareFromPhrases) {
         checker.PrepareForMany();
     }

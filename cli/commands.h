@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/analysis.h"
+#include "core/command_set.h"
 
 #include <cstddef>
 #include <iosfwd>
@@ -28,11 +29,16 @@ enum class TFileKind { Templates, Dictionary };
 
 // The files a command reads its vocabulary from.
 struct TVocabularyFiles {
-    std::string TemplatesPath;
+    // Template files and folders of them (every "*.tem" in it), in the order given: each file is
+    // one command of the set (cli/template_set.h).
+    std::vector<std::string> TemplatesPaths;
     std::optional<std::string> DictionaryPath; // none: an empty dictionary
 };
 
-// Loads the template file, and the dictionary file if one is named; throws TStorageError.
+// Loads the command set and, once, the dictionary file if one is named; throws TStorageError.
+void LoadVocabulary(const TVocabularyFiles& files, std::vector<TNamedCommand>& commands, TItemList& items);
+// The same for a command that works on one template file: throws TStorageError when the paths
+// name more than one.
 void LoadVocabulary(const TVocabularyFiles& files, TCommand& command, TItemList& items);
 
 struct TCheckOptions {

@@ -23,34 +23,10 @@ bool IsC1Control(char32_t codePoint) {
     return codePoint >= 0x80 && codePoint <= 0x9F;
 }
 
-std::string CodePointName(char32_t codePoint) {
-    std::array<char, 16> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), "U+%04X", static_cast<unsigned>(codePoint));
-    return buffer.data();
-}
-
 std::string HexEscape(const char* format, unsigned value) {
     std::array<char, 8> buffer{};
     std::snprintf(buffer.data(), buffer.size(), format, value);
     return buffer.data();
-}
-
-std::string DescribeProblem(std::string_view utf8) {
-    for (std::size_t pos = 0; pos < utf8.size();) {
-        const std::size_t start = pos;
-        const auto codePoint = DecodeUtf8(utf8, pos);
-        if (!codePoint) {
-            return "not valid UTF-8 (byte " + std::to_string(start + 1) + ")";
-        }
-        if (!CodePointToCp1251(*codePoint)) {
-            std::string name = CodePointName(*codePoint);
-            if (*codePoint > 0x9F) { // C1 control characters are not shown raw on a terminal
-                name += " \"" + std::string(utf8.substr(start, pos - start)) + "\"";
-            }
-            return "the character " + name + " is outside the Windows-1251 code page";
-        }
-    }
-    return "cannot be written in the Windows-1251 code page";
 }
 
 // The visible UTF-8 form of each byte's character, at most four bytes ("\x1B").
@@ -69,7 +45,7 @@ TConvertedText ConvertUtf8ToCp1251(std::string_view utf8) {
     if (auto bytes = Utf8ToCp1251(utf8)) {
         return {std::move(bytes), {}};
     }
-    return {std::nullopt, DescribeProblem(utf8)};
+    return {std::nullopt, CodePageProblem(utf8)};
 }
 
 void AppendVisibleText(std::string& out, std::string_view cp1251) {

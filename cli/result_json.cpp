@@ -71,26 +71,22 @@ void AppendJsonString(std::string& out, std::string_view cp1251) {
     out += '"';
 }
 
-std::string_view OutcomeName(TOutcome outcome) {
-    switch (outcome) {
-    case TOutcome::NoVerbs:
-        return "no-verbs";
-    case TOutcome::NoVerbInPhrase:
-        return "no-verb-in-phrase";
-    case TOutcome::UnknownVerb:
-        return "unknown-verb";
-    case TOutcome::UnknownWord:
-        return "unknown-word";
-    case TOutcome::InvalidCombination:
-        return "invalid-combination";
-    case TOutcome::NoTemplates:
-        return "no-templates";
-    case TOutcome::Recognised:
-        return "recognised";
-    case TOutcome::NotRecognised:
-        return "not-recognised";
+void AppendUtf8JsonString(std::string& out, std::string_view utf8) {
+    out += '"';
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const std::size_t start = pos;
+        const std::optional<char32_t> codePoint = DecodeUtf8(utf8, pos);
+        if (!codePoint) {
+            out += "\uFFFD";
+            pos = start + 1;
+        } else if (*codePoint < 0x80) {
+            const TByteSpelling& spelling = JsonCharacters().at(*codePoint);
+            out.append(spelling.Bytes.data(), spelling.Length);
+        } else {
+            out.append(utf8.substr(start, pos - start));
+        }
     }
-    return "unknown";
+    out += '"';
 }
 
 void TResultJsonWriter::Begin(std::string_view phrase) {
@@ -108,7 +104,8 @@ void TResultJsonWriter::ReportLine(std::string_view line) {
     AppendJsonString(out_, line);
 }
 
-void TResultJsonWriter::End(TOutcome outcome, const std::vector<std::size_t>& parameters, const TMatch& match) {
+void TResultJsonWriter::End(TOutcome outcome, const std::vector<std::size_t>& parameters, const TMatch& match,
+                            const TItemList& items, const TResultCommand& command) {
     out_ += R"(],"outcome":")";
     out_ += OutcomeName(outcome);
     out_ += R"(","parameters":)";
@@ -121,7 +118,39 @@ void TResultJsonWriter::End(TOutcome outcome, const std::vector<std::size_t>& pa
     }
     out_ += R"(,"objects":)";
     AppendNumbers(out_, match.Objects);
+    out_ += R"(,"names":[)";
+    for (std::size_t i = 0; i < match.Objects.size(); ++i) {
+        if (i > 0) {
+            out_ += ',';
+        }
+        AppendJsonString(out_, NominativeName(items, match.Objects[i]));
+    }
+    out_ += R"(],"command":)";
+    if (command.Name) {
+        AppendUtf8JsonString(out_, *command.Name);
+    } else {
+        out_ += "null";
+    }
+    out_ += R"(,"verb":)";
+    if (command.Verb) {
+        AppendJsonString(out_, *command.Verb);
+    } else {
+        out_ += "null";
+    }
     out_ += '}';
+}
+
+void TResultJsonWriter::End(const TSetAnalysisResult& result, const std::vector<std::size_t>& parameters,
+                            const std::vector<TNamedCommand>& commands, const TItemList& items) {
+    TResultCommand command;
+    if (result.Command) {
+        const TNamedCommand& standing = commands.at(*result.Command);
+        command.Name = standing.Name;
+        if (result.Verb) {
+            command.Verb = standing.Command.Verbs.at(*result.Verb);
+        }
+    }
+    End(result.Outcome, parameters, result.Match, items, command);
 }
 
 } // namespace veltron

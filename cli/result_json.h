@@ -1,13 +1,17 @@
 // The check result as one line of JSON, written as the analysis produces it, straight from the
 // model's Windows-1251 text into UTF-8 JSON:
-//   {"phrase":"...","report":["...",...],"outcome":"...","parameters":[...],"template":2,"objects":[3,4]}
+//   {"phrase":"...","report":["...",...],"outcome":"...","parameters":[...],"template":2,"objects":[3,4],
+//    "names":["...","..."],"command":"...","verb":"..."}
 // The report stands before the outcome because the outcome is known only once the report is
 // complete; JSON readers do not depend on the order of keys.
 #pragma once
 
 #include "core/analysis.h"
+#include "core/command_set.h"
+#include "core/model.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,9 +21,14 @@ namespace veltron {
 // Appends the text (Windows-1251) as a JSON string in UTF-8: quoted, with '"', '\' and the
 // control characters 00-1F escaped ("\n", "\u001b", ...); every other character as it is.
 void AppendJsonString(std::string& out, std::string_view cp1251);
+// The same for a UTF-8 text; a byte that breaks the encoding is written as U+FFFD.
+void AppendUtf8JsonString(std::string& out, std::string_view utf8);
 
-// "no-verbs", "recognised", ...: the outcome as the JSON result names it.
-std::string_view OutcomeName(TOutcome outcome);
+// Which command of a set stood and which of its verb forms the phrase began with.
+struct TResultCommand {
+    std::optional<std::string_view> Name; // UTF-8; none: no command held the verb
+    std::optional<std::string_view> Verb; // the verb form as listed (Windows-1251); none: none matched
+};
 
 // Writes one result into a text that it only appends to, so that the caller may hand on and
 // clear what has been written between any two calls (a long report need not be held whole).
@@ -31,9 +40,15 @@ public:
     void Begin(std::string_view phrase);
     // One report line, in Windows-1251; usable as the analysis's report sink.
     void ReportLine(std::string_view line);
-    // Closes the report and writes the outcome, the parameters (of every template tried) and the
-    // match (the template's number, or null, and its objects); no line end.
-    void End(TOutcome outcome, const std::vector<std::size_t>& parameters, const TMatch& match);
+    // Closes the report and writes the outcome, the parameters (of every template tried), the
+    // match (the template's number, or null, its objects and their nominative names, taken from
+    // the dictionary) and the command; no line end.
+    void End(TOutcome outcome, const std::vector<std::size_t>& parameters, const TMatch& match, const TItemList& items,
+             const TResultCommand& command);
+    // The same for the analysis of a command set, with the parameters given apart (a caller may
+    // keep those of an earlier analysis, as a command does).
+    void End(const TSetAnalysisResult& result, const std::vector<std::size_t>& parameters,
+             const std::vector<TNamedCommand>& commands, const TItemList& items);
 
 private:
     std::string& out_;

@@ -6,8 +6,14 @@
 namespace veltron::cli {
 
 void AddVocabularyOptions(CLI::App& command, TVocabularyFiles& files) {
-    command.add_option("--templates", files.TemplatesPath, "template file (verb forms and templates)")
+    command
+        .add_option("--templates", files.TemplatesPaths,
+                    "template file (verb forms and templates: one command, named by the file), or a folder of "
+                    "them (every *.tem in it); may be given more than once")
         ->required()
+        ->expected(1) // one path per --templates: the phrases that follow stay phrases
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->type_name("FILE");
     command
         .add_option_function<std::string>(

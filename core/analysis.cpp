@@ -90,8 +90,16 @@ void TrimOneSpaceEachEnd(std::string& text) {
     }
 }
 
-bool IsVerbForm(const std::vector<std::string>& verbs, std::string_view verb) {
-    return std::ranges::any_of(verbs, [verb](const std::string& form) { return EqualsIgnoreCase(form, verb); });
+// Steps of the formatting: runs of spaces collapsed, one space trimmed at each end, lower case.
+// False when no verb is left: the phrase was empty or spaces only.
+bool FormatPhrase(std::string& phrase) {
+    CollapseSpaces(phrase);
+    if (phrase.empty() || phrase == " ") {
+        return false;
+    }
+    TrimOneSpaceEachEnd(phrase);
+    LowerCaseInPlace(phrase);
+    return true;
 }
 
 // The case index of a case code, compared without regard to letter case; kCaseCount when unknown.
@@ -115,6 +123,7 @@ public:
         : command_(command), items_(items), report_(report), parameters_(parameters), match_(match) {}
 
     TOutcome Run(std::string_view phrase);
+    [[nodiscard]] std::optional<std::size_t> Verb() const noexcept { return verb_; }
 
 private:
     TOutcome TryTemplates();
@@ -147,23 +156,22 @@ private:
     std::string line_;                   // the report line being put together
     std::vector<TMatchedElement> taken_; // by the elements of the template being tried
     TOutcome endedWith_ = TOutcome::NotRecognised;
+    std::optional<std::size_t> verb_;
 };
 
 TOutcome TAnalysis::Run(std::string_view phrase) {
     match_ = TMatch();
+    verb_.reset();
     if (command_.Verbs.empty()) {
         Line(texts_.NoVerbs);
         return TOutcome::NoVerbs;
     }
     Line(texts_.Formatting);
     phrase_.assign(phrase);
-    CollapseSpaces(phrase_);
-    if (phrase_.empty() || phrase_ == " ") {
+    if (!FormatPhrase(phrase_)) {
         Line(texts_.NoVerbInPhrase);
         return TOutcome::NoVerbInPhrase;
     }
-    TrimOneSpaceEachEnd(phrase_);
-    LowerCaseInPlace(phrase_);
     Line(texts_.FormattedPhrase, kQuote, phrase_, kQuote);
 
     Line(texts_.RecognisingVerb);
@@ -171,7 +179,8 @@ TOutcome TAnalysis::Run(std::string_view phrase) {
     CutWord(rest_, word_);
     Line(texts_.Verb, kQuote, word_, kQuote);
     Line(texts_.SearchingVerb);
-    if (!IsVerbForm(command_.Verbs, word_)) {
+    verb_ = FindVerbForm(command_.Verbs, word_);
+    if (!verb_) {
         Line(texts_.UnknownVerb);
         return TOutcome::UnknownVerb;
     }
@@ -321,6 +330,24 @@ void CutWord(std::string_view& rest, std::string& word) {
     rest.remove_prefix(space + 1);
 }
 
+std::optional<std::string> TypedVerb(std::string_view phrase) {
+    std::string formatted(phrase);
+    if (!FormatPhrase(formatted)) {
+        return std::nullopt;
+    }
+    formatted.resize(std::min(formatted.size(), formatted.find(' ')));
+    return formatted;
+}
+
+std::optional<std::size_t> FindVerbForm(const std::vector<std::string>& verbs, std::string_view verb) {
+    for (std::size_t i = 0; i < verbs.size(); ++i) {
+        if (EqualsIgnoreCase(verbs[i], verb)) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
 TOutcome AnalysePhrase(std::string_view phrase, TCommand& command, const TItemList& items, const TReportSink& report) {
     TMatch match;
     return AnalysePhrase(phrase, command, items, report, match);
@@ -356,6 +383,7 @@ TAnalysisResult AnalyseReadOnly(std::string_view phrase, const TCommand& command
     TAnalysisResult result;
     TAnalysis analysis(command, items, report, result.Parameters, result.Match);
     result.Outcome = analysis.Run(phrase);
+    result.Verb = analysis.Verb();
     return result;
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/model.h"
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -12,17 +13,49 @@
 
 namespace veltron {
 
-// How an analysis ended; one value per way the report can end.
+// How an analysis ended; one value per way the report can end. This is the one list of outcomes:
+// the values are fixed, so that the library's public outcomes can be checked against them when it
+// is compiled, and kOutcomes and OutcomeName follow them.
 enum class TOutcome {
-    NoVerbs,            // "ОШИБКА: Нет глаголов в словаре!"
-    NoVerbInPhrase,     // "ОШИБКА: В фразе должен быть глагол!"
-    UnknownVerb,        // "Глагол не найден в списке синонимов!"
-    UnknownWord,        // "В словаре нет слова ..."
-    InvalidCombination, // "Недопустимое сочетание: №... - №..."
-    NoTemplates,        // footer right after the verb search
-    Recognised,         // "Анализ завершён"
-    NotRecognised,      // "Шаблоны закончились: фраза нераспознана!"
+    Recognised = 0,         // "Анализ завершён"
+    NotRecognised = 1,      // "Шаблоны закончились: фраза нераспознана!"
+    UnknownVerb = 2,        // "Глагол не найден в списке синонимов!"
+    UnknownWord = 3,        // "В словаре нет слова ..."
+    InvalidCombination = 4, // "Недопустимое сочетание: №... - №..."
+    NoVerbInPhrase = 5,     // "ОШИБКА: В фразе должен быть глагол!"
+    NoVerbs = 6,            // "ОШИБКА: Нет глаголов в словаре!"
+    NoTemplates = 7,        // footer right after the verb search
 };
+
+inline constexpr std::size_t kOutcomeCount = 8;
+
+// Every outcome, in the order of their values (the value is the position).
+inline constexpr std::array<TOutcome, kOutcomeCount> kOutcomes = {
+    TOutcome::Recognised,         TOutcome::NotRecognised,  TOutcome::UnknownVerb, TOutcome::UnknownWord,
+    TOutcome::InvalidCombination, TOutcome::NoVerbInPhrase, TOutcome::NoVerbs,     TOutcome::NoTemplates};
+
+// "recognised", "no-verbs", ...: the outcome's name wherever one is shown (JSON, suites, the library).
+[[nodiscard]] constexpr std::string_view OutcomeName(TOutcome outcome) noexcept {
+    switch (outcome) {
+    case TOutcome::Recognised:
+        return "recognised";
+    case TOutcome::NotRecognised:
+        return "not-recognised";
+    case TOutcome::UnknownVerb:
+        return "unknown-verb";
+    case TOutcome::UnknownWord:
+        return "unknown-word";
+    case TOutcome::InvalidCombination:
+        return "invalid-combination";
+    case TOutcome::NoVerbInPhrase:
+        return "no-verb-in-phrase";
+    case TOutcome::NoVerbs:
+        return "no-verbs";
+    case TOutcome::NoTemplates:
+        return "no-templates";
+    }
+    return "unknown";
+}
 
 // Receives one report line (Windows-1251) per call, in order. An empty sink receives nothing, and
 // then the analysis builds no line at all.
@@ -57,11 +90,22 @@ struct TAnalysisResult {
     // What a fresh command's Parameters would hold after this analysis: empty when the analysis
     // ends before the verb is found.
     std::vector<std::size_t> Parameters;
+    // The position in the command's Verbs of the first verb form equal to the typed verb; none
+    // when the analysis ends before a verb form is found.
+    std::optional<std::size_t> Verb;
     TMatch Match;
 };
 
 // Cuts the first word, up to the first space, off the front of rest; that space is dropped too.
 void CutWord(std::string_view& rest, std::string& word);
+
+// The verb of a phrase (Windows-1251, as typed) as the analysis cuts it: the first word once the
+// phrase is formatted (spaces collapsed and trimmed, lower case); none for a phrase of spaces only.
+[[nodiscard]] std::optional<std::string> TypedVerb(std::string_view phrase);
+
+// The position of the first verb form equal to the verb as the analysis compares them (without
+// regard to letter case), or none.
+[[nodiscard]] std::optional<std::size_t> FindVerbForm(const std::vector<std::string>& verbs, std::string_view verb);
 
 // Checks one phrase (Windows-1251, as typed). Reads Verbs and Templates of the command and the
 // dictionary; empties and fills command.Parameters once the verb is found; writes every report

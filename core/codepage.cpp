@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -361,6 +362,26 @@ void AppendSpelled(std::string& out, std::string_view text, const TByteSpellings
         text.remove_prefix(chunk.size());
         out.append(spelled.data(), SpellInto(spelled.data(), chunk, spellings));
     }
+}
+
+std::string CodePageProblem(std::string_view utf8) {
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const std::size_t start = pos;
+        const std::optional<char32_t> codePoint = DecodeUtf8(utf8, pos);
+        if (!codePoint) {
+            return "not valid UTF-8 (byte " + std::to_string(start + 1) + ")";
+        }
+        if (!CodePointToCp1251(*codePoint)) {
+            std::array<char, 16> number{};
+            std::snprintf(number.data(), number.size(), "U+%04X", static_cast<unsigned>(*codePoint));
+            std::string name = number.data();
+            if (*codePoint > 0x9F) { // C1 control characters are not shown as they are
+                name += " \"" + std::string(utf8.substr(start, pos - start)) + "\"";
+            }
+            return "the character " + name + " is outside the Windows-1251 code page";
+        }
+    }
+    return "cannot be written in the Windows-1251 code page";
 }
 
 } // namespace veltron

@@ -42,6 +42,12 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos);
 std::optional<char> CodePointToCp1251(char32_t codePoint) noexcept;
 char32_t Cp1251ToCodePoint(char byte) noexcept;
 
+// Why a UTF-8 text cannot be held in the code page, in the one wording that the command line and
+// the library show: «not valid UTF-8 (byte 3)», «the character U+4E2D "中" is outside the
+// Windows-1251 code page» (a C1 control character by its number alone). For a text that can be
+// held: «cannot be written in the Windows-1251 code page».
+[[nodiscard]] std::string CodePageProblem(std::string_view utf8);
+
 // Whether every character of a UTF-8 text can be held in the code page.
 bool IsRepresentableInCp1251(std::string_view utf8);
 

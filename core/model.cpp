@@ -457,4 +457,18 @@ std::size_t TItemList::StorageBytes() const noexcept {
     return bytes_.Capacity() + starts_.capacity() * sizeof(std::uint64_t);
 }
 
+std::string NominativeName(const TItemList& items, std::size_t object) {
+    const std::string_view prefixStem = items.Slot(object, kPrefixStemSlot);
+    const std::string_view prefixEnding = items.Slot(object, kPrefixStemSlot + 1);
+    const std::string_view mainStem = items.Slot(object, kMainStemSlot);
+    const std::string_view mainEnding = items.Slot(object, kMainStemSlot + 1);
+    std::string name;
+    name.reserve(prefixStem.size() + prefixEnding.size() + 1 + mainStem.size() + mainEnding.size());
+    if (!prefixStem.empty() || !prefixEnding.empty()) {
+        name.append(prefixStem).append(prefixEnding).push_back(' ');
+    }
+    name.append(mainStem).append(mainEnding);
+    return name;
+}
+
 } // namespace veltron

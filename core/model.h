@@ -165,6 +165,12 @@ private:
     mutable std::unique_ptr<TFormIndex> index_;
 };
 
+// An object's name as its author wrote it, in the nominative (Windows-1251): the qualifying word's
+// form in the first case, a space and the main word's form in the first case; the main word alone
+// when the object has no qualifying word (an empty prefix form). Throws std::out_of_range for a
+// number beyond the list.
+[[nodiscard]] std::string NominativeName(const TItemList& items, std::size_t object);
+
 // The whole model of one run, created with the main window and alive until the program ends.
 struct TModel {
     TCommand Command;

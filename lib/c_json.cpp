@@ -25,7 +25,12 @@ std::string RecognitionJson(const TVocabulary& vocabulary, std::string_view phra
     writer.Begin(*phrase);
     const TAnalysisResult result = AnalyseReadOnly(*phrase, vocabulary.Command, vocabulary.Items,
                                                    [&writer](const std::string& line) { writer.ReportLine(line); });
-    writer.End(result.Outcome, result.Parameters, result.Match);
+    TResultCommand command;
+    if (result.Verb) {
+        command.Name = vocabulary.CommandName;
+        command.Verb = vocabulary.Command.Verbs.at(*result.Verb);
+    }
+    writer.End(result.Outcome, result.Parameters, result.Match, vocabulary.Items, command);
     return json;
 }
 

@@ -15,6 +15,8 @@ namespace veltron::detail {
 std::shared_ptr<const TVocabulary> LoadVocabulary(const std::string& templatesPath,
                                                   const std::optional<std::string>& dictionaryPath) {
     auto vocabulary = std::make_shared<TVocabulary>();
+    const std::string_view name = std::string_view(templatesPath).substr(templatesPath.find_last_of('/') + 1);
+    vocabulary->CommandName = name.ends_with(".tem") ? name.substr(0, name.size() - 4) : name;
     try {
         LoadTemplateFile(vocabulary->Command, templatesPath);
         if (dictionaryPath) {

@@ -11,6 +11,7 @@
 namespace veltron::detail {
 
 struct TVocabulary {
+    std::string CommandName; // the template file's name without its folders and ".tem"
     TCommand Command;
     TItemList Items;
 };

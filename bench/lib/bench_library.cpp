@@ -158,7 +158,7 @@ void BM_CheckJsonPerPhrase(benchmark::State& state) {
         input += ExamplePhrases()[i % ExamplePhrases().size()] + "\n";
     }
     cli::TCheckOptions options;
-    options.Vocabulary = {kExampleTemplates, kExampleDictionary};
+    options.Vocabulary = {{kExampleTemplates}, kExampleDictionary};
     options.Json = true;
     for (auto _ : state) {
         std::istringstream in(input);

@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         std::vector<std::string>{"export", "--templates", "a.tem", "extra"},
         std::vector<std::string>{"import", "--templates", "a.json"}, std::vector<std::string>{"import", "-o", "a.tem"},
         std::vector<std::string>{"import", "--templates", "a.json", "--dictionary", "b.json", "-o", "x"},
-        std::vector<std::string>{"check", "--templates", "a.tem", "export", "--templates", "a.tem"}));
+        std::vector<std::string>{"check", "--templates", "a.tem", "--templates"}));
 
 // A phrase that starts with a hyphen is passed after "--".
 TEST(PhraseArguments, MayFollowDoubleHyphen) {

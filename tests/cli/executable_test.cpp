@@ -87,8 +87,10 @@ TEST_F(ExecutableTest, ChecksLinesOfStandardInput) {
     ASSERT_EQ(lines.size(), 2U);
     // The report is written as the analysis goes, so it stands before the outcome.
     EXPECT_THAT(lines[0], StartsWith(R"({"phrase":"возьми синий мяч","report":["[Форматирование фразы...]",)"));
-    EXPECT_THAT(lines[0], EndsWith(R"(],"outcome":"recognised","parameters":[2,2],"template":1,"objects":[2]})"));
-    EXPECT_THAT(lines[1], EndsWith(R"(],"outcome":"unknown-word","parameters":[],"template":null,"objects":[]})"));
+    EXPECT_THAT(lines[0], EndsWith(R"(],"outcome":"recognised","parameters":[2,2],"template":1,"objects":[2],)"
+                                   R"("names":["синий мяч"],"command":"veltron","verb":"возьми"})"));
+    EXPECT_THAT(lines[1], EndsWith(R"(],"outcome":"unknown-word","parameters":[],"template":null,"objects":[],)"
+                                   R"("names":[],"command":"veltron","verb":"взять"})"));
 }
 
 TEST_F(ExecutableTest, ExportThenImportGivesTheSameFile) {

@@ -4,6 +4,7 @@
 #include "tests/lib/lib_test_support.h"
 #include "veltron/recogniser.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
@@ -161,7 +162,6 @@ TEST_F(RecogniserLoad, FailsWithTheReadersMessages) {
     const TCase cases[] = {
         {"missing templates", PathOf("none.tem"), kDictionary},
         {"missing dictionary", kTemplates, PathOf("none.dic")},
-        {"folder as templates", PathOf(""), kDictionary},
         {"templates cut short", Write("cut.tem", templates.substr(0, templates.size() - 3)), kDictionary},
         {"dictionary cut short", kTemplates, Write("cut.dic", dictionary.substr(0, dictionary.size() - 1))},
     };
@@ -172,6 +172,13 @@ TEST_F(RecogniserLoad, FailsWithTheReadersMessages) {
         } catch (const TLoadError& error) {
             EXPECT_EQ(error.what(), CliLoadError(c.Templates, c.Dictionary)) << c.Name;
         }
+    }
+    // veltron-cli takes a folder as the command set of its template files; the library opens files.
+    try {
+        const TRecogniser recogniser(PathOf(""), kDictionary);
+        ADD_FAILURE() << "a folder loaded";
+    } catch (const TLoadError& error) {
+        EXPECT_THAT(error.what(), ::testing::StartsWith("Cannot open file " + PathOf("")));
     }
 }
 

@@ -1,0 +1,51 @@
+// A vocabulary of several commands over one dictionary: each command its verb forms and templates,
+// named by its template file; a phrase is analysed by the commands that know its verb.
+#pragma once
+
+#include "core/analysis.h"
+#include "core/model.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veltron {
+
+struct TNamedCommand {
+    // The template file's name without its folders and ".tem", as given (UTF-8); never looked into.
+    std::string Name;
+    TCommand Command;
+};
+
+// One analysis of a phrase against a set of commands.
+struct TSetAnalysisResult {
+    TOutcome Outcome = TOutcome::NoVerbs;
+    // The position in the set of the command that stands; none when no command holds the verb.
+    std::optional<std::size_t> Command;
+    // The position in that command's Verbs of the first verb form equal to the typed verb; none
+    // when no verb form matched.
+    std::optional<std::size_t> Verb;
+    // That command's parameters, as a fresh command's would be after the analysis.
+    std::vector<std::size_t> Parameters;
+    TMatch Match;
+};
+
+// The phrase is normalised and its verb cut as the analysis does it. The commands whose verb forms
+// hold that verb are analysed in set order, each exactly as a command of its own; the first that
+// recognises the phrase stands, otherwise the first of them. When none holds the verb, the outcome
+// is UnknownVerb, and NoVerbs when no command has a verb form; commands without verb forms are
+// passed over. Only the standing command's report goes to the sink (when none stands, the report
+// of the first command with verb forms, which ends at the verb or before it), so that the report
+// of a set of one command is that command's own.
+//
+// Reads the commands and the dictionary only: several threads may analyse at once, provided the
+// dictionary's look-ups are prepared for CaseIndexesLookedUp(commands).
+[[nodiscard]] TSetAnalysisResult AnalyseCommandSet(std::string_view phrase, const std::vector<TNamedCommand>& commands,
+                                                   const TItemList& items, const TReportSink& report = {});
+
+// The case indexes in which an analysis looks objects up for any command of the set, ascending.
+[[nodiscard]] std::vector<std::size_t> CaseIndexesLookedUp(const std::vector<TNamedCommand>& commands);
+
+} // namespace veltron
