@@ -217,7 +217,8 @@ void LoadVocabulary(const TVocabularyFiles& files, std::vector<TNamedCommand>& c
 void LoadVocabulary(const TVocabularyFiles& files, TCommand& command, TItemList& items) {
     const std::vector<std::string> templateFiles = TemplateFilesOf(files.TemplatesPaths);
     if (templateFiles.size() != 1) {
-        throw TStorageError("This command takes one template file, not " + std::to_string(templateFiles.size()));
+        throw TStorageError(TStorageErrorKind::CannotOpen,
+                            "This command takes one template file, not " + std::to_string(templateFiles.size()));
     }
     LoadTemplateFile(command, templateFiles.front());
     if (files.DictionaryPath) {

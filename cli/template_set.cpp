@@ -32,10 +32,10 @@ std::vector<std::string> TemplateFilesIn(const std::string& folder) {
         }
     }
     if (error) {
-        throw TStorageError("Cannot read folder " + folder + "\n" + error.message());
+        throw TStorageError(TStorageErrorKind::CannotOpen, "Cannot read folder " + folder, error);
     }
     if (names.empty()) {
-        throw TStorageError("Folder " + folder + " holds no template file (*.tem)");
+        throw TStorageError(TStorageErrorKind::CannotOpen, "Folder " + folder + " holds no template file (*.tem)");
     }
     std::ranges::sort(names); // std::string compares as unsigned bytes: the names' byte order
     std::vector<std::string> files;
