@@ -2,8 +2,10 @@
 
 #include "platform/system_error.h"
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace veltron {
@@ -25,16 +27,19 @@ enum class TStorageErrorKind {
 class TStorageError : public std::runtime_error {
 public:
     TStorageError(TStorageErrorKind kind, const std::string& message, TErrorReason reason = TErrorReason::None)
-        : std::runtime_error(message), kind_(kind), reason_(reason) {}
+        : std::runtime_error(message), messageLength_(message.size()), kind_(kind), reason_(reason) {}
     // The message, and the system's words for failure on a second line.
     TStorageError(TStorageErrorKind kind, const std::string& message, const std::error_code& failure)
-        : std::runtime_error(failure ? message + "\n" + failure.message() : message), kind_(kind),
-          reason_(ReasonOf(failure)) {}
+        : std::runtime_error(failure ? message + "\n" + failure.message() : message), messageLength_(message.size()),
+          kind_(kind), reason_(ReasonOf(failure)) {}
 
     [[nodiscard]] TStorageErrorKind Kind() const noexcept { return kind_; }
     [[nodiscard]] TErrorReason Reason() const noexcept { return reason_; }
+    // what() without the system's words.
+    [[nodiscard]] std::string_view Message() const noexcept { return {what(), messageLength_}; }
 
 private:
+    std::size_t messageLength_; // what() begins with the message
     TStorageErrorKind kind_;
     TErrorReason reason_;
 };

@@ -1,5 +1,6 @@
 #include "ui/application.h"
 
+#include "ui/error_messages.h"
 #include "ui/prompts.h"
 
 #include <QLibraryInfo>
@@ -28,7 +29,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
-        ShowUnhandled(QString::fromUtf8(error.what()));
+        ShowUnhandled(UnhandledErrorMessage(error));
     } catch (...) {
         ShowUnhandled(QStringLiteral("Неизвестная ошибка"));
     }

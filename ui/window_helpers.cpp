@@ -1,6 +1,7 @@
 #include "ui/window_helpers.h"
 
 #include "storage/storage_error.h"
+#include "ui/error_messages.h"
 #include "ui/prompts.h"
 
 #include <QAbstractItemView>
@@ -101,7 +102,7 @@ bool RunFileOperation(IPrompts& prompts, QWidget* parent, const std::function<vo
         operation();
         return true;
     } catch (const TStorageError& error) {
-        prompts.ShowError(parent, QString::fromUtf8(error.what()));
+        prompts.ShowError(parent, FileErrorMessage(error));
         return false;
     }
 }

@@ -48,7 +48,8 @@ int SelectedRow(const QAbstractItemView& list);
 // A path as the file functions take it: in the local file-name encoding.
 std::string LocalPath(const QString& path);
 
-// Runs a file operation; a TStorageError it throws is shown in an error box over the parent.
+// Runs a file operation; a TStorageError it throws is shown in an error box over the parent, in
+// Russian under the file functions' first line (FileErrorMessage).
 // True when the operation went through.
 bool RunFileOperation(IPrompts& prompts, QWidget* parent, const std::function<void()>& operation);
 

@@ -673,9 +673,9 @@ private slots:
         prompts_.ExpectFile(path);
         prompts_.ExpectError();
         Click(*window_, "btnSave");
-        QVERIFY2(prompts_.Shown().back().Text.startsWith(QStringLiteral("Cannot create file ")),
-                 qPrintable(prompts_.Shown().back().Text));
-        QVERIFY(prompts_.Shown().back().Text.contains(path));
+        QCOMPARE(prompts_.Shown().back().Text,
+                 QStringLiteral("Cannot create file ") + path +
+                     QString::fromUtf8("\nНе удалось создать файл: нет такого файла или папки."));
         QCOMPARE(model_->ItemList.size(), std::size_t{1});
         QCOMPARE(SelectedRow(*Control<QListView>(*window_, "lstItems")), 0);
         QCOMPARE(ButtonStates(), QStringLiteral("+++--"));
@@ -734,7 +734,9 @@ private slots:
     void failedLoadShowsTheErrorAndChangesNothing_data() {
         QTest::addColumn<QByteArray>("content"); // empty: the file does not exist
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing file") << QByteArray() << QStringLiteral("Cannot open file ");
+        QTest::newRow("missing file") << QByteArray()
+                                      << QString::fromUtf8(
+                                             "bad.dic\nНе удалось открыть файл: нет такого файла или папки.");
         // Objects are numbered from 0 in the message, as in the window and the report.
         QTest::newRow("record cut short") << QByteArray("abc\0de\0", 7) << QStringLiteral("записи объекта №0:");
     }

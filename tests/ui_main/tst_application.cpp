@@ -1,13 +1,19 @@
 // The top-level error handler: an exception that a command does not handle ends that command only.
+#include "storage/storage_error.h"
 #include "tests/ui_support/scripted_prompts.h"
 #include "ui/application.h"
+#include "ui/error_messages.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
+#include <new>
 #include <stdexcept>
+#include <system_error>
+#include <vector>
 
 using namespace veltron;
 using namespace veltron::testing;
@@ -63,6 +69,71 @@ private slots:
         prompts_.ExpectError();
         QTest::mouseClick(failing, Qt::LeftButton);
         QCOMPARE(prompts_.Shown().back().Text, QString::fromUtf8("Неизвестная ошибка"));
+    }
+
+    // Every error box speaks Russian: the file functions' first lines as they give them, then what
+    // failed and why in Russian, never the system's English words; the program's own Russian texts
+    // as they stand; anything else as an internal error.
+    void errorsAreSaidInRussian() {
+        const auto failure = [](std::errc code) { return std::make_error_code(code); };
+        struct TCase {
+            const char* Name;
+            std::function<void()> Raise;
+            QString Expected;
+        };
+        const std::vector<TCase> cases = {
+            {"missing file",
+             [&] {
+                 throw TStorageError(TStorageErrorKind::CannotOpen, "Cannot open file /x/список.tem",
+                                     failure(std::errc::no_such_file_or_directory));
+             },
+             QString::fromUtf8("Cannot open file /x/список.tem\nНе удалось открыть файл: нет такого файла или папки.")},
+            {"forbidden folder",
+             [&] {
+                 throw TStorageError(TStorageErrorKind::CannotCreate, "Cannot create file /root/a.dic",
+                                     failure(std::errc::permission_denied));
+             },
+             QString::fromUtf8("Cannot create file /root/a.dic\nНе удалось создать файл: доступ запрещён.")},
+            {"a pipe",
+             [] {
+                 throw TStorageError(TStorageErrorKind::CannotOpen, "Cannot open file /tmp/p",
+                                     TErrorReason::NotARegularFile);
+             },
+             QString::fromUtf8("Cannot open file /tmp/p\nНе удалось открыть файл: это не обычный файл.")},
+            {"full disk",
+             [&] {
+                 throw TStorageError(TStorageErrorKind::CannotWrite, "Stream write error",
+                                     failure(std::errc::no_space_on_device));
+             },
+             QString::fromUtf8("Stream write error\nНе удалось записать файл: недостаточно места на диске.")},
+            {"no reason given",
+             [] { throw TStorageError(TStorageErrorKind::CannotCreate, "Cannot create file /x/.tem"); },
+             QString::fromUtf8("Cannot create file /x/.tem\nНе удалось создать файл.")},
+            {"read failure",
+             [&] {
+                 throw TStorageError(TStorageErrorKind::CannotRead, "Stream read error", failure(std::errc::io_error));
+             },
+             QString::fromUtf8("Не удалось прочитать файл: ошибка операционной системы.")},
+            {"damaged file", [] { throw TStorageError(TStorageErrorKind::Damaged, "Файл «a.tem» обрывается."); },
+             QString::fromUtf8("Файл «a.tem» обрывается.")},
+            {"no memory", [] { throw std::bad_alloc(); },
+             QString::fromUtf8("Недостаточно памяти: команда не выполнена.")},
+            {"system failure", [&] { throw std::system_error(failure(std::errc::permission_denied), "open"); },
+             QString::fromUtf8("Команда не выполнена: доступ запрещён.")},
+            {"the program's own words", [] { throw std::invalid_argument("Текст вне кодовой страницы"); },
+             QString::fromUtf8("Текст вне кодовой страницы")},
+            {"the library's English", [] { throw std::length_error("vector::_M_realloc_insert"); },
+             QString::fromUtf8("Команда не выполнена: внутренняя ошибка программы.")},
+        };
+        for (const TCase& c : cases) {
+            QString shown;
+            try {
+                c.Raise();
+            } catch (const std::exception& error) {
+                shown = UnhandledErrorMessage(error);
+            }
+            QVERIFY2(shown == c.Expected, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.Name), shown)));
+        }
     }
 
     // Qt's own texts speak Russian: the standard buttons of message boxes, prompts and file dialogs.

@@ -152,7 +152,8 @@ private slots:
         f_->prompts.ExpectFile(Path("missing/dir/list.tem"));
         f_->prompts.ExpectError();
         Click(f_->main, "btnSaveTemp");
-        QVERIFY(f_->prompts.Shown().back().Text.startsWith(QStringLiteral("Cannot create file")));
+        QCOMPARE(f_->prompts.Shown().back().Text, QStringLiteral("Cannot create file ") + Path("missing/dir/list.tem") +
+                                                      U("\nНе удалось создать файл: нет такого файла или папки."));
         QCOMPARE(Capture(f_->main), before);
     }
 
@@ -235,7 +236,8 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing") << QStringLiteral("missing.tem") << QByteArray() << QStringLiteral("Cannot open file");
+        QTest::newRow("missing") << QStringLiteral("missing.tem") << QByteArray()
+                                 << U("/missing.tem\nНе удалось открыть файл: нет такого файла или папки.");
         // Templates are numbered from 0 in the message, as in the windows and the report.
         QTest::newRow("truncated") << QStringLiteral("short.tem") << QByteArray("\0\x02\x01\x00", 4)
                                    << U("посреди шаблона №0 (шаблонов в файле: 2)");
