@@ -423,7 +423,13 @@ public:
         if (state_ != TTableState::Indexed) {
             return ScanForForm(items, stemSlot_, word, caseIndex_);
         }
-        const std::uint64_t hash = HashOfText(word, key_);
+        return FindHashed(items, word, WordHash(word));
+    }
+
+    // Find in a built table, given the word's hash.
+    [[nodiscard]] std::uint64_t WordHash(std::string_view word) const noexcept { return HashOfText(word, key_); }
+    [[nodiscard]] std::ptrdiff_t FindHashed(const TRecords& items, std::string_view word,
+                                            std::uint64_t hash) const noexcept {
         const std::uint32_t tag = TagOf(hash);
         std::size_t pos = hash & mask_;
         for (std::size_t probe = 0; probe < kMaxProbes; ++probe, pos = (pos + 1) & mask_) {
@@ -863,6 +869,31 @@ void TFormIndex::BuildInUse(const TRecords& items, std::size_t kind, std::size_t
         }
     }
     BuildTables(items, wanted);
+}
+
+void TFormIndex::FindMany(const TRecords& items, std::size_t kind, std::span<const std::string_view> words,
+                          std::size_t caseIndex, std::span<std::ptrdiff_t> found) {
+    const TFormTable& table = Table(kind, caseIndex);
+    if (table.State() != TTableState::Indexed) {
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            found[i] = Find(items, kind, words[i], caseIndex);
+        }
+        return;
+    }
+    constexpr std::size_t kAhead = 8;
+    std::array<std::uint64_t, kAhead> hashes{};
+    for (std::size_t i = 0; i < std::min(kAhead, words.size()); ++i) {
+        hashes.at(i) = table.WordHash(words[i]);
+        Prefetch(table.HomeOf(hashes.at(i)));
+    }
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::uint64_t hash = hashes.at(i % kAhead);
+        if (i + kAhead < words.size()) {
+            hashes.at(i % kAhead) = table.WordHash(words[i + kAhead]);
+            Prefetch(table.HomeOf(hashes.at(i % kAhead)));
+        }
+        found[i] = table.FindHashed(items, words[i], hash);
+    }
 }
 
 void TFormIndex::Prepare(const TRecords& items, std::span<const std::size_t> caseIndexes) {

@@ -439,6 +439,21 @@ std::ptrdiff_t TItemList::Find(std::size_t stemSlot, std::string_view word, std:
     return index_->Find(RecordsOf(bytes_, starts_), stemSlot == kPrefixStemSlot ? 0 : 1, word, caseIndex);
 }
 
+void TItemList::FindForms(std::span<const std::string_view> words, std::size_t caseIndex, bool prefix,
+                          std::span<std::ptrdiff_t> found) const {
+    const std::size_t stemSlot = prefix ? kPrefixStemSlot : kMainStemSlot;
+    if (caseIndex >= kCaseCount || empty() || size() > kMaxIndexedItems) {
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            found[i] = Find(stemSlot, words[i], caseIndex);
+        }
+        return;
+    }
+    if (!index_) {
+        index_ = std::make_unique<TFormIndex>();
+    }
+    index_->FindMany(RecordsOf(bytes_, starts_), prefix ? 0 : 1, words, caseIndex, found);
+}
+
 void TItemList::PrepareLookups(std::span<const std::size_t> caseIndexes) const {
     if (empty() || size() > kMaxIndexedItems) {
         return; // found by a scan, which changes nothing

@@ -137,6 +137,10 @@ public:
     [[nodiscard]] std::ptrdiff_t FindPrefix(std::string_view word, std::size_t caseIndex) const;
     // The same with the main form (slot 7 + slot 8+caseIndex).
     [[nodiscard]] std::ptrdiff_t FindMainWord(std::string_view word, std::size_t caseIndex) const;
+    // FindPrefix (prefix set) or FindMainWord for each word, into found (as many places): for many
+    // words quicker than one at a time, since the waits on memory of their look-ups overlap.
+    void FindForms(std::span<const std::string_view> words, std::size_t caseIndex, bool prefix,
+                   std::span<std::ptrdiff_t> found) const;
     // Builds now every look-up table for the given case indexes (indexes outside 0..5 are passed
     // over), for both kinds of form. Afterwards FindPrefix and FindMainWord in those cases change
     // nothing in the list, so that any number of threads may call them at once, until the list is

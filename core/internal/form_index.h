@@ -68,6 +68,10 @@ public:
     // kind 0 for the prefix form, 1 for the main form; caseIndex from 0 to 5. May build tables: a
     // table used once a scan's worth is built, together with every other table used so far.
     std::ptrdiff_t Find(const TRecords& items, std::size_t kind, std::string_view word, std::size_t caseIndex);
+    // Find for each word into found (as many places): in a built table each word's slot is fetched a
+    // few words ahead of its look-up, so that their waits on memory overlap.
+    void FindMany(const TRecords& items, std::size_t kind, std::span<const std::string_view> words,
+                  std::size_t caseIndex, std::span<std::ptrdiff_t> found);
     // Builds both kinds of table for each case index given (those from 0 to 5), in one go.
     void Prepare(const TRecords& items, std::span<const std::size_t> caseIndexes);
     // Keeps the built tables right after the list's last object was appended.

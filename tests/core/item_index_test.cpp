@@ -145,6 +145,23 @@ void ExpectSameAsScan(const TItemList& list, const std::vector<TItem>& mirror, T
         EXPECT_EQ(list.FindMainWord(word, caseIndex), ScanFor(mirror, kMainStemSlot, word, caseIndex))
             << "main \"" << word << "\" case " << caseIndex;
     }
+    // Many words at once, as single look-ups find them: some forms of objects, some of no object.
+    std::vector<std::string> words;
+    for (std::size_t n = 0; n < 20 && !mirror.empty(); ++n) {
+        const TItem& item = mirror[random.Pick(mirror.size())];
+        const std::size_t stem = random.Pick(2) == 0 ? kPrefixStemSlot : kMainStemSlot;
+        words.push_back(n % 3 == 0 ? random.Text(4) : item[stem] + item[stem + 1 + random.Pick(kCaseCount)]);
+    }
+    const std::vector<std::string_view> views(words.begin(), words.end());
+    std::vector<std::ptrdiff_t> found(words.size());
+    const std::size_t caseIndex = random.Pick(kCaseCount + 1);
+    for (const std::size_t stem : {kPrefixStemSlot, kMainStemSlot}) {
+        list.FindForms(views, caseIndex, stem == kPrefixStemSlot, found);
+        for (std::size_t n = 0; n < words.size(); ++n) {
+            EXPECT_EQ(found[n], ScanFor(mirror, stem, words[n], caseIndex))
+                << "many: \"" << words[n] << "\" slot " << stem << " case " << caseIndex;
+        }
+    }
 }
 
 TEST_P(ItemIndex, FindsWhatAScanInListOrderFinds) {
