@@ -2,7 +2,7 @@
 
 #include "core/analysis.h"
 #include "core/codepage.h"
-#include "lint/phrase_trial.h"
+#include "lint/word_trial.h"
 
 #include <algorithm>
 #include <array>
@@ -35,8 +35,20 @@ std::string ModelText(const std::string& utf8) {
     return std::move(*bytes);
 }
 
+// A model text for a message (in Windows-1251): a long one cut to its first characters and its
+// length, so that a message stays readable and a long form or phrase is not copied into every
+// message that names it. The finding's own fields hold the whole text.
+constexpr std::size_t kShownCharacters = 40;
+
+std::string Shown(std::string_view cp1251) {
+    if (cp1251.size() <= kShownCharacters) {
+        return std::string(cp1251);
+    }
+    return std::string(cp1251.substr(0, kShownCharacters)) + Cp1251("… (длина ") + std::to_string(cp1251.size()) + ")";
+}
+
 std::string Quoted(std::string_view cp1251) {
-    return "«" + Cp1251ToUtf8(cp1251) + "»";
+    return "«" + Cp1251ToUtf8(Shown(cp1251)) + "»";
 }
 
 std::string No(std::size_t number) {
@@ -147,39 +159,6 @@ struct TForm {
     }
 };
 
-// The byte at position i of a form.
-char At(const TForm& form, std::size_t i) noexcept {
-    return i < form.Stem.size() ? form.Stem[i] : form.Ending[i - form.Stem.size()];
-}
-
-bool SameText(const TForm& a, const TForm& b) noexcept {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    if (a.Stem.size() == b.Stem.size()) {
-        return a.Stem == b.Stem && a.Ending == b.Ending;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (At(a, i) != At(b, i)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// FNV-1a over the bytes of the form, the same however it is split between stem and ending.
-std::uint64_t HashOf(const TForm& form) noexcept {
-    constexpr std::uint64_t kOffset = 14695981039346656037ULL;
-    constexpr std::uint64_t kPrime = 1099511628211ULL;
-    std::uint64_t hash = kOffset;
-    for (const std::string_view part : {form.Stem, form.Ending}) {
-        for (const char c : part) {
-            hash = (hash ^ static_cast<unsigned char>(c)) * kPrime;
-        }
-    }
-    return hash;
-}
-
 // One form of an object, viewed in its record: the stem's text and the case's ending after it.
 // Scans only as far as that ending.
 TForm FormIn(std::string_view record, std::size_t stemSlot, std::size_t caseIndex) noexcept {
@@ -197,115 +176,85 @@ TForm FormIn(std::string_view record, std::size_t stemSlot, std::size_t caseInde
     return form;
 }
 
-// The first object in list order that holds each form, for one word (prefix or main) in one case:
-// what FindPrefix or FindMainWord would give. An open-addressing table of object numbers; the
-// forms stay in the list's records.
-class TFirstHolders {
-public:
-    // Throws std::length_error for more objects than 32 bits can number.
-    TFirstHolders(const TItemList& items, std::size_t stemSlot, std::size_t caseIndex)
-        : items_(items), stemSlot_(stemSlot), caseIndex_(caseIndex),
-          slots_(std::bit_ceil(std::max<std::size_t>(16, CheckedCount(items.size()) * 2))), mask_(slots_.size() - 1) {}
+// The joined text of a form, in a buffer used again for the next form.
+std::string_view Joined(const TForm& form, std::string& buffer) {
+    buffer.assign(form.Stem);
+    buffer.append(form.Ending);
+    return buffer;
+}
 
-    // Records that object holds the form, unless an earlier object does: then returns that one.
-    std::optional<std::size_t> Insert(const TForm& form, std::uint64_t hash, std::size_t object) {
-        const auto tag = static_cast<std::uint32_t>(hash >> 32U);
-        for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
-            TSlot& slot = slots_[at];
-            if (slot.ObjectPlusOne == 0) {
-                slot = {tag, static_cast<std::uint32_t>(object + 1)};
-                return std::nullopt;
-            }
-            if (slot.Hash == tag && SameText(HeldForm(slot), form)) {
-                return slot.ObjectPlusOne - 1;
-            }
-        }
-    }
+// A form that a phrase word can equal: neither empty nor holding a capital letter or a space.
+bool IsPhraseWord(const TForm& form) noexcept {
+    return !form.empty() && !form.HasCapitalOrSpace();
+}
 
-    [[nodiscard]] std::optional<std::size_t> Find(const TForm& form, std::uint64_t hash) const {
-        const auto tag = static_cast<std::uint32_t>(hash >> 32U);
-        for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
-            const TSlot& slot = slots_[at];
-            if (slot.ObjectPlusOne == 0) {
-                return std::nullopt;
-            }
-            if (slot.Hash == tag && SameText(HeldForm(slot), form)) {
-                return slot.ObjectPlusOne - 1;
-            }
-        }
-    }
-
-    [[nodiscard]] std::optional<std::size_t> Find(const TForm& form) const { return Find(form, HashOf(form)); }
-
-    // Fetches the slot where a form of that hash is looked for, ahead of its use.
-    void Prefetch(std::uint64_t hash) const noexcept { __builtin_prefetch(&slots_[hash & mask_]); }
-
-private:
-    // The high half of the form's hash and the object's number + 1; 0 for a free slot.
-    struct TSlot {
-        std::uint32_t Hash = 0;
-        std::uint32_t ObjectPlusOne = 0;
-    };
-
-    static std::size_t CheckedCount(std::size_t objects) {
-        if (objects >= std::numeric_limits<std::uint32_t>::max()) {
-            throw std::length_error("lint: more objects than 32 bits can number");
-        }
-        return objects;
-    }
-
-    [[nodiscard]] TForm HeldForm(const TSlot& slot) const {
-        return FormIn(items_.Record(slot.ObjectPlusOne - 1), stemSlot_, caseIndex_);
-    }
-
-    const TItemList& items_;
-    std::size_t stemSlot_;
-    std::size_t caseIndex_;
-    std::vector<TSlot> slots_;
-    std::size_t mask_;
-};
-
-// The prefix and main form of one object in one case, with their hashes.
+// The prefix and main form of one object in one case, and for each that a phrase word can equal,
+// the first objects that hold it as a prefix form and as a main form (or -1).
 struct TObjectForms {
     std::size_t Object = 0;
     TForm Prefix;
     TForm Main;
-    std::uint64_t PrefixHash = 0;
-    std::uint64_t MainHash = 0;
+    std::ptrdiff_t PrefixFirst = -1;
+    std::ptrdiff_t PrefixAsMain = -1;
+    std::ptrdiff_t MainFirst = -1;
+    std::ptrdiff_t MainAsPrefix = -1;
 };
 
-// Visits the forms of every object in list order. They are read a batch at a time, and the slots
-// of both tables that they will meet are fetched meanwhile: in a large dictionary nearly every
-// look-up misses the cache, and this lets the misses overlap.
-template <typename TVisit>
-void ForEachObjectForms(const TItemList& items, std::size_t caseIndex, const TFirstHolders& prefixes,
-                        const TFirstHolders& mains, const TVisit& visit) {
-    constexpr std::size_t kBatch = 32;
-    std::array<TObjectForms, kBatch> batch{};
-    for (std::size_t first = 0; first < items.size(); first += kBatch) {
-        const std::size_t count = std::min(kBatch, items.size() - first);
+// Reads the forms of a batch of objects and looks them up, each kind of look-up for the whole
+// batch at once: in a large dictionary nearly every look-up waits on memory, and so the waits
+// overlap. Only the forms that a phrase word can equal are looked up.
+template <std::size_t kBatch> class TBatchLookUp {
+public:
+    void Run(const TItemList& items, std::size_t first, std::size_t count, std::size_t caseIndex) {
+        prefixes_.clear();
+        mains_.clear();
         for (std::size_t i = 0; i < count; ++i) {
-            TObjectForms& forms = batch.at(i);
             const std::string_view record = items.Record(first + i);
-            forms = {first + i, FormIn(record, kPrefixStemSlot, caseIndex), FormIn(record, kMainStemSlot, caseIndex), 0,
-                     0};
-            forms.PrefixHash = HashOf(forms.Prefix);
-            forms.MainHash = HashOf(forms.Main);
-            for (const TFirstHolders* table : {&prefixes, &mains}) {
-                table->Prefetch(forms.PrefixHash);
-                table->Prefetch(forms.MainHash);
+            TObjectForms& forms = forms_.at(i);
+            forms = {first + i, FormIn(record, kPrefixStemSlot, caseIndex), FormIn(record, kMainStemSlot, caseIndex)};
+            if (IsPhraseWord(forms.Prefix)) {
+                prefixes_.push_back(i);
+                Joined(forms.Prefix, texts_.at(2 * i));
+            }
+            if (IsPhraseWord(forms.Main)) {
+                mains_.push_back(i);
+                Joined(forms.Main, texts_.at(2 * i + 1));
             }
         }
-        for (std::size_t i = 0; i < count; ++i) {
-            visit(batch.at(i));
+        LookUp(items, caseIndex, prefixes_, 0, &TObjectForms::PrefixFirst, &TObjectForms::PrefixAsMain);
+        LookUp(items, caseIndex, mains_, 1, &TObjectForms::MainAsPrefix, &TObjectForms::MainFirst);
+    }
+
+    [[nodiscard]] TObjectForms& operator[](std::size_t i) { return forms_.at(i); }
+
+private:
+    void LookUp(const TItemList& items, std::size_t caseIndex, const std::vector<std::size_t>& which, std::size_t text,
+                std::ptrdiff_t TObjectForms::*asPrefix, std::ptrdiff_t TObjectForms::*asMain) {
+        std::array<std::string_view, kBatch> words{};
+        for (std::size_t n = 0; n < which.size(); ++n) {
+            words.at(n) = texts_.at(2 * which[n] + text);
+        }
+        const std::span<const std::string_view> asked(words.data(), which.size());
+        const std::span<std::ptrdiff_t> found(found_.data(), which.size());
+        for (const bool prefix : {true, false}) {
+            items.FindForms(asked, caseIndex, prefix, found);
+            for (std::size_t n = 0; n < which.size(); ++n) {
+                forms_.at(which[n]).*(prefix ? asPrefix : asMain) = found[n];
+            }
         }
     }
-}
+
+    std::array<TObjectForms, kBatch> forms_{};
+    std::array<std::string, 2 * kBatch> texts_{}; // the prefix and the main form of each
+    std::array<std::ptrdiff_t, kBatch> found_{};
+    std::vector<std::size_t> prefixes_; // the objects in the batch whose forms are looked up
+    std::vector<std::size_t> mains_;
+};
 
 // What took the phrase of template t: the template that recognised it first, or the template and
 // element where the analysis ended.
-std::string UnreachableMessage(std::size_t t, const TPhraseTrial& blocked) {
-    const std::string phrase = Quoted(blocked.Phrase);
+std::string UnreachableMessage(std::size_t t, const TWordTrial& blocked, std::string_view trialPhrase) {
+    const std::string phrase = Quoted(trialPhrase);
     std::string message = "Шаблон " + No(t) + " недостижим: ";
     if (blocked.MatchedTemplate) {
         const std::size_t u = *blocked.MatchedTemplate;
@@ -326,8 +275,9 @@ std::string UnreachableMessage(std::size_t t, const TPhraseTrial& blocked) {
 // The checks
 
 // The words that name one object in one case so that an object element takes exactly that
-// object: its main form alone, or its prefix form and then its main form.
-using TObjectWords = std::vector<std::string>;
+// object: its main form alone, or its prefix form and then its main form; by their numbers in the
+// trials' analysis.
+using TObjectWords = std::vector<std::size_t>;
 
 // What the dictionary offers one case.
 struct TCaseFacts {
@@ -343,7 +293,7 @@ constexpr std::size_t kTrialCandidates = 2 * kTrialObjects;
 class TLinter {
 public:
     TLinter(const TCommand& command, const TItemList& items, const TLintSink& sink)
-        : command_(command), items_(items), sink_(sink) {}
+        : command_(command), items_(items), trials_(command, items), sink_(sink) {}
 
     void Run();
 
@@ -352,18 +302,17 @@ private:
     [[nodiscard]] std::optional<std::size_t> CaseIndexOf(std::string_view code) const;
     void CheckElement(std::size_t t, std::size_t e, const TElement& element);
     void CheckCase(std::size_t caseIndex);
-    void CheckPrefixForm(const TObjectForms& forms, std::size_t caseIndex, TFirstHolders& prefixes,
-                         const TFirstHolders& mains);
+    void CheckPrefixForm(const TObjectForms& forms, std::size_t caseIndex);
     // Whether the main form leads to this object.
-    bool CheckMainForm(const TObjectForms& forms, std::size_t caseIndex, const TFirstHolders& prefixes,
-                       TFirstHolders& mains);
+    bool CheckMainForm(const TObjectForms& forms, std::size_t caseIndex);
     void CheckFormWords(std::size_t object, std::size_t caseIndex, const TForm& form, bool prefix);
     void ReportCapture(std::size_t object, std::size_t captor, std::size_t caseIndex, const TForm& form);
-    void ChooseTrialObjects(const std::vector<std::size_t>& candidates, std::size_t caseIndex,
-                            const TFirstHolders& prefixes, TCaseFacts& facts) const;
+    void ChooseTrialObjects(const std::vector<std::size_t>& candidates, std::size_t caseIndex, TCaseFacts& facts);
     [[nodiscard]] bool CanTry(const TTemplate& tmpl) const;
     void TryTemplate(std::size_t t);
-    [[nodiscard]] std::optional<std::string> TrialPhrase(const TTemplate& tmpl, std::size_t trial) const;
+    // The words after the verb, by their numbers in the trials' analysis.
+    [[nodiscard]] std::optional<std::vector<std::size_t>> TrialPhrase(const TTemplate& tmpl, std::size_t trial);
+    [[nodiscard]] std::string TrialPhraseText(const std::vector<std::size_t>& words) const;
 
     // A finding goes to the sink once the next one begins or the run ends, so that the caller can
     // fill in its numbers after Add.
@@ -386,6 +335,7 @@ private:
 
     const TCommand& command_;
     const TItemList& items_;
+    TWordAnalysis trials_;
     std::optional<std::string> trialVerb_;
     std::array<bool, kCaseCount> usedCases_{};
     std::array<TCaseFacts, kCaseCount> cases_{};
@@ -404,7 +354,15 @@ void TLinter::Run() {
             }
         }
     }
-    // The dictionary before the templates: what an element meets depends on it.
+    // The dictionary before the templates: what an element meets depends on it. Every form is
+    // looked up, so the look-up tables are built at once instead of after scans.
+    std::vector<std::size_t> used;
+    for (std::size_t k = 0; k < kCaseCount; ++k) {
+        if (usedCases_.at(k)) {
+            used.push_back(k);
+        }
+    }
+    items_.PrepareLookups(used);
     for (std::size_t k = 0; k < kCaseCount; ++k) {
         if (usedCases_.at(k)) {
             CheckCase(k);
@@ -515,20 +473,24 @@ void TLinter::CheckElement(std::size_t t, std::size_t e, const TElement& element
     }
 }
 
-// One pass over the objects: each object's prefix form, then its main form, against the forms of
-// the objects before it. A main form that a later object's prefix form captures is found when that
-// prefix form comes.
+// One pass over the objects: each object's prefix form, then its main form, each looked up to see
+// which object holds it first. A main form that a later object's prefix form captures is found
+// when that prefix form comes.
 void TLinter::CheckCase(std::size_t caseIndex) {
-    TFirstHolders prefixes(items_, kPrefixStemSlot, caseIndex);
-    TFirstHolders mains(items_, kMainStemSlot, caseIndex);
+    constexpr std::size_t kBatch = 64;
+    TBatchLookUp<kBatch> batch;
     std::vector<std::size_t> candidates;
-    ForEachObjectForms(items_, caseIndex, prefixes, mains, [&](const TObjectForms& forms) {
-        CheckPrefixForm(forms, caseIndex, prefixes, mains);
-        if (CheckMainForm(forms, caseIndex, prefixes, mains) && candidates.size() < kTrialCandidates) {
-            candidates.push_back(forms.Object);
+    for (std::size_t first = 0; first < items_.size(); first += kBatch) {
+        const std::size_t count = std::min(kBatch, items_.size() - first);
+        batch.Run(items_, first, count, caseIndex);
+        for (std::size_t i = 0; i < count; ++i) {
+            CheckPrefixForm(batch[i], caseIndex);
+            if (CheckMainForm(batch[i], caseIndex) && candidates.size() < kTrialCandidates) {
+                candidates.push_back(first + i);
+            }
         }
-    });
-    ChooseTrialObjects(candidates, caseIndex, prefixes, cases_.at(caseIndex));
+    }
+    ChooseTrialObjects(candidates, caseIndex, cases_.at(caseIndex));
 }
 
 void TLinter::CheckFormWords(std::size_t object, std::size_t caseIndex, const TForm& form, bool prefix) {
@@ -548,7 +510,7 @@ void TLinter::ReportCapture(std::size_t object, std::size_t captor, std::size_t 
     std::string text = form.Text();
     auto& finding =
         AddText(TLintCode::PrefixCapturesMain,
-                (TComposed() << texts.Object << object << texts.MainForm << text << texts.CaseOpen << code
+                (TComposed() << texts.Object << object << texts.MainForm << Shown(text) << texts.CaseOpen << code
                              << texts.AlsoPrefix << captor << texts.CaptureMend << object << texts.CaptureEnd)
                     .Take());
     finding.Object = object;
@@ -558,8 +520,7 @@ void TLinter::ReportCapture(std::size_t object, std::size_t captor, std::size_t 
 }
 
 // An object without a qualifying word has the empty prefix form, which is no word of a phrase.
-void TLinter::CheckPrefixForm(const TObjectForms& forms, std::size_t caseIndex, TFirstHolders& prefixes,
-                              const TFirstHolders& mains) {
+void TLinter::CheckPrefixForm(const TObjectForms& forms, std::size_t caseIndex) {
     const std::size_t o = forms.Object;
     if (forms.Prefix.empty()) {
         return;
@@ -568,30 +529,30 @@ void TLinter::CheckPrefixForm(const TObjectForms& forms, std::size_t caseIndex, 
         CheckFormWords(o, caseIndex, forms.Prefix, true);
         return;
     }
-    const auto earlier = prefixes.Insert(forms.Prefix, forms.PrefixHash, o);
-    if (!earlier) {
+    const auto first = static_cast<std::size_t>(forms.PrefixFirst);
+    if (first == o) {
         // The first object with this prefix form: an earlier object's main form may be the same word.
-        if (const auto captured = mains.Find(forms.Prefix, forms.PrefixHash)) {
-            ReportCapture(*captured, o, caseIndex, forms.Prefix);
+        const std::ptrdiff_t captured = forms.PrefixAsMain;
+        if (captured != -1 && static_cast<std::size_t>(captured) < o) {
+            ReportCapture(static_cast<std::size_t>(captured), o, caseIndex, forms.Prefix);
         }
         return;
     }
     const std::string& code = CaseCodes()[caseIndex];
     const TFormTexts& texts = FormTexts();
     std::string text = forms.Prefix.Text();
-    auto& finding =
-        AddText(TLintCode::ShadowedForm, (TComposed() << texts.Object << o << texts.PrefixForm << text << texts.CaseOpen
-                                                      << code << texts.SameAsPrefix << *earlier << texts.AlwaysPrefix
-                                                      << *earlier << texts.AndObject << o << texts.PrefixMend)
-                                             .Take());
+    auto& finding = AddText(TLintCode::ShadowedForm,
+                            (TComposed() << texts.Object << o << texts.PrefixForm << Shown(text) << texts.CaseOpen
+                                         << code << texts.SameAsPrefix << first << texts.AlwaysPrefix << first
+                                         << texts.AndObject << o << texts.PrefixMend)
+                                .Take());
     finding.Object = o;
-    finding.Other = *earlier;
+    finding.Other = first;
     finding.Case = code;
     finding.Word = std::move(text);
 }
 
-bool TLinter::CheckMainForm(const TObjectForms& forms, std::size_t caseIndex, const TFirstHolders& prefixes,
-                            TFirstHolders& mains) {
+bool TLinter::CheckMainForm(const TObjectForms& forms, std::size_t caseIndex) {
     const std::size_t o = forms.Object;
     if (forms.Main.empty()) {
         return false;
@@ -601,44 +562,49 @@ bool TLinter::CheckMainForm(const TObjectForms& forms, std::size_t caseIndex, co
         CheckFormWords(o, caseIndex, forms.Main, false);
         return false;
     }
-    if (const auto earlier = mains.Insert(forms.Main, forms.MainHash, o)) {
+    if (const auto first = static_cast<std::size_t>(forms.MainFirst); first != o) {
         const std::string& code = CaseCodes()[caseIndex];
         const TFormTexts& texts = FormTexts();
         std::string text = forms.Main.Text();
         auto& finding = AddText(TLintCode::ShadowedForm,
-                                (TComposed() << texts.Object << o << texts.MainForm << text << texts.CaseOpen << code
-                                             << texts.SameAsMain << *earlier << texts.AlwaysFound << *earlier
+                                (TComposed() << texts.Object << o << texts.MainForm << Shown(text) << texts.CaseOpen
+                                             << code << texts.SameAsMain << first << texts.AlwaysFound << first
                                              << texts.AndObject << o << texts.MainMend)
                                     .Take());
         finding.Object = o;
-        finding.Other = *earlier;
+        finding.Other = first;
         finding.Case = code;
         finding.Word = std::move(text);
         return false;
     }
-    if (const auto captor = prefixes.Find(forms.Main, forms.MainHash)) {
-        ReportCapture(o, *captor, caseIndex, forms.Main);
+    const std::ptrdiff_t captor = forms.MainAsPrefix;
+    if (captor != -1 && static_cast<std::size_t>(captor) <= o) {
+        ReportCapture(o, static_cast<std::size_t>(captor), caseIndex, forms.Main);
     }
     return true;
 }
 
 // Each candidate is named by its main form alone, or, when that word is read as a prefix, by its
 // own prefix form and then its main form; one that neither names is left out.
-void TLinter::ChooseTrialObjects(const std::vector<std::size_t>& candidates, std::size_t caseIndex,
-                                 const TFirstHolders& prefixes, TCaseFacts& facts) const {
+void TLinter::ChooseTrialObjects(const std::vector<std::size_t>& candidates, std::size_t caseIndex, TCaseFacts& facts) {
     for (const std::size_t object : candidates) {
         if (facts.TrialObjects.size() >= kTrialObjects) {
             return;
         }
         const std::string_view record = items_.Record(object);
         const TForm main = FormIn(record, kMainStemSlot, caseIndex);
-        if (!prefixes.Find(main)) {
-            facts.TrialObjects.push_back({main.Text()});
+        const std::string mainText = main.Text();
+        if (items_.FindPrefix(mainText, caseIndex) == -1) {
+            facts.TrialObjects.push_back({trials_.Word(mainText)});
             continue;
         }
         const TForm prefix = FormIn(record, kPrefixStemSlot, caseIndex);
-        if (!prefix.empty() && !prefix.HasCapitalOrSpace() && prefixes.Find(prefix) == object) {
-            facts.TrialObjects.push_back({prefix.Text(), main.Text()});
+        if (prefix.empty() || prefix.HasCapitalOrSpace()) {
+            continue;
+        }
+        const std::string prefixText = prefix.Text();
+        if (items_.FindPrefix(prefixText, caseIndex) == static_cast<std::ptrdiff_t>(object)) {
+            facts.TrialObjects.push_back({trials_.Word(prefixText), trials_.Word(mainText)});
         }
     }
 }
@@ -657,59 +623,66 @@ bool TLinter::CanTry(const TTemplate& tmpl) const {
     });
 }
 
-// The verb, then for each element its constant or the words of one of the trial objects of its
-// case; trial picks the object (0, 1, ...). None when no element has that many trial objects.
-std::optional<std::string> TLinter::TrialPhrase(const TTemplate& tmpl, std::size_t trial) const {
-    std::string phrase = *trialVerb_;
+// For each element its constant or the words of one of the trial objects of its case; trial picks
+// the object (0, 1, ...). None when no element has that many trial objects.
+std::optional<std::vector<std::size_t>> TLinter::TrialPhrase(const TTemplate& tmpl, std::size_t trial) {
+    std::vector<std::size_t> words;
     bool anyOfThisTrial = trial == 0;
     for (const auto& element : tmpl.Elements) {
         if (element.Code == kConstantElement) {
-            phrase += ' ';
-            phrase += element.Param;
+            words.push_back(trials_.Word(element.Param));
             continue;
         }
         const auto& objects = cases_.at(*CaseIndexOf(element.Param)).TrialObjects;
         anyOfThisTrial = anyOfThisTrial || trial < objects.size();
-        for (const auto& word : objects[trial % objects.size()]) {
-            phrase += ' ';
-            phrase += word;
-        }
+        const TObjectWords& named = objects[trial % objects.size()];
+        words.insert(words.end(), named.begin(), named.end());
     }
-    return anyOfThisTrial ? std::optional(phrase) : std::nullopt;
+    return anyOfThisTrial ? std::optional(std::move(words)) : std::nullopt;
 }
 
+std::string TLinter::TrialPhraseText(const std::vector<std::size_t>& words) const {
+    std::string phrase = *trialVerb_;
+    for (const std::size_t word : words) {
+        phrase += ' ';
+        phrase += trials_.Text(word);
+    }
+    return phrase;
+}
+
+// Each phrase is tried first on the template alone, then on the templates up to it: those after it
+// are never reached by a phrase that it takes.
 void TLinter::TryTemplate(std::size_t t) {
     const TTemplate& tmpl = command_.Templates[t];
     if (!trialVerb_ || !CanTry(tmpl)) {
         return;
     }
-    std::optional<TPhraseTrial> blocked;
-    TCommand alone;
-    alone.Verbs = {*trialVerb_};
-    alone.Templates = {tmpl};
+    std::optional<TWordTrial> blocked;
+    std::vector<std::size_t> blockedWords;
     for (std::size_t trial = 0; trial < kTrialObjects; ++trial) {
-        const auto phrase = TrialPhrase(tmpl, trial);
-        if (!phrase) {
+        auto words = TrialPhrase(tmpl, trial);
+        if (!words) {
             break;
         }
-        if (TryPhrase(*phrase, alone, items_).MatchedTemplate != 0) {
+        if (trials_.Run(*words, t, 1).MatchedTemplate != 0) {
             continue; // not a phrase of this template after all
         }
-        TPhraseTrial result = TryPhrase(*phrase, command_, items_);
+        TWordTrial result = trials_.Run(*words, 0, t + 1);
         if (result.MatchedTemplate == t) {
             return;
         }
         if (!blocked) {
             blocked = std::move(result);
-            blocked->Phrase = *phrase;
+            blockedWords = std::move(*words);
         }
     }
     if (!blocked) {
         return;
     }
-    auto& finding = Add(TLintCode::UnreachableTemplate, UnreachableMessage(t, *blocked));
+    std::string phrase = TrialPhraseText(blockedWords);
+    auto& finding = Add(TLintCode::UnreachableTemplate, UnreachableMessage(t, *blocked, phrase));
     finding.Template = t;
-    finding.Phrase = blocked->Phrase;
+    finding.Phrase = std::move(phrase);
     finding.EarlierTemplate = blocked->MatchedTemplate ? blocked->MatchedTemplate : blocked->EndedTemplate;
     finding.EarlierElement = blocked->EndedElement;
 }

@@ -82,5 +82,38 @@ BENCHMARK(BM_LintVocabularyLookupsPrepared)->Arg(1'000'000)->Unit(benchmark::kMi
 
 BENCHMARK(BM_LintVocabulary)->Arg(1'000'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
+// A hostile vocabulary: 255 templates, each of 255 object elements in ИП, over one object whose
+// main form is `range(0)` bytes long. Every template but the first is unreachable, and each one's
+// trial phrase names that long form 255 times.
+void BM_LintLongFormTemplates(benchmark::State& state) {
+    constexpr std::size_t kTemplates = 255;
+    constexpr std::size_t kElements = 255;
+    TCommand command;
+    command.Verbs = {Cp1251("взять")};
+    TTemplate tmpl;
+    tmpl.Elements.assign(kElements, TElement{kObjectElement, CaseCodes()[0]});
+    command.Templates.assign(kTemplates, tmpl);
+    TItem object{};
+    object[kMainStemSlot] = std::string(static_cast<std::size_t>(state.range(0)), Cp1251("я")[0]);
+    TItemList list;
+    list.Add(object);
+    std::size_t findings = 0;
+    for (auto _ : state) {
+        findings = 0;
+        // Through the sink, as the command line takes them: each finding names the long phrase.
+        LintVocabulary(command, list, [&findings](const TLintFinding& finding) {
+            benchmark::DoNotOptimize(finding.Message.data());
+            ++findings;
+        });
+    }
+    state.counters["findings"] = static_cast<double>(findings);
+}
+BENCHMARK(BM_LintLongFormTemplates)
+    ->Arg(1'000)
+    ->Arg(30'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 } // namespace
 } // namespace veltron

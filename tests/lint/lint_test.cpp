@@ -363,5 +363,60 @@ TEST(LintEveryTrap, AllFoundInOrder) {
                                  }));
 }
 
+// Every code with its stable name and severity, which scripts and the command line's exit status
+// rely on.
+TEST(LintCodes, EachHasItsNameAndSeverity) {
+    struct TCode {
+        TLintCode Code;
+        std::string_view Name;
+        TLintSeverity Severity;
+    };
+    const std::vector<TCode> codes = {
+        {TLintCode::NoVerbs, "no-verbs", TLintSeverity::Error},
+        {TLintCode::DuplicateVerb, "duplicate-verb", TLintSeverity::Warning},
+        {TLintCode::NeverMatches, "never-matches", TLintSeverity::Error},
+        {TLintCode::UnknownElementCode, "unknown-element-code", TLintSeverity::Error},
+        {TLintCode::UnknownCaseCode, "unknown-case-code", TLintSeverity::Error},
+        {TLintCode::CaseWithoutObjects, "case-without-objects", TLintSeverity::Error},
+        {TLintCode::UnreachableTemplate, "unreachable-template", TLintSeverity::Warning},
+        {TLintCode::ShadowedForm, "shadowed-form", TLintSeverity::Warning},
+        {TLintCode::PrefixCapturesMain, "prefix-captures-main", TLintSeverity::Warning},
+    };
+    for (const TCode& c : codes) {
+        EXPECT_EQ(LintCodeName(c.Code), c.Name);
+        EXPECT_EQ(SeverityOf(c.Code), c.Severity) << c.Name;
+    }
+    EXPECT_EQ(LintSeverityName(TLintSeverity::Error), "error");
+    EXPECT_EQ(LintSeverityName(TLintSeverity::Warning), "warning");
+}
+
+// A long form or phrase is cut to its beginning and its length in the message; the finding's own
+// fields keep it whole.
+TEST(LintLongTexts, AreCutInMessagesAndWholeInTheFinding) {
+    const std::string stem(5000, W("я")[0]);
+    TVocabulary v;
+    v.Command.Templates = {MakeTemplate({Object("ВП")}), MakeTemplate({Object("ВП")})};
+    v.Items = {TItem{}, TItem{}};
+    v.Items[0][kMainStemSlot] = stem;
+    v.Items[1][kMainStemSlot] = stem;
+    const auto findings = v.Lint();
+    ASSERT_EQ(findings.size(), 2U);
+    EXPECT_EQ(findings[0].Code, TLintCode::ShadowedForm);
+    EXPECT_EQ(findings[0].Word, stem);
+    EXPECT_EQ(findings[1].Code, TLintCode::UnreachableTemplate);
+    EXPECT_EQ(findings[1].Phrase, W("взять ") + stem);
+    for (const TLintFinding& finding : findings) {
+        const std::string message = Cp1251ToUtf8(finding.Message);
+        EXPECT_LT(message.size(), 1000U) << message;
+    }
+    EXPECT_NE(Cp1251ToUtf8(findings[0].Message).find("«" + Cp1251ToUtf8(stem.substr(0, 40)) + "… (длина 5000)»"),
+              std::string::npos)
+        << Cp1251ToUtf8(findings[0].Message);
+    EXPECT_NE(Cp1251ToUtf8(findings[1].Message)
+                  .find("«" + Cp1251ToUtf8(W("взять ") + stem.substr(0, 34)) + "… (длина 5006)»"),
+              std::string::npos)
+        << Cp1251ToUtf8(findings[1].Message);
+}
+
 } // namespace
 } // namespace veltron

@@ -1,0 +1,145 @@
+#include "lint/word_trial.h"
+
+#include "core/codepage.h"
+
+#include <cstring>
+#include <random>
+
+namespace veltron {
+namespace {
+
+__extension__ typedef unsigned __int128 TWideProduct; // NOLINT(modernize-use-using): __extension__ needs typedef
+
+constexpr std::uint64_t kMersenne61 = (std::uint64_t{1} << 61U) - 1;
+
+std::uint64_t MultiplyMod61(std::uint64_t a, std::uint64_t b) noexcept {
+    const auto product = static_cast<TWideProduct>(a) * b;
+    const std::uint64_t sum =
+        (static_cast<std::uint64_t>(product) & kMersenne61) + static_cast<std::uint64_t>(product >> 61U);
+    return sum >= kMersenne61 ? sum - kMersenne61 : sum;
+}
+
+std::uint64_t RandomBase() {
+    std::random_device device;
+    const std::uint64_t drawn = (std::uint64_t{device()} << 32U) ^ device();
+    return drawn % (kMersenne61 - 2) + 2;
+}
+
+// The case index of a case code, compared without regard to letter case, as the analysis finds it;
+// kCaseCount when unknown.
+std::size_t CaseIndexOf(std::string_view code) {
+    const auto& codes = CaseCodes();
+    for (std::size_t k = 0; k < kCaseCount; ++k) {
+        if (EqualsIgnoreCase(codes[k], code)) {
+            return k;
+        }
+    }
+    return kCaseCount;
+}
+
+} // namespace
+
+std::size_t TWordAnalysis::TKeyedHash::operator()(std::string_view text) const noexcept {
+    std::uint64_t hash = text.size();
+    std::size_t pos = 0;
+    for (; pos + 4 <= text.size(); pos += 4) {
+        std::uint32_t chunk = 0;
+        std::memcpy(&chunk, text.data() + pos, 4);
+        hash = MultiplyMod61(hash, Base) + chunk;
+    }
+    std::uint32_t tail = 0;
+    if (pos < text.size()) {
+        std::memcpy(&tail, text.data() + pos, text.size() - pos);
+    }
+    return static_cast<std::size_t>(MultiplyMod61(MultiplyMod61(hash, Base) + tail, Base));
+}
+
+TWordAnalysis::TWordAnalysis(const TCommand& command, const TItemList& items)
+    : command_(command), items_(items), numbers_(16, TKeyedHash{RandomBase()}) {
+    Number({}, false);
+    keys_.reserve(command.Templates.size());
+    for (const TTemplate& tmpl : command.Templates) {
+        std::vector<TElementKeys>& keys = keys_.emplace_back(tmpl.Elements.size());
+        for (std::size_t j = 0; j < tmpl.Elements.size(); ++j) {
+            const TElement& element = tmpl.Elements[j];
+            if (element.Code == kObjectElement) {
+                keys[j].CaseIndex = CaseIndexOf(element.Param);
+            } else if (element.Code == kConstantElement) {
+                keys[j].Constant = Number(element.Param, false);
+            }
+        }
+    }
+}
+
+std::size_t TWordAnalysis::Word(std::string_view text) {
+    return Number(text, true);
+}
+
+std::size_t TWordAnalysis::Number(std::string_view text, bool keep) {
+    if (const auto known = numbers_.find(text); known != numbers_.end()) {
+        return known->second;
+    }
+    const std::string_view kept = keep ? std::string_view(owned_.emplace_back(text)) : text;
+    const std::size_t number = texts_.size();
+    texts_.push_back(kept);
+    found_.resize(found_.size() + 2 * kCaseCount, kNotLookedUp);
+    numbers_.emplace(kept, number);
+    return number;
+}
+
+std::ptrdiff_t TWordAnalysis::Find(std::size_t word, std::size_t caseIndex, bool prefix) {
+    if (caseIndex >= kCaseCount) {
+        return -1; // an unknown case code: no form is ever found
+    }
+    std::ptrdiff_t& found = found_[(word * 2 + (prefix ? 0 : 1)) * kCaseCount + caseIndex];
+    if (found == kNotLookedUp) {
+        found = prefix ? items_.FindPrefix(texts_[word], caseIndex) : items_.FindMainWord(texts_[word], caseIndex);
+    }
+    return found;
+}
+
+// The steps of the analysis from its templates on, with the rest of the phrase as a position in
+// the words: a word cut from an empty rest is the empty word, number 0.
+TWordTrial TWordAnalysis::Run(std::span<const std::size_t> words, std::size_t first, std::size_t count) {
+    TWordTrial trial;
+    for (std::size_t t = first; t < first + count; ++t) {
+        const std::vector<TElement>& elements = command_.Templates[t].Elements;
+        std::size_t pos = 0;
+        auto cut = [&pos, words]() { return pos < words.size() ? words[pos++] : std::size_t{0}; };
+        std::vector<std::size_t> objects;
+        bool failed = false;
+        for (std::size_t j = 0; j < elements.size() && !failed; ++j) {
+            const TElementKeys& keys = keys_[t][j];
+            if (elements[j].Code == kConstantElement) {
+                failed = cut() != keys.Constant;
+                continue;
+            }
+            if (elements[j].Code != kObjectElement) {
+                failed = true;
+                continue;
+            }
+            std::size_t word = cut();
+            const std::ptrdiff_t prefix = Find(word, keys.CaseIndex, true);
+            if (prefix != -1) {
+                word = cut();
+            }
+            const std::ptrdiff_t main = Find(word, keys.CaseIndex, false);
+            if (main == -1 || (prefix != -1 && prefix != main)) {
+                trial.Outcome = main == -1 ? TOutcome::UnknownWord : TOutcome::InvalidCombination;
+                trial.EndedTemplate = t - first;
+                trial.EndedElement = j;
+                return trial;
+            }
+            objects.push_back(static_cast<std::size_t>(main));
+        }
+        if (!failed && pos == words.size()) {
+            trial.Outcome = TOutcome::Recognised;
+            trial.MatchedTemplate = t - first;
+            trial.Objects = std::move(objects);
+            return trial;
+        }
+    }
+    return trial;
+}
+
+} // namespace veltron

@@ -1,0 +1,76 @@
+// The analysis of phrases given as numbered words, for trying many phrases made of the same few
+// words: what each phrase gives costs the number of its words and of the elements tried, however
+// long the words are, since each word is looked up once per case and compared with a constant
+// through its number.
+#pragma once
+
+#include "core/analysis.h"
+#include "core/model.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace veltron {
+
+// What one phrase gives, as TryPhrase gives it, without the report.
+struct TWordTrial {
+    TOutcome Outcome = TOutcome::NotRecognised;
+    std::optional<std::size_t> MatchedTemplate; // counted from the first template tried
+    std::vector<std::size_t> Objects;           // of the matched template, in element order
+    std::optional<std::size_t> EndedTemplate;   // where an unknown word or an invalid combination
+    std::optional<std::size_t> EndedElement;    // ended the analysis
+
+    friend bool operator==(const TWordTrial&, const TWordTrial&) = default;
+};
+
+class TWordAnalysis {
+public:
+    // Reads the command's templates and the dictionary, both of which must stay unchanged while
+    // the analysis is used.
+    TWordAnalysis(const TCommand& command, const TItemList& items);
+
+    // The number of a word, the same for the same text; the empty word is number 0.
+    std::size_t Word(std::string_view text);
+    [[nodiscard]] std::string_view Text(std::size_t word) const { return texts_[word]; }
+
+    // The words after the verb of a phrase that begins with one of the command's verb forms and
+    // that the analysis's formatting leaves as it is (single spaces between words that hold no
+    // capital letter), against the templates first to first + count - 1 in order.
+    [[nodiscard]] TWordTrial Run(std::span<const std::size_t> words, std::size_t first, std::size_t count);
+
+private:
+    struct TElementKeys {
+        std::size_t CaseIndex = kCaseCount; // an object element's; kCaseCount when the code is unknown
+        std::size_t Constant = 0;           // a constant element's word number
+    };
+
+    // A polynomial hash modulo 2^61 - 1 at a base drawn for each analysis: two different texts of
+    // n bytes hash alike with a chance of about n / 2^63, whatever a template file holds.
+    struct TKeyedHash {
+        std::uint64_t Base = 0;
+        std::size_t operator()(std::string_view text) const noexcept;
+    };
+
+    std::size_t Number(std::string_view text, bool keep);
+
+    [[nodiscard]] std::ptrdiff_t Find(std::size_t word, std::size_t caseIndex, bool prefix);
+
+    const TCommand& command_;
+    const TItemList& items_;
+    std::vector<std::vector<TElementKeys>> keys_; // per template and element
+    std::deque<std::string> owned_;               // the words given to Word, kept where they are
+    std::vector<std::string_view> texts_;         // by number: into owned_ or the command's constants
+    std::unordered_map<std::string_view, std::size_t, TKeyedHash> numbers_;
+    // Per word, per case, the prefix and main look-ups made so far; kNotLookedUp before.
+    static constexpr std::ptrdiff_t kNotLookedUp = -2;
+    std::vector<std::ptrdiff_t> found_;
+};
+
+} // namespace veltron
