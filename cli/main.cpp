@@ -1,14 +1,25 @@
 // veltron-cli: checks phrases against a vocabulary and converts vocabulary files to and from JSON.
 #include "cli/cli_app.h"
+#include "cli/commands.h"
+#include "platform/mapped_file.h"
 
 #include <cstdio>
 #include <iostream>
 #include <new>
+#include <sstream>
 
 int main(int argc, char** argv) {
     // The standard streams keep buffers of their own: input is read a chunk at a time and output
     // goes out in large writes, where the C streams underneath would take a call per character.
     std::ios::sync_with_stdio(false);
+    // Every command reads its files once and ends, so a big dictionary stays mapped instead of
+    // copied; should another program cut the file short meanwhile, the command ends as for a file
+    // it cannot use.
+    veltron::EndProcessOnMappedFileFault(veltron::cli::kExitFailure, [](std::string_view message) {
+        std::ostringstream text;
+        veltron::cli::ReportError(text, message);
+        return std::move(text).str();
+    });
     try {
         std::vector<std::string> args(argv + 1, argv + argc);
         return veltron::cli::RunCli(std::move(args), {std::cin, std::cout, std::cerr});

@@ -2,6 +2,7 @@
 
 #include "core/internal/parallel.h"
 #include "core/internal/record_scan.h"
+#include "platform/mapped_file.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -84,7 +85,15 @@ void FreeBig(void* memory, std::size_t bytes) noexcept {
 }
 
 void TByteBufferRelease::operator()(char* bytes) const noexcept {
-    FreeBig(bytes, Bytes);
+    if (MappedFile) {
+        UnmapFile(bytes, Bytes);
+    } else {
+        FreeBig(bytes, Bytes);
+    }
+}
+
+TByteBuffer MappedFileBuffer(char* bytes, std::size_t mapped) noexcept {
+    return TByteBuffer(bytes, TByteBufferRelease{mapped, true});
 }
 
 std::size_t CountZeroBytes(const char* bytes, std::size_t size) {

@@ -22,9 +22,10 @@ inline constexpr std::size_t kRecordPadding = 8;
 [[nodiscard]] void* AllocateBig(std::size_t bytes);
 void FreeBig(void* memory, std::size_t bytes) noexcept;
 
-// Releases a TByteBuffer by FreeBig.
+// Releases a TByteBuffer: by FreeBig, or by unmapping it when it is a file's mapping.
 struct TByteBufferRelease {
-    std::size_t Bytes = 0; // as allocated
+    std::size_t Bytes = 0; // as allocated or mapped
+    bool MappedFile = false;
     void operator()(char* bytes) const noexcept;
 };
 
@@ -37,6 +38,9 @@ TByteBuffer NewByteBuffer(std::size_t size);
 
 // The same with every byte 00. A mapped one comes so from the system, which saves writing it.
 TByteBuffer NewZeroedByteBuffer(std::size_t size);
+
+// A buffer over `mapped` bytes of a file's mapping (MapFile's), which it unmaps when it goes.
+TByteBuffer MappedFileBuffer(char* bytes, std::size_t mapped) noexcept;
 
 // The number of 00 bytes, counted on a few threads when there are many bytes.
 [[nodiscard]] std::size_t CountZeroBytes(const char* bytes, std::size_t size);

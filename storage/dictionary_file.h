@@ -20,7 +20,9 @@ TItemList ParseDictionaryFile(std::string_view bytes, const std::string& fileNam
 // Writes every object to path with the extension forced to ".dic", replacing the file only once
 // the new one is complete. Throws TStorageError.
 void SaveDictionaryFile(const TItemList& items, const std::string& path);
-// Reads the file at path unchanged; replaces the whole list only when the whole file parsed.
+// Reads the file at path unchanged; replaces the whole list only when the whole file parsed. In a
+// process that ends on a fault in a mapped file (EndProcessOnMappedFileFault) a big file is mapped
+// instead, and the list's records stay in the mapping; elsewhere the list holds a copy.
 void LoadDictionaryFile(TItemList& items, const std::string& path);
 
 } // namespace veltron

@@ -1,5 +1,6 @@
 #include "storage/file_io.h"
 
+#include "platform/mapped_file.h"
 #include "storage/internal/descriptor.h"
 #include "storage/internal/interrupt_cleanup.h"
 #include "storage/internal/save_target.h"
@@ -213,9 +214,15 @@ void SyncFolder(int folder) {
 
 } // namespace
 
-TFileImage ReadWholeFile(const std::string& path, std::size_t spareBytes) {
+namespace {
+
+// Files from this size on are mapped where mapping is allowed; a smaller one is read faster.
+constexpr std::size_t kMapFrom = std::size_t{1} << 20;
+
+// The open regular file at path and its size when opened.
+std::pair<TDescriptor, std::size_t> OpenRegularFile(const std::string& path) {
     // O_NONBLOCK: opening a named pipe must not wait for a writer; it is refused below anyway.
-    const TDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    TDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.Get() < 0) {
         ThrowCannotOpen(path, LastError());
     }
@@ -229,11 +236,32 @@ TFileImage ReadWholeFile(const std::string& path, std::size_t spareBytes) {
     if (!S_ISREG(info.st_mode)) {
         ThrowCannotOpen(path, TFileProblem::NotARegularFile);
     }
+    return {std::move(file), static_cast<std::size_t>(info.st_size)};
+}
+
+TFileImage ReadOpenFile(const TDescriptor& file, std::size_t size, std::size_t spareBytes) {
     // One byte more than the size, so that the end of the file is seen without growing the buffer.
-    const auto capacity = static_cast<std::size_t>(info.st_size) + 1;
+    const std::size_t capacity = size + 1;
     TByteBuffer data = NewByteBuffer(capacity + spareBytes);
-    const std::size_t size = ReadAll(file.Get(), data, capacity, spareBytes);
-    return {std::move(data), size};
+    const std::size_t read = ReadAll(file.Get(), data, capacity, spareBytes);
+    return {std::move(data), read};
+}
+
+} // namespace
+
+TFileImage ReadWholeFile(const std::string& path, std::size_t spareBytes) {
+    const auto [file, size] = OpenRegularFile(path);
+    return ReadOpenFile(file, size, spareBytes);
+}
+
+TFileImage MapWholeFile(const std::string& path, std::size_t spareBytes, std::string_view faultMessage) {
+    const auto [file, size] = OpenRegularFile(path);
+    if (size >= kMapFrom) {
+        if (const std::optional<TMappedBytes> mapped = MapFile(file.Get(), size, spareBytes, faultMessage)) {
+            return {MappedFileBuffer(mapped->Bytes, mapped->Mapped), mapped->Size};
+        }
+    }
+    return ReadOpenFile(file, size, spareBytes);
 }
 
 std::string ForceExtension(const std::string& path, std::string_view ext) {

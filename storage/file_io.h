@@ -67,6 +67,12 @@ private:
 // regular file, "Stream read error" when reading fails.
 TFileImage ReadWholeFile(const std::string& path, std::size_t spareBytes = 0);
 
+// The same, mapped instead of read where the process ends on a fault in a mapped file (see
+// EndProcessOnMappedFileFault) and the file is big enough for a mapping to pay: the buffer is then
+// the mapping, private to this process, which another program cutting the file short ends with
+// faultMessage.
+TFileImage MapWholeFile(const std::string& path, std::size_t spareBytes, std::string_view faultMessage);
+
 // The path with its extension forced to ext (".tem", ".dic"): the part from the last "." is
 // replaced when that "." comes after the last "/", "\" and ":"; otherwise ext is appended.
 std::string ForceExtension(const std::string& path, std::string_view ext);

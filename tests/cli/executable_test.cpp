@@ -1,5 +1,6 @@
 // A few runs of the real veltron-cli program, to prove the wiring of arguments, streams and exit
 // status; everything else is tested in-process.
+#include "storage/dictionary_file.h"
 #include "tests/cli/cli_test_support.h"
 
 #include <array>
@@ -262,6 +263,55 @@ TEST_F(ExecutableTest, AnswersEachLineBeforeTheNextArrives) {
     int status = 0;
     ::waitpid(child, &status, 0);
     ::close(fromChild[0]);
+}
+
+// check keeps a big dictionary mapped while it answers. Another program cutting the file short
+// meanwhile ends it as for a file it cannot use, never with a crash.
+TEST_F(ExecutableTest, EndsWithAMessageWhenTheDictionaryIsCutShortUnderIt) {
+    TItemList items;
+    std::vector<TItem> objects(60'000);
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        objects[i][kMainStemSlot] = "w" + std::to_string(i);
+    }
+    items.Assign(objects);
+    const std::string dictionary = PathOf("big.dic");
+    SaveDictionaryFile(items, dictionary);
+    ASSERT_GT(std::filesystem::file_size(dictionary), std::size_t{1} << 20); // big enough to be mapped
+    std::array<int, 2> toChild{};
+    std::array<int, 2> fromChild{};
+    ASSERT_EQ(::pipe(toChild.data()), 0);
+    ASSERT_EQ(::pipe(fromChild.data()), 0);
+    const std::string templates = Example("veltron.tem");
+    const std::string errors = PathOf("stderr.txt");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(toChild[0], 0);
+        ::dup2(fromChild[1], 1);
+        ::close(toChild[1]);
+        ::close(fromChild[0]);
+        static_cast<void>(std::freopen(errors.c_str(), "w", stderr));
+        ::execl(kProgram.c_str(), kProgram.c_str(), "check", "--json", "--templates", templates.c_str(), "--dictionary",
+                dictionary.c_str(), nullptr);
+        ::_exit(127);
+    }
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
+    const std::string first = "взять w59999\n";
+    ASSERT_EQ(::write(toChild[1], first.data(), first.size()), static_cast<ssize_t>(first.size()));
+    EXPECT_THAT(ReadLineWithin(fromChild[0], 10), StartsWith(R"({"phrase":"взять w59999")"));
+
+    std::filesystem::resize_file(dictionary, 100);
+    const std::string second = "взять w59998\n";
+    ASSERT_EQ(::write(toChild[1], second.data(), second.size()), static_cast<ssize_t>(second.size()));
+    ::close(toChild[1]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(fromChild[0]);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(ReadBytes(errors), "veltron-cli: Файл \"" + dictionary +
+                                     "\" повреждён или не является файлом словаря: другая программа укоротила его, "
+                                     "пока он был открыт.\n");
 }
 
 TEST_F(ExecutableTest, StandardInputThatCannotBeRead) {

@@ -4,6 +4,7 @@
 #include "tests/storage/storage_test_support.h"
 #include "tests/support/item_list_of.h"
 
+#include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <optional>
@@ -174,6 +175,26 @@ TEST(DictionaryFileParse, AgreesWithReadingRecordByRecordOnLongerFiles) {
         }
         ExpectParsedAsReadByRecords(bytes);
     }
+}
+
+// A program that has not turned mapping on (the window program, the library) holds a copy of what it
+// loaded: another program cutting the file short afterwards changes nothing in the list.
+TEST(DictionaryFileLoad, KeepsACopyThatOutlastsTheFileBeingCutShort) {
+    const test::TScratchFolder folder;
+    const std::string path = folder.File("big.dic");
+    std::string bytes;
+    while (bytes.size() < (std::size_t{2} << 20)) {
+        bytes += kWorkedExampleFile;
+    }
+    test::WriteBytes(path, bytes);
+    TItemList items;
+    LoadDictionaryFile(items, path);
+
+    std::filesystem::resize_file(path, 100);
+
+    EXPECT_EQ(items.ContiguousRecords(), bytes);
+    EXPECT_EQ(items.FindMainWord(Cp1251("мячом"), 4), 0);
+    EXPECT_EQ(items.FindMainWord(Cp1251("нечто"), 4), -1);
 }
 
 } // namespace

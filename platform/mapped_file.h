@@ -1,0 +1,47 @@
+// Files mapped into memory, and what keeps a process safe while it holds such a mapping.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace veltron {
+
+// An open file as the system hands it out: a descriptor on POSIX, a HANDLE on Windows.
+#if defined(_WIN32)
+using TNativeFile = void*;
+#else
+using TNativeFile = int;
+#endif
+
+// A file's bytes in this process's memory. The mapping is private: the process may write to it,
+// and a page it writes becomes its own copy, never part of the file.
+struct TMappedBytes {
+    char* Bytes = nullptr;
+    std::size_t Size = 0;   // the file's bytes
+    std::size_t Mapped = 0; // from Bytes, at least Size + the spare bytes asked for; those are 00
+};
+
+// While another program may cut a file short, a read of a mapped page beyond its new end faults
+// (SIGBUS on POSIX; Windows refuses to shorten a mapped file). A process that keeps files mapped
+// makes that fault an orderly end instead of a crash: from this call on, such a fault writes the
+// text that `render` made of the mapping's message to standard error and ends the process with
+// `exitStatus`, at once and without unwinding. Without this call MapFile maps nothing, and its
+// callers read the file instead: a program that keeps what it loaded for long, or that must not
+// end when a file changes, leaves it out. render runs when a file is mapped, never in the fault.
+void EndProcessOnMappedFileFault(int exitStatus, std::function<std::string(std::string_view message)> render);
+[[nodiscard]] bool MappedFileFaultsEndProcess() noexcept;
+
+// Maps the whole of an open regular file of `size` bytes (size > 0), with at least spareBytes
+// bytes 00 after it, private and writable; `faultMessage` tells what a fault in it means. Nothing
+// when the process does not end on such faults, or when the system cannot map the file: the caller
+// then reads it. The file may be closed afterwards; the mapping stays until UnmapFile.
+[[nodiscard]] std::optional<TMappedBytes> MapFile(TNativeFile file, std::size_t size, std::size_t spareBytes,
+                                                  std::string_view faultMessage);
+
+// Ends a mapping that MapFile made: Bytes and Mapped as it gave them.
+void UnmapFile(char* bytes, std::size_t mapped) noexcept;
+
+} // namespace veltron

@@ -1,0 +1,119 @@
+#include "platform/mapped_file.h"
+
+#include "platform/internal/mapped_ranges.h"
+
+#include <csignal>
+#include <cstdint>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace veltron {
+namespace {
+
+struct sigaction previousBusHandler {}; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+
+void WriteAll(const std::string& text) noexcept {
+    const char* next = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t written = ::write(STDERR_FILENO, next, left);
+        if (written <= 0) {
+            return;
+        }
+        next += written;
+        left -= static_cast<std::size_t>(written);
+    }
+}
+
+// SIGBUS. A fault in a kept mapping (the file was cut short under it) ends the process with the
+// mapping's text; only async-signal-safe calls here. Any other SIGBUS goes on as if this handler
+// were not there: to the handler before it, or to the default action, which a fault that comes
+// again on return then takes, and which a signal sent by kill is raised once more to take.
+void OnBusError(int signal, siginfo_t* info, void* context) {
+    if (info != nullptr && info->si_code > 0) { // raised by the fault itself, not sent
+        if (const std::string* text = mapped_ranges::TextAt(reinterpret_cast<std::uintptr_t>(info->si_addr))) {
+            WriteAll(*text);
+            ::_exit(mapped_ranges::ExitStatus());
+        }
+    }
+    if ((previousBusHandler.sa_flags & SA_SIGINFO) != 0) {
+        previousBusHandler.sa_sigaction(signal, info, context);
+        return;
+    }
+    if (previousBusHandler.sa_handler != SIG_DFL && previousBusHandler.sa_handler != SIG_IGN) {
+        previousBusHandler.sa_handler(signal);
+        return;
+    }
+    std::signal(signal, SIG_DFL);
+    if (info == nullptr || info->si_code <= 0) {
+        std::raise(signal);
+    }
+}
+
+std::size_t PageSize() noexcept {
+    static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    return page;
+}
+
+std::size_t RoundedToPages(std::size_t bytes) noexcept {
+    return (bytes + PageSize() - 1) / PageSize() * PageSize();
+}
+
+// The file's pages, followed by zeroed memory of this process's own where the last page has no
+// room for the spare bytes: a page wholly beyond the file's end must not be mapped from the file,
+// as a read of it faults.
+char* MapWithRoom(int file, std::size_t filePages, std::size_t mapped) {
+    constexpr int kProtection = PROT_READ | PROT_WRITE;
+    if (filePages == mapped) {
+        void* bytes = ::mmap(nullptr, mapped, kProtection, MAP_PRIVATE, file, 0);
+        return bytes == MAP_FAILED ? nullptr : static_cast<char*>(bytes);
+    }
+    void* area = ::mmap(nullptr, mapped, kProtection, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED) {
+        return nullptr;
+    }
+    if (::mmap(area, filePages, kProtection, MAP_PRIVATE | MAP_FIXED, file, 0) == MAP_FAILED) {
+        ::munmap(area, mapped);
+        return nullptr;
+    }
+    return static_cast<char*>(area);
+}
+
+} // namespace
+
+namespace mapped_ranges {
+
+void InstallFaultHandler() {
+    struct sigaction action {};
+    action.sa_sigaction = OnBusError;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGBUS, &action, &previousBusHandler);
+}
+
+} // namespace mapped_ranges
+
+std::optional<TMappedBytes> MapFile(TNativeFile file, std::size_t size, std::size_t spareBytes,
+                                    std::string_view faultMessage) {
+    if (!MappedFileFaultsEndProcess() || size == 0) {
+        return std::nullopt;
+    }
+    const std::size_t filePages = RoundedToPages(size);
+    const std::size_t mapped = RoundedToPages(size + spareBytes);
+    char* bytes = MapWithRoom(file, filePages, mapped);
+    if (bytes == nullptr) {
+        return std::nullopt;
+    }
+    if (!mapped_ranges::Keep(bytes, filePages, faultMessage)) {
+        ::munmap(bytes, mapped);
+        return std::nullopt;
+    }
+    return TMappedBytes{bytes, size, mapped};
+}
+
+void UnmapFile(char* bytes, std::size_t mapped) noexcept {
+    mapped_ranges::Forget(bytes);
+    ::munmap(bytes, mapped);
+}
+
+} // namespace veltron
