@@ -2,19 +2,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace veltron {
-
-// An open file as the system hands it out: a descriptor on POSIX, a HANDLE on Windows.
-#if defined(_WIN32)
-using TNativeFile = void*;
-#else
-using TNativeFile = int;
-#endif
 
 // A file's bytes in this process's memory. The mapping is private: the process may write to it,
 // and a page it writes becomes its own copy, never part of the file.
@@ -30,15 +24,16 @@ struct TMappedBytes {
 // text that `render` made of the mapping's message to standard error and ends the process with
 // `exitStatus`, at once and without unwinding. Without this call MapFile maps nothing, and its
 // callers read the file instead: a program that keeps what it loaded for long, or that must not
-// end when a file changes, leaves it out. render runs when a file is mapped, never in the fault.
+// end when a file changes, leaves it out (on Windows a mapping would also keep the program's own
+// saves from replacing the file). render runs when a file is mapped, never in the fault.
 void EndProcessOnMappedFileFault(int exitStatus, std::function<std::string(std::string_view message)> render);
 [[nodiscard]] bool MappedFileFaultsEndProcess() noexcept;
 
-// Maps the whole of an open regular file of `size` bytes (size > 0), with at least spareBytes
-// bytes 00 after it, private and writable; `faultMessage` tells what a fault in it means. Nothing
-// when the process does not end on such faults, or when the system cannot map the file: the caller
-// then reads it. The file may be closed afterwards; the mapping stays until UnmapFile.
-[[nodiscard]] std::optional<TMappedBytes> MapFile(TNativeFile file, std::size_t size, std::size_t spareBytes,
+// Maps the whole of an open regular file (its descriptor on POSIX, its HANDLE on Windows) of `size` bytes (size > 0),
+// with at least spareBytes bytes 00 after it, private and writable; `faultMessage` tells what a fault in it means.
+// Nothing when the process does not end on such faults, or when the system cannot map the file: the caller then reads
+// it. The file may be closed afterwards; the mapping stays until UnmapFile.
+[[nodiscard]] std::optional<TMappedBytes> MapFile(std::intptr_t file, std::size_t size, std::size_t spareBytes,
                                                   std::string_view faultMessage);
 
 // Ends a mapping that MapFile made: Bytes and Mapped as it gave them.

@@ -93,14 +93,14 @@ void InstallFaultHandler() {
 
 } // namespace mapped_ranges
 
-std::optional<TMappedBytes> MapFile(TNativeFile file, std::size_t size, std::size_t spareBytes,
+std::optional<TMappedBytes> MapFile(std::intptr_t file, std::size_t size, std::size_t spareBytes,
                                     std::string_view faultMessage) {
     if (!MappedFileFaultsEndProcess() || size == 0) {
         return std::nullopt;
     }
     const std::size_t filePages = RoundedToPages(size);
     const std::size_t mapped = RoundedToPages(size + spareBytes);
-    char* bytes = MapWithRoom(file, filePages, mapped);
+    char* bytes = MapWithRoom(static_cast<int>(file), filePages, mapped);
     if (bytes == nullptr) {
         return std::nullopt;
     }

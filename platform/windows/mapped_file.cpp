@@ -45,7 +45,7 @@ void InstallFaultHandler() {
 
 } // namespace mapped_ranges
 
-std::optional<TMappedBytes> MapFile(TNativeFile file, std::size_t size, std::size_t spareBytes,
+std::optional<TMappedBytes> MapFile(std::intptr_t file, std::size_t size, std::size_t spareBytes,
                                     std::string_view faultMessage) {
     if (!MappedFileFaultsEndProcess() || size == 0) {
         return std::nullopt;
@@ -55,7 +55,7 @@ std::optional<TMappedBytes> MapFile(TNativeFile file, std::size_t size, std::siz
     if (filePages - size < spareBytes) {
         return std::nullopt;
     }
-    HANDLE mapping = ::CreateFileMappingW(file, nullptr, PAGE_WRITECOPY, 0, 0, nullptr);
+    HANDLE mapping = ::CreateFileMappingW(reinterpret_cast<HANDLE>(file), nullptr, PAGE_WRITECOPY, 0, 0, nullptr);
     if (mapping == nullptr) {
         return std::nullopt;
     }
