@@ -29,11 +29,14 @@ test-tsan: deps
 	cmake --build --preset tsan -j $(JOBS)
 	ctest --preset tsan -j $(JOBS)
 
-# The Debian package of a release build installed under /usr, in build/package/.
+# The Debian packages of a release build installed under /usr, in build/package/: libveltron1,
+# libveltron-dev, veltron-cli and veltron, each checked by lintian, which must find no error.
 package: deps
 	cmake --preset package -DVELTRON_WERROR=$(WERROR)
 	cmake --build --preset package -j $(JOBS)
+	rm -f build/package/*.deb
 	cd build/package && cpack -G DEB
+	lintian --fail-on error --suppress-tags initial-upload-closes-no-bugs build/package/*.deb
 
 FUZZ_SECONDS ?= 60
 fuzz: deps

@@ -1,6 +1,8 @@
-// The C interface over TRecogniser: every exception is caught here and becomes the function's
-// error result.
+// The C interface over the loaded vocabulary: every exception is caught here and becomes the
+// function's error result.
+#include "core/codepage.h"
 #include "lib/c_json.h"
+#include "lib/recognition.h"
 #include "lib/vocabulary.h"
 #include "veltron/veltron.h"
 
@@ -12,12 +14,60 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct veltron_recogniser {
-    std::shared_ptr<const veltron::detail::TVocabulary> Vocabulary;
+    std::unique_ptr<const veltron::lib::TVocabulary> Vocabulary;
+};
+
+// A result owns every text it hands out, so that it outlives its recogniser.
+struct veltron_result {
+    struct TElement {
+        long Object = -1;
+        std::optional<std::string> Prefix;
+        std::string Word;
+    };
+
+    veltron_outcome Outcome = VELTRON_NO_VERBS;
+    long Command = -1;
+    long VerbIndex = -1;
+    std::optional<std::string> Verb;
+    long Template = -1;
+    std::vector<std::size_t> Objects;
+    std::vector<std::string> Names;
+    std::vector<TElement> Elements;
+    std::vector<std::size_t> Parameters;
+    std::vector<std::string> Report;
 };
 
 namespace {
+
+using veltron::TOutcome;
+using veltron::lib::TLoadFailure;
+using veltron::lib::TSourceFile;
+using veltron::lib::TVocabulary;
+
+// The public outcomes are core's, value for value.
+constexpr bool SameOutcome(TOutcome core, veltron_outcome outcome) {
+    return static_cast<int>(core) == static_cast<int>(outcome);
+}
+static_assert(SameOutcome(TOutcome::Recognised, VELTRON_RECOGNISED));
+static_assert(SameOutcome(TOutcome::NotRecognised, VELTRON_NOT_RECOGNISED));
+static_assert(SameOutcome(TOutcome::UnknownVerb, VELTRON_UNKNOWN_VERB));
+static_assert(SameOutcome(TOutcome::UnknownWord, VELTRON_UNKNOWN_WORD));
+static_assert(SameOutcome(TOutcome::InvalidCombination, VELTRON_INVALID_COMBINATION));
+static_assert(SameOutcome(TOutcome::NoVerbInPhrase, VELTRON_NO_VERB_IN_PHRASE));
+static_assert(SameOutcome(TOutcome::NoVerbs, VELTRON_NO_VERBS));
+static_assert(SameOutcome(TOutcome::NoTemplates, VELTRON_NO_TEMPLATES));
+static_assert(veltron::kOutcomeCount == VELTRON_NO_TEMPLATES + 1, "every core outcome has its public value");
+
+// "1.0.0", from the header's VELTRON_VERSION_*; only the preprocessor turns their values into text.
+#define VELTRON_TEXT_OF(value) #value              // NOLINT(cppcoreguidelines-macro-usage)
+#define VELTRON_TEXT(value) VELTRON_TEXT_OF(value) // NOLINT(cppcoreguidelines-macro-usage)
+constexpr std::string_view kVersion =
+    VELTRON_TEXT(VELTRON_VERSION_MAJOR) "." VELTRON_TEXT(VELTRON_VERSION_MINOR) "." VELTRON_TEXT(VELTRON_VERSION_PATCH);
+
+constexpr unsigned kKnownFlags = VELTRON_WITH_REPORT;
 
 // A copy in memory from malloc, as veltron_free_string frees it; NULL when there is none.
 char* CopyForCaller(std::string_view text) noexcept {
@@ -35,45 +85,345 @@ void SetError(char** error, std::string_view message) noexcept {
     }
 }
 
+long IndexOrNone(const std::optional<std::size_t>& index) {
+    return index ? static_cast<long>(*index) : -1;
+}
+
+// Loads the files; every failure becomes a status and the message in *error.
+veltron_status Open(const std::vector<TSourceFile>& templates, const std::optional<TSourceFile>& dictionary,
+                    veltron_recogniser** out, char** error) noexcept {
+    try {
+        auto recogniser = std::make_unique<veltron_recogniser>();
+        recogniser->Vocabulary = veltron::lib::LoadVocabulary(templates, dictionary);
+        *out = recogniser.release(); // the caller's, until veltron_close
+        return VELTRON_OK;
+    } catch (const TLoadFailure& failure) {
+        SetError(error, failure.what());
+        return failure.Status();
+    } catch (const std::bad_alloc&) {
+        return VELTRON_ERROR_NO_MEMORY;
+    } catch (const std::exception& failure) {
+        SetError(error, failure.what());
+        return VELTRON_ERROR_DAMAGED;
+    } catch (...) {
+        return VELTRON_ERROR_NO_MEMORY;
+    }
+}
+
+// Clears what an open hands back, so that a failure leaves *out NULL and a success *error NULL.
+bool StartOpen(veltron_recogniser** out, char** error) noexcept {
+    if (error != nullptr) {
+        *error = nullptr;
+    }
+    if (out == nullptr) {
+        return false;
+    }
+    *out = nullptr;
+    return true;
+}
+
+void FillResult(veltron_result& result, const TVocabulary& vocabulary, veltron::TSetAnalysisResult& analysis) {
+    result.Outcome = static_cast<veltron_outcome>(analysis.Outcome);
+    result.Command = IndexOrNone(analysis.Command);
+    result.VerbIndex = IndexOrNone(analysis.Verb);
+    if (analysis.Command && analysis.Verb) {
+        result.Verb = vocabulary.VerbsUtf8[*analysis.Command][*analysis.Verb];
+    }
+    result.Template = IndexOrNone(analysis.Match.Template);
+    result.Objects = std::move(analysis.Match.Objects);
+    result.Names.reserve(result.Objects.size());
+    for (const std::size_t object : result.Objects) {
+        result.Names.push_back(veltron::Cp1251ToUtf8(veltron::NominativeName(vocabulary.Items, object)));
+    }
+    result.Elements.reserve(analysis.Match.Elements.size());
+    for (const veltron::TMatchedElement& element : analysis.Match.Elements) {
+        veltron_result::TElement& taken = result.Elements.emplace_back();
+        taken.Object = IndexOrNone(element.Object);
+        if (element.Prefix) {
+            taken.Prefix = veltron::Cp1251ToUtf8(*element.Prefix);
+        }
+        taken.Word = veltron::Cp1251ToUtf8(element.Word);
+    }
+    result.Parameters = std::move(analysis.Parameters);
+}
+
+veltron_status Recognise(const veltron_recogniser& recogniser, std::string_view phrase, unsigned flags,
+                         veltron_result** out) {
+    // Each thread converts its phrases in a buffer of its own, which keeps its room from one
+    // phrase to the next.
+    thread_local std::string bytes;
+    if (!veltron::lib::PhraseBytes(phrase, bytes)) {
+        return VELTRON_ERROR_PHRASE;
+    }
+    auto result = std::make_unique<veltron_result>();
+    veltron::TReportSink sink;
+    if ((flags & VELTRON_WITH_REPORT) != 0U) {
+        sink = [&result](const std::string& line) { result->Report.push_back(veltron::Cp1251ToUtf8(line)); };
+    }
+    veltron::TSetAnalysisResult analysis = veltron::lib::AnalyseVocabulary(*recogniser.Vocabulary, bytes, sink);
+    FillResult(*result, *recogniser.Vocabulary, analysis);
+    *out = result.release(); // the caller's, until veltron_result_free
+    return VELTRON_OK;
+}
+
+template <typename T>
+const T* At(const veltron_result* result, const std::vector<T> veltron_result::*list, std::size_t i) noexcept {
+    if (result == nullptr || i >= (result->*list).size()) {
+        return nullptr;
+    }
+    return &(result->*list)[i];
+}
+
+const char* TextOrNull(const std::optional<std::string>& text) noexcept {
+    return text ? text->c_str() : nullptr;
+}
+
+const veltron::TNamedCommand* CommandAt(const veltron_recogniser* r, std::size_t command) noexcept {
+    if (r == nullptr || command >= r->Vocabulary->Commands.size()) {
+        return nullptr;
+    }
+    return &r->Vocabulary->Commands[command];
+}
+
 } // namespace
 
 extern "C" {
 
-veltron_recogniser* veltron_open(const char* templates_path, const char* dictionary_path, char** error) {
-    if (error != nullptr) {
-        *error = nullptr;
+const char* veltron_version(void) {
+    return kVersion.data();
+}
+
+veltron_status veltron_open_files(const char* const* template_paths, size_t template_count, const char* dictionary_path,
+                                  veltron_recogniser** out, char** error) {
+    if (!StartOpen(out, error) || template_paths == nullptr || template_count == 0) {
+        return VELTRON_ERROR_ARGUMENT;
     }
-    if (templates_path == nullptr) {
-        SetError(error, "templates_path is NULL");
+    try {
+        std::vector<TSourceFile> templates;
+        templates.reserve(template_count);
+        for (std::size_t i = 0; i < template_count; ++i) {
+            if (template_paths[i] == nullptr) {
+                SetError(error, "template_paths[" + std::to_string(i) + "] is NULL");
+                return VELTRON_ERROR_ARGUMENT;
+            }
+            templates.push_back({veltron::lib::CommandNameOfPath(template_paths[i]), std::nullopt, template_paths[i]});
+        }
+        std::optional<TSourceFile> dictionary;
+        if (dictionary_path != nullptr) {
+            dictionary = TSourceFile{dictionary_path, std::nullopt, dictionary_path};
+        }
+        return Open(templates, dictionary, out, error);
+    } catch (...) {
+        return VELTRON_ERROR_NO_MEMORY;
+    }
+}
+
+veltron_status veltron_open_memory(const veltron_file* templates, size_t template_count, const veltron_file* dictionary,
+                                   veltron_recogniser** out, char** error) {
+    if (!StartOpen(out, error) || templates == nullptr || template_count == 0) {
+        return VELTRON_ERROR_ARGUMENT;
+    }
+    const auto source = [](const veltron_file& file) -> std::optional<TSourceFile> {
+        if (file.name == nullptr || (file.bytes == nullptr && file.size > 0)) {
+            return std::nullopt;
+        }
+        const auto* bytes = static_cast<const char*>(file.bytes);
+        return TSourceFile{file.name, std::string_view(bytes == nullptr ? "" : bytes, file.size), {}};
+    };
+    try {
+        std::vector<TSourceFile> files;
+        files.reserve(template_count);
+        for (std::size_t i = 0; i < template_count; ++i) {
+            std::optional<TSourceFile> file = source(templates[i]);
+            if (!file) {
+                SetError(error, "templates[" + std::to_string(i) + "] has no name, or no bytes for its size");
+                return VELTRON_ERROR_ARGUMENT;
+            }
+            files.push_back(std::move(*file));
+        }
+        std::optional<TSourceFile> dictionaryFile;
+        if (dictionary != nullptr) {
+            dictionaryFile = source(*dictionary);
+            if (!dictionaryFile) {
+                SetError(error, "the dictionary has no name, or no bytes for its size");
+                return VELTRON_ERROR_ARGUMENT;
+            }
+        }
+        return Open(files, dictionaryFile, out, error);
+    } catch (...) {
+        return VELTRON_ERROR_NO_MEMORY;
+    }
+}
+
+size_t veltron_command_count(const veltron_recogniser* r) {
+    return r == nullptr ? 0 : r->Vocabulary->Commands.size();
+}
+
+const char* veltron_command_name(const veltron_recogniser* r, size_t command) {
+    const veltron::TNamedCommand* found = CommandAt(r, command);
+    return found == nullptr ? nullptr : found->Name.c_str();
+}
+
+size_t veltron_command_verb_count(const veltron_recogniser* r, size_t command) {
+    const veltron::TNamedCommand* found = CommandAt(r, command);
+    return found == nullptr ? 0 : found->Command.Verbs.size();
+}
+
+size_t veltron_command_template_count(const veltron_recogniser* r, size_t command) {
+    const veltron::TNamedCommand* found = CommandAt(r, command);
+    return found == nullptr ? 0 : found->Command.Templates.size();
+}
+
+size_t veltron_object_count(const veltron_recogniser* r) {
+    return r == nullptr ? 0 : r->Vocabulary->Items.size();
+}
+
+veltron_status veltron_recognise(const veltron_recogniser* r, const char* phrase_utf8, unsigned flags,
+                                 veltron_result** out) {
+    if (phrase_utf8 == nullptr) {
+        if (out != nullptr) {
+            *out = nullptr;
+        }
+        return VELTRON_ERROR_ARGUMENT;
+    }
+    return veltron_recognise_n(r, phrase_utf8, std::strlen(phrase_utf8), flags, out);
+}
+
+veltron_status veltron_recognise_n(const veltron_recogniser* r, const char* phrase_utf8, size_t size, unsigned flags,
+                                   veltron_result** out) {
+    if (out == nullptr) {
+        return VELTRON_ERROR_ARGUMENT;
+    }
+    *out = nullptr;
+    if (r == nullptr || (phrase_utf8 == nullptr && size > 0) || (flags & ~kKnownFlags) != 0U) {
+        return VELTRON_ERROR_ARGUMENT;
+    }
+    try {
+        return Recognise(*r, std::string_view(phrase_utf8 == nullptr ? "" : phrase_utf8, size), flags, out);
+    } catch (...) {
+        // Only memory can run out here.
+        return VELTRON_ERROR_NO_MEMORY;
+    }
+}
+
+char* veltron_phrase_problem(const char* phrase_utf8, size_t size) {
+    if (phrase_utf8 == nullptr && size > 0) {
         return nullptr;
     }
     try {
-        std::optional<std::string> dictionary;
-        if (dictionary_path != nullptr) {
-            dictionary = dictionary_path;
-        }
-        auto recogniser = std::make_unique<veltron_recogniser>();
-        recogniser->Vocabulary = veltron::detail::LoadVocabulary(templates_path, dictionary);
-        return recogniser.release(); // the caller's, until veltron_close
-
-    } catch (const std::bad_alloc&) {
-        SetError(error, "out of memory");
-    } catch (const std::exception& failure) {
-        SetError(error, failure.what());
+        const std::string problem =
+            veltron::lib::PhraseProblem(std::string_view(phrase_utf8 == nullptr ? "" : phrase_utf8, size));
+        return problem.empty() ? nullptr : CopyForCaller(problem);
     } catch (...) {
-        SetError(error, "unknown failure");
+        return nullptr;
     }
-    return nullptr;
+}
+
+veltron_outcome veltron_result_outcome(const veltron_result* result) {
+    return result == nullptr ? VELTRON_NO_VERBS : result->Outcome;
+}
+
+long veltron_result_command(const veltron_result* result) {
+    return result == nullptr ? -1 : result->Command;
+}
+
+const char* veltron_result_verb(const veltron_result* result) {
+    return result == nullptr ? nullptr : TextOrNull(result->Verb);
+}
+
+long veltron_result_verb_index(const veltron_result* result) {
+    return result == nullptr ? -1 : result->VerbIndex;
+}
+
+long veltron_result_template(const veltron_result* result) {
+    return result == nullptr ? -1 : result->Template;
+}
+
+size_t veltron_result_object_count(const veltron_result* result) {
+    return result == nullptr ? 0 : result->Objects.size();
+}
+
+size_t veltron_result_object(const veltron_result* result, size_t i) {
+    const std::size_t* object = At(result, &veltron_result::Objects, i);
+    return object == nullptr ? 0 : *object;
+}
+
+const char* veltron_result_object_name(const veltron_result* result, size_t i) {
+    const std::string* name = At(result, &veltron_result::Names, i);
+    return name == nullptr ? nullptr : name->c_str();
+}
+
+size_t veltron_result_element_count(const veltron_result* result) {
+    return result == nullptr ? 0 : result->Elements.size();
+}
+
+long veltron_result_element_object(const veltron_result* result, size_t i) {
+    const veltron_result::TElement* element = At(result, &veltron_result::Elements, i);
+    return element == nullptr ? -1 : element->Object;
+}
+
+const char* veltron_result_element_prefix(const veltron_result* result, size_t i) {
+    const veltron_result::TElement* element = At(result, &veltron_result::Elements, i);
+    return element == nullptr ? nullptr : TextOrNull(element->Prefix);
+}
+
+const char* veltron_result_element_word(const veltron_result* result, size_t i) {
+    const veltron_result::TElement* element = At(result, &veltron_result::Elements, i);
+    return element == nullptr ? nullptr : element->Word.c_str();
+}
+
+size_t veltron_result_parameter_count(const veltron_result* result) {
+    return result == nullptr ? 0 : result->Parameters.size();
+}
+
+size_t veltron_result_parameter(const veltron_result* result, size_t i) {
+    const std::size_t* parameter = At(result, &veltron_result::Parameters, i);
+    return parameter == nullptr ? 0 : *parameter;
+}
+
+size_t veltron_result_report_line_count(const veltron_result* result) {
+    return result == nullptr ? 0 : result->Report.size();
+}
+
+const char* veltron_result_report_line(const veltron_result* result, size_t i) {
+    const std::string* line = At(result, &veltron_result::Report, i);
+    return line == nullptr ? nullptr : line->c_str();
+}
+
+void veltron_result_free(veltron_result* result) {
+    const std::unique_ptr<veltron_result> owned(result);
+}
+
+const char* veltron_outcome_name(veltron_outcome outcome) {
+    if (outcome < VELTRON_RECOGNISED || outcome > VELTRON_NO_TEMPLATES) {
+        return nullptr;
+    }
+    // The names are string literals, so the view's bytes end with a zero.
+    return veltron::OutcomeName(static_cast<TOutcome>(outcome)).data();
+}
+
+veltron_recogniser* veltron_open(const char* templates_path, const char* dictionary_path, char** error) {
+    veltron_recogniser* recogniser = nullptr;
+    const char* const paths[] = {templates_path}; // NOLINT(*-avoid-c-arrays): the C interface's own
+    if (templates_path == nullptr) {
+        if (error != nullptr) {
+            *error = nullptr;
+        }
+        SetError(error, "templates_path is NULL");
+        return nullptr;
+    }
+    static_cast<void>(veltron_open_files(paths, 1, dictionary_path, &recogniser, error));
+    return recogniser;
 }
 
 char* veltron_recognise_json(const veltron_recogniser* r, const char* phrase_utf8) {
     try {
         if (r == nullptr || phrase_utf8 == nullptr) {
-            return CopyForCaller(veltron::detail::ErrorJson(
+            return CopyForCaller(veltron::lib::ErrorJson(
                 phrase_utf8 == nullptr ? std::nullopt : std::optional<std::string_view>(phrase_utf8),
                 r == nullptr ? "the recogniser is NULL" : "the phrase is NULL"));
         }
-        return CopyForCaller(veltron::detail::RecognitionJson(*r->Vocabulary, phrase_utf8));
+        return CopyForCaller(veltron::lib::RecognitionJson(*r->Vocabulary, phrase_utf8));
     } catch (...) {
         // Only memory can run out here; there is then no room for a message either.
         return nullptr;

@@ -1,40 +1,28 @@
 #include "lib/c_json.h"
 
 #include "cli/result_json.h"
-#include "core/analysis.h"
-#include "core/codepage.h"
+#include "lib/recognition.h"
 
 #include <nlohmann/json.hpp>
-#include <vector>
 
-namespace veltron::detail {
-namespace {
-
-using TJson = nlohmann::ordered_json;
-
-} // namespace
+namespace veltron::lib {
 
 std::string RecognitionJson(const TVocabulary& vocabulary, std::string_view phraseUtf8) {
-    std::string problem;
-    const std::optional<std::string> phrase = PhraseBytes(phraseUtf8, problem);
-    if (!phrase) {
-        return ErrorJson(phraseUtf8, problem);
+    std::string phrase;
+    if (!PhraseBytes(phraseUtf8, phrase)) {
+        return ErrorJson(phraseUtf8, PhraseProblem(phraseUtf8));
     }
     std::string json;
     TResultJsonWriter writer(json);
-    writer.Begin(*phrase);
-    const TAnalysisResult result = AnalyseReadOnly(*phrase, vocabulary.Command, vocabulary.Items,
-                                                   [&writer](const std::string& line) { writer.ReportLine(line); });
-    TResultCommand command;
-    if (result.Verb) {
-        command.Name = vocabulary.CommandName;
-        command.Verb = vocabulary.Command.Verbs.at(*result.Verb);
-    }
-    writer.End(result.Outcome, result.Parameters, result.Match, vocabulary.Items, command);
+    writer.Begin(phrase);
+    const TSetAnalysisResult result =
+        AnalyseVocabulary(vocabulary, phrase, [&writer](const std::string& line) { writer.ReportLine(line); });
+    writer.End(result, result.Parameters, vocabulary.Commands, vocabulary.Items);
     return json;
 }
 
 std::string ErrorJson(std::optional<std::string_view> phraseUtf8, std::string_view message) {
+    using TJson = nlohmann::ordered_json;
     TJson record = TJson::object();
     record["phrase"] = phraseUtf8 ? TJson(std::string(*phraseUtf8)) : TJson(nullptr);
     record["outcome"] = "error";
@@ -42,4 +30,4 @@ std::string ErrorJson(std::optional<std::string_view> phraseUtf8, std::string_vi
     return record.dump(-1, ' ', false, TJson::error_handler_t::replace);
 }
 
-} // namespace veltron::detail
+} // namespace veltron::lib

@@ -7,14 +7,14 @@
 #include <string>
 #include <string_view>
 
-namespace veltron::detail {
+namespace veltron::lib {
 
 // The object that veltron-cli check --json prints for this phrase checked alone, or the error
-// object when the phrase cannot be held in the code page.
+// object when the phrase is refused.
 std::string RecognitionJson(const TVocabulary& vocabulary, std::string_view phraseUtf8);
 
 // {"phrase":...,"outcome":"error","message":...}; the phrase null when there is none, and with
 // every byte that breaks UTF-8 replaced by U+FFFD.
 std::string ErrorJson(std::optional<std::string_view> phraseUtf8, std::string_view message);
 
-} // namespace veltron::detail
+} // namespace veltron::lib

@@ -3,74 +3,102 @@
 #include "core/analysis.h"
 #include "core/codepage.h"
 #include "storage/dictionary_file.h"
+#include "storage/file_io.h"
 #include "storage/storage_error.h"
 #include "storage/template_file.h"
-#include "veltron/recogniser.h"
 
-#include <array>
-#include <cstdio>
+#include <algorithm>
+#include <iterator>
 
-namespace veltron::detail {
-
-std::shared_ptr<const TVocabulary> LoadVocabulary(const std::string& templatesPath,
-                                                  const std::optional<std::string>& dictionaryPath) {
-    auto vocabulary = std::make_shared<TVocabulary>();
-    const std::string_view name = std::string_view(templatesPath).substr(templatesPath.find_last_of('/') + 1);
-    vocabulary->CommandName = name.ends_with(".tem") ? name.substr(0, name.size() - 4) : name;
-    try {
-        LoadTemplateFile(vocabulary->Command, templatesPath);
-        if (dictionaryPath) {
-            LoadDictionaryFile(vocabulary->Items, *dictionaryPath);
-        }
-    } catch (const TStorageError& error) {
-        throw TLoadError(error.what());
-    }
-    // From here on no look-up builds a table on demand: recognitions only read.
-    vocabulary->Items.PrepareLookups(CaseIndexesLookedUp(vocabulary->Command.Templates));
-    return vocabulary;
-}
-
+namespace veltron::lib {
 namespace {
 
-// Why a phrase that Utf8ToCp1251 refused cannot be held: its first character outside the code
-// page, or the place where it stops being UTF-8. The wording is veltron-cli's for such phrases.
-std::string PhraseProblem(std::string_view utf8) {
-    for (std::size_t pos = 0; pos < utf8.size();) {
-        const std::size_t start = pos;
-        const std::optional<char32_t> codePoint = DecodeUtf8(utf8, pos);
-        if (!codePoint) {
-            return "the phrase is not valid UTF-8 (byte " + std::to_string(start + 1) + ")";
+// A load from a path failed: FILE when the file cannot be read at all, else DAMAGED. Reading it
+// again only on this path keeps a successful load to one read of each file.
+[[noreturn]] void ThrowPathFailure(const std::string& path, const TStorageError& failure) {
+    try {
+        static_cast<void>(ReadWholeFile(path));
+    } catch (const TStorageError&) {
+        throw TLoadFailure(VELTRON_ERROR_FILE, failure.what());
+    }
+    throw TLoadFailure(VELTRON_ERROR_DAMAGED, failure.what());
+}
+
+TCommand LoadCommand(const TSourceFile& file) {
+    TCommand command;
+    if (file.Bytes) {
+        try {
+            TTemplateFileContent content = ParseTemplateFile(*file.Bytes, file.Name);
+            command.Verbs = std::move(content.Verbs);
+            command.Templates = std::move(content.Templates);
+        } catch (const TStorageError& failure) {
+            throw TLoadFailure(VELTRON_ERROR_DAMAGED, failure.what());
         }
-        if (!CodePointToCp1251(*codePoint)) {
-            std::array<char, 16> name{};
-            std::snprintf(name.data(), name.size(), "U+%04X", static_cast<unsigned>(*codePoint));
-            std::string shown = name.data();
-            if (*codePoint > 0x9F) { // a C1 control character is not shown as it is
-                shown += " \"" + std::string(utf8.substr(start, pos - start)) + "\"";
-            }
-            return "the character " + shown + " is outside the Windows-1251 code page";
+        return command;
+    }
+    try {
+        LoadTemplateFile(command, file.Path);
+    } catch (const TStorageError& failure) {
+        ThrowPathFailure(file.Path, failure);
+    }
+    return command;
+}
+
+TItemList LoadItems(const TSourceFile& file) {
+    if (file.Bytes) {
+        try {
+            return ParseDictionaryFile(*file.Bytes, file.Name);
+        } catch (const TStorageError& failure) {
+            throw TLoadFailure(VELTRON_ERROR_DAMAGED, failure.what());
         }
     }
-    return "the phrase cannot be held in the Windows-1251 code page";
+    TItemList items;
+    try {
+        LoadDictionaryFile(items, file.Path);
+    } catch (const TStorageError& failure) {
+        ThrowPathFailure(file.Path, failure);
+    }
+    return items;
 }
 
 } // namespace
 
-std::optional<std::string> PhraseBytes(std::string_view utf8, std::string& problem) {
-    std::string bytes;
-    if (!PhraseBytes(utf8, bytes, problem)) {
-        return std::nullopt;
+std::unique_ptr<const TVocabulary> LoadVocabulary(const std::vector<TSourceFile>& templates,
+                                                  const std::optional<TSourceFile>& dictionary) {
+    auto vocabulary = std::make_unique<TVocabulary>();
+    vocabulary->Commands.reserve(templates.size());
+    vocabulary->VerbsUtf8.reserve(templates.size());
+    for (const TSourceFile& file : templates) {
+        TNamedCommand& loaded = vocabulary->Commands.emplace_back();
+        loaded.Name = file.Name;
+        loaded.Command = LoadCommand(file);
+        std::vector<std::string>& verbs = vocabulary->VerbsUtf8.emplace_back();
+        std::transform(loaded.Command.Verbs.begin(), loaded.Command.Verbs.end(), std::back_inserter(verbs),
+                       [](const std::string& verb) { return Cp1251ToUtf8(verb); });
     }
-    return bytes;
+    if (dictionary) {
+        vocabulary->Items = LoadItems(*dictionary);
+    }
+    // One set of look-up indexes for every command; from here on no look-up builds a table on
+    // demand, so that recognitions only read.
+    vocabulary->Items.PrepareLookups(CaseIndexesLookedUp(vocabulary->Commands));
+    return vocabulary;
 }
 
-bool PhraseBytes(std::string_view utf8, std::string& bytes, std::string& problem) {
-    bytes.clear();
-    if (AppendUtf8AsCp1251(utf8, bytes)) {
-        return true;
+std::string CommandNameOfPath(std::string_view path) {
+#if defined(_WIN32)
+    const std::size_t folderEnd = path.find_last_of("/\\:");
+#else
+    const std::size_t folderEnd = path.rfind('/');
+#endif
+    if (folderEnd != std::string_view::npos) {
+        path.remove_prefix(folderEnd + 1);
     }
-    problem = PhraseProblem(utf8);
-    return false;
+    constexpr std::string_view kExtension = ".tem";
+    if (path.size() > kExtension.size() && path.substr(path.size() - kExtension.size()) == kExtension) {
+        path.remove_suffix(kExtension.size());
+    }
+    return std::string(path);
 }
 
-} // namespace veltron::detail
+} // namespace veltron::lib

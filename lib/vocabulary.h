@@ -1,28 +1,50 @@
-// The loaded vocabulary that the C++ and the C interface share: never changed after loading.
+// The loaded vocabulary behind the C interface: one dictionary and the commands over it, never
+// changed after loading, so that any number of threads may recognise on it at once.
 #pragma once
 
+#include "core/command_set.h"
 #include "core/model.h"
+#include "veltron/veltron.h"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
-namespace veltron::detail {
+namespace veltron::lib {
 
 struct TVocabulary {
-    std::string CommandName; // the template file's name without its folders and ".tem"
-    TCommand Command;
+    std::vector<TNamedCommand> Commands;
+    std::vector<std::vector<std::string>> VerbsUtf8; // each command's verb forms, as a result hands them out
     TItemList Items;
 };
 
-// Loads both files and prepares every look-up that the templates need. Throws TLoadError.
-std::shared_ptr<const TVocabulary> LoadVocabulary(const std::string& templatesPath,
-                                                  const std::optional<std::string>& dictionaryPath);
+// A load that failed: the status the C interface returns and the message (UTF-8) naming the file.
+class TLoadFailure : public std::runtime_error {
+public:
+    TLoadFailure(veltron_status status, const std::string& message) : std::runtime_error(message), status_(status) {}
+    [[nodiscard]] veltron_status Status() const noexcept { return status_; }
 
-// The phrase in Windows-1251, or none with the reason in problem.
-std::optional<std::string> PhraseBytes(std::string_view utf8, std::string& problem);
-// The same into bytes (replaced); false with the reason in problem.
-bool PhraseBytes(std::string_view utf8, std::string& bytes, std::string& problem);
+private:
+    veltron_status status_;
+};
 
-} // namespace veltron::detail
+// A file in memory, or a file's path (Bytes unset), with the name of its command.
+struct TSourceFile {
+    std::string Name;
+    std::optional<std::string_view> Bytes;
+    std::string Path;
+};
+
+// Loads the commands and the dictionary and prepares every look-up that their templates need, once
+// for all of them. Throws TLoadFailure (and std::bad_alloc).
+std::unique_ptr<const TVocabulary> LoadVocabulary(const std::vector<TSourceFile>& templates,
+                                                  const std::optional<TSourceFile>& dictionary);
+
+// A template file's command name: its file name without folders and ".tem".
+std::string CommandNameOfPath(std::string_view path);
+
+} // namespace veltron::lib

@@ -1,8 +1,11 @@
-// Answers typed phrases, one per line, with the template that matched and the objects it named:
-//   veltron-embed TEMPLATES.tem [DICTIONARY.dic]
+// Answers typed phrases, one per line, with the command and verb that took each, the template that
+// matched and the objects it named:
+//   veltron-embed DICTIONARY.dic COMMAND.tem [COMMAND.tem ...]
+// for instance, over the examples' command set:
+//   veltron-embed examples/veltron.dic examples/открыть.tem examples/взять.tem examples/положить.tem
 #include <iostream>
-#include <optional>
 #include <string>
+#include <vector>
 #include <veltron/recogniser.h>
 
 namespace {
@@ -13,11 +16,12 @@ void Answer(const veltron::TRecogniser& recogniser, const std::string& phrase) {
         std::cout << "not recognised: " << veltron::OutcomeName(result.Outcome) << '\n';
         return;
     }
-    std::cout << "template " << *result.Template << ':';
+    std::cout << recogniser.CommandName(*result.Command) << " (" << result.Verb.value_or("") << "), template "
+              << *result.Template << ':';
+    std::size_t object = 0;
     for (const veltron::TRecognisedElement& element : result.Elements) {
         if (element.Object) {
-            std::cout << " [" << *element.Object << ' ' << element.Prefix.value_or("") << (element.Prefix ? " " : "")
-                      << element.Word << ']';
+            std::cout << " [" << *element.Object << ' ' << result.Names[object++] << ']';
         } else {
             std::cout << ' ' << element.Word;
         }
@@ -28,12 +32,12 @@ void Answer(const veltron::TRecogniser& recogniser, const std::string& phrase) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::cerr << "usage: veltron-embed TEMPLATES.tem [DICTIONARY.dic]\n";
+    if (argc < 3) {
+        std::cerr << "usage: veltron-embed DICTIONARY.dic COMMAND.tem [COMMAND.tem ...]\n";
         return 2;
     }
     try {
-        const veltron::TRecogniser recogniser(argv[1], argc == 3 ? std::optional<std::string>(argv[2]) : std::nullopt);
+        const veltron::TRecogniser recogniser(std::vector<std::string>(argv + 2, argv + argc), std::string(argv[1]));
         for (std::string phrase; std::getline(std::cin, phrase);) {
             try {
                 Answer(recogniser, phrase);

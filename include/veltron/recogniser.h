@@ -1,56 +1,69 @@
-// The phrase recogniser of Вельтрон for programs of their own: load a template file and, if there
-// is one, a dictionary file once, then recognise typed phrases from any number of threads.
+// The phrase recogniser of Вельтрон for C++ programs (C++17 and later): load a vocabulary (one
+// dictionary file and one template file per command) once, then recognise typed phrases from any
+// number of threads.
 //
-//     const veltron::TRecogniser recogniser("game.tem", "game.dic");
+//     const veltron::TRecogniser recogniser({"открыть.tem", "взять.tem", "положить.tem"}, "game.dic");
 //     const veltron::TRecognition result = recogniser.Recognise("взять книгу со стола");
 //     if (result.Outcome == veltron::TRecognitionOutcome::Recognised) {
-//         // result.Template == 2, result.Objects == {3, 4}
+//         // recogniser.CommandName(*result.Command) == "взять", *result.Verb == "взять",
+//         // result.Objects == {3, 4}, result.Names == {"книга", "стол"}
 //     }
 //
 // All text in and out is UTF-8. Object numbers are positions in the dictionary file, from 0;
-// template numbers are positions in the template file, from 0.
+// template numbers are positions in their command's template file, from 0; commands are numbered
+// in the order given, from 0.
+//
+// Everything here is inline code over the C interface (veltron/veltron.h), the library's only
+// exported API, so it shares that interface's compatibility promise: programs built against any
+// 1.x header run against every later 1.x library, and a later 1.x header may add members and
+// functions here but changes none of those that are here.
 #pragma once
 
-#include "veltron/export.h"
+#include "veltron/veltron.h"
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace veltron {
 
-namespace detail {
-struct TVocabulary;
-}
-
-// A file that cannot be read or is damaged. what() is the message that the window program and
-// veltron-cli show for it (UTF-8, in Russian for a damaged file), naming the file.
-class VELTRON_API TLoadError : public std::runtime_error {
+// A vocabulary that cannot be loaded. what() is the message that the window program shows for it,
+// naming the file; Status() tells a file that cannot be read (VELTRON_ERROR_FILE) from a damaged
+// one (VELTRON_ERROR_DAMAGED).
+class TLoadError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    TLoadError(veltron_status status, const std::string& message) : std::runtime_error(message), status_(status) {}
+    [[nodiscard]] veltron_status Status() const noexcept { return status_; }
+
+private:
+    veltron_status status_;
 };
 
-// A phrase that is not UTF-8 or holds a character that the vocabulary's code page (Windows-1251)
-// cannot hold; what() says which character.
-class VELTRON_API TPhraseError : public std::invalid_argument {
+// A phrase that is not UTF-8, holds a character that the vocabulary's code page (Windows-1251)
+// cannot hold, or is longer than 64 MiB; what() says which.
+class TPhraseError : public std::invalid_argument {
 public:
     using std::invalid_argument::invalid_argument;
 };
 
 // How a recognition ended; the report's last line (before its footer) tells the same.
 enum class TRecognitionOutcome {
-    NoVerbs,            // the template file has no verb forms
-    NoVerbInPhrase,     // the phrase is empty or only spaces
-    UnknownVerb,        // its first word is none of the verb forms
-    UnknownWord,        // an object element's word is not in the dictionary
-    InvalidCombination, // the qualifying word of one object before the main word of another
-    NoTemplates,        // the template file has no templates
-    Recognised,         // a template consumed the whole phrase
-    NotRecognised,      // every template failed
+    Recognised = VELTRON_RECOGNISED,        // a template consumed the whole phrase
+    NotRecognised = VELTRON_NOT_RECOGNISED, // every template of the command failed
+    UnknownVerb = VELTRON_UNKNOWN_VERB,     // its first word is no command's verb form
+    UnknownWord = VELTRON_UNKNOWN_WORD,     // an object element's word is not in the dictionary
+    InvalidCombination =
+        VELTRON_INVALID_COMBINATION,            // the qualifying word of one object before the main word of another
+    NoVerbInPhrase = VELTRON_NO_VERB_IN_PHRASE, // the phrase is empty or only spaces
+    NoVerbs = VELTRON_NO_VERBS,                 // no command has a verb form
+    NoTemplates = VELTRON_NO_TEMPLATES,         // the command has no templates
 };
 
 // What one element of the matched template took from the phrase.
@@ -59,16 +72,27 @@ struct TRecognisedElement {
     std::optional<std::string> Prefix; // the object's qualifying word, when the phrase named it
     std::string Word;                  // the object's main word, or the constant's word
 
-    friend bool operator==(const TRecognisedElement&, const TRecognisedElement&) = default;
+    friend bool operator==(const TRecognisedElement& a, const TRecognisedElement& b) {
+        return a.Object == b.Object && a.Prefix == b.Prefix && a.Word == b.Word;
+    }
+    friend bool operator!=(const TRecognisedElement& a, const TRecognisedElement& b) { return !(a == b); }
 };
 
 struct TRecognition {
     TRecognitionOutcome Outcome = TRecognitionOutcome::NoVerbs;
-    // The template that consumed the phrase and what each of its elements took; none and empty
-    // unless Outcome is Recognised.
+    // The command that analysed the phrase; none when no command held the verb.
+    std::optional<std::size_t> Command;
+    // The verb form as that command lists it (the first equal to the typed verb) and its index
+    // there; none when no verb form matched.
+    std::optional<std::string> Verb;
+    std::optional<std::size_t> VerbIndex;
+    // The template that consumed the phrase, what each of its elements took, its objects in
+    // element order and their names (each object's nominative as the author wrote it); none and
+    // empty unless Outcome is Recognised.
     std::optional<std::size_t> Template;
     std::vector<TRecognisedElement> Elements;
-    std::vector<std::size_t> Objects; // the matched template's object numbers, in element order
+    std::vector<std::size_t> Objects;
+    std::vector<std::string> Names;
     // The objects confirmed in every template tried, failed ones included, as the report lists
     // them; empty when the recognition ended before the templates.
     std::vector<std::size_t> Parameters;
@@ -78,35 +102,193 @@ struct TRecognition {
 
 enum class TReportLines : bool { Omitted, Wanted };
 
-// One loaded vocabulary. It never changes after loading and keeps nothing from one phrase to the
-// next: every recognition is that of a freshly loaded vocabulary. Recognise is const and may be
-// called from any number of threads at once on the same recogniser: loading builds every look-up
-// index that the templates need, so that recognising only reads. Copies share the vocabulary.
-class VELTRON_API TRecogniser {
-public:
-    // Loads the template file and, when dictionaryPath is given, the dictionary file (without a
-    // dictionary every object element fails). Throws TLoadError.
-    explicit TRecogniser(const std::string& templatesPath, const std::optional<std::string>& dictionaryPath = {});
-    ~TRecogniser();
-    TRecogniser(const TRecogniser& other);
-    TRecogniser& operator=(const TRecogniser& other);
-    // A recogniser moved from may only be assigned to or destroyed.
-    TRecogniser(TRecogniser&& other) noexcept;
-    TRecogniser& operator=(TRecogniser&& other) noexcept;
-
-    // Recognises one phrase as typed: runs of spaces collapsed, capitals lowered, as the window's
-    // check does. Builds the report only when it is wanted. Throws TPhraseError.
-    [[nodiscard]] TRecognition Recognise(std::string_view phrase, TReportLines report = TReportLines::Omitted) const;
-
-    [[nodiscard]] std::size_t VerbCount() const noexcept;
-    [[nodiscard]] std::size_t TemplateCount() const noexcept;
-    [[nodiscard]] std::size_t ObjectCount() const noexcept;
-
-private:
-    std::shared_ptr<const detail::TVocabulary> vocabulary_;
+// A file's content in memory and its name (for a template file, the command's name).
+struct TVocabularyFile {
+    std::string Name;
+    std::string_view Bytes;
 };
 
 // "recognised", "unknown-word", ...: the outcome as the JSON results of veltron-cli name it.
-VELTRON_API std::string_view OutcomeName(TRecognitionOutcome outcome);
+inline std::string_view OutcomeName(TRecognitionOutcome outcome) {
+    const char* name = veltron_outcome_name(static_cast<veltron_outcome>(outcome));
+    return name == nullptr ? std::string_view() : std::string_view(name);
+}
+
+namespace detail {
+
+inline std::string TextOf(const char* text) {
+    return text == nullptr ? std::string() : std::string(text);
+}
+
+inline std::optional<std::size_t> IndexOf(long index) {
+    return index < 0 ? std::nullopt : std::optional<std::size_t>(static_cast<std::size_t>(index));
+}
+
+struct TRecogniserClose {
+    void operator()(veltron_recogniser* r) const noexcept { veltron_close(r); }
+};
+
+struct TResultFree {
+    void operator()(veltron_result* r) const noexcept { veltron_result_free(r); }
+};
+
+struct TStringFree {
+    void operator()(char* s) const noexcept { veltron_free_string(s); }
+};
+
+using TOwnedString = std::unique_ptr<char, TStringFree>;
+
+// Turns an open's status into the recogniser or the exception.
+inline std::shared_ptr<veltron_recogniser> Opened(veltron_status status, veltron_recogniser* r, char* error) {
+    const TOwnedString message(error);
+    if (status == VELTRON_OK) {
+        return std::shared_ptr<veltron_recogniser>(r, TRecogniserClose());
+    }
+    if (status == VELTRON_ERROR_NO_MEMORY) {
+        throw std::bad_alloc();
+    }
+    if (status == VELTRON_ERROR_ARGUMENT) {
+        throw std::invalid_argument(message ? message.get() : "no template file");
+    }
+    throw TLoadError(status, message ? message.get() : "");
+}
+
+inline TRecognition RecognitionOf(const veltron_result* result) {
+    TRecognition recognition;
+    recognition.Outcome = static_cast<TRecognitionOutcome>(veltron_result_outcome(result));
+    recognition.Command = IndexOf(veltron_result_command(result));
+    if (const char* verb = veltron_result_verb(result)) {
+        recognition.Verb = verb;
+    }
+    recognition.VerbIndex = IndexOf(veltron_result_verb_index(result));
+    recognition.Template = IndexOf(veltron_result_template(result));
+    const std::size_t elements = veltron_result_element_count(result);
+    recognition.Elements.resize(elements);
+    for (std::size_t i = 0; i < elements; ++i) {
+        TRecognisedElement& element = recognition.Elements[i];
+        element.Object = IndexOf(veltron_result_element_object(result, i));
+        if (const char* prefix = veltron_result_element_prefix(result, i)) {
+            element.Prefix = prefix;
+        }
+        element.Word = TextOf(veltron_result_element_word(result, i));
+    }
+    const std::size_t objects = veltron_result_object_count(result);
+    recognition.Objects.resize(objects);
+    recognition.Names.resize(objects);
+    for (std::size_t i = 0; i < objects; ++i) {
+        recognition.Objects[i] = veltron_result_object(result, i);
+        recognition.Names[i] = TextOf(veltron_result_object_name(result, i));
+    }
+    const std::size_t parameters = veltron_result_parameter_count(result);
+    recognition.Parameters.resize(parameters);
+    for (std::size_t i = 0; i < parameters; ++i) {
+        recognition.Parameters[i] = veltron_result_parameter(result, i);
+    }
+    const std::size_t lines = veltron_result_report_line_count(result);
+    recognition.Report.resize(lines);
+    for (std::size_t i = 0; i < lines; ++i) {
+        recognition.Report[i] = TextOf(veltron_result_report_line(result, i));
+    }
+    return recognition;
+}
+
+} // namespace detail
+
+// One loaded vocabulary. It never changes after loading and keeps nothing from one phrase to the
+// next: every recognition is that of a freshly loaded vocabulary. Recognise is const and may be
+// called from any number of threads at once on the same recogniser. Copies share the vocabulary.
+class TRecogniser {
+public:
+    // Loads one template file (one command) and, when dictionaryPath is given, the dictionary file
+    // (without a dictionary every object element fails). Throws TLoadError.
+    explicit TRecogniser(const std::string& templatesPath, const std::optional<std::string>& dictionaryPath = {})
+        : TRecogniser(std::vector<std::string>{templatesPath}, dictionaryPath) {}
+
+    // Loads a command set: one command per template file, named by its file name without folders
+    // and ".tem", tried in this order, over the one dictionary. Throws TLoadError, and
+    // std::invalid_argument for an empty list.
+    TRecogniser(const std::vector<std::string>& templatePaths, const std::optional<std::string>& dictionaryPath) {
+        std::vector<const char*> paths;
+        paths.reserve(templatePaths.size());
+        for (const std::string& path : templatePaths) {
+            paths.push_back(path.c_str());
+        }
+        veltron_recogniser* r = nullptr;
+        char* error = nullptr;
+        const veltron_status status = veltron_open_files(
+            paths.data(), paths.size(), dictionaryPath ? dictionaryPath->c_str() : nullptr, &r, &error);
+        recogniser_ = detail::Opened(status, r, error);
+    }
+    TRecogniser(std::initializer_list<std::string> templatePaths, const std::optional<std::string>& dictionaryPath = {})
+        : TRecogniser(std::vector<std::string>(templatePaths), dictionaryPath) {}
+
+    // Loads a command set from files in memory; the recogniser keeps its own copy, and each
+    // command's name is its file's Name. Throws as the load from paths.
+    static TRecogniser FromMemory(const std::vector<TVocabularyFile>& templates,
+                                  const std::optional<TVocabularyFile>& dictionary = {}) {
+        const auto cFile = [](const TVocabularyFile& file) {
+            return veltron_file{file.Name.c_str(), file.Bytes.data(), file.Bytes.size()};
+        };
+        std::vector<veltron_file> files;
+        files.reserve(templates.size());
+        for (const TVocabularyFile& file : templates) {
+            files.push_back(cFile(file));
+        }
+        std::optional<veltron_file> dictionaryFile;
+        if (dictionary) {
+            dictionaryFile = cFile(*dictionary);
+        }
+        veltron_recogniser* r = nullptr;
+        char* error = nullptr;
+        const veltron_status status =
+            veltron_open_memory(files.data(), files.size(), dictionaryFile ? &*dictionaryFile : nullptr, &r, &error);
+        return TRecogniser(detail::Opened(status, r, error));
+    }
+
+    // Recognises one phrase as typed: runs of spaces collapsed, capitals lowered, as the window's
+    // check does. Builds the report only when it is wanted. Throws TPhraseError.
+    [[nodiscard]] TRecognition Recognise(std::string_view phrase, TReportLines report = TReportLines::Omitted) const {
+        veltron_result* result = nullptr;
+        const veltron_status status =
+            veltron_recognise_n(recogniser_.get(), phrase.data(), phrase.size(),
+                                report == TReportLines::Wanted ? VELTRON_WITH_REPORT : 0U, &result);
+        const std::unique_ptr<veltron_result, detail::TResultFree> owned(result);
+        switch (status) {
+        case VELTRON_OK:
+            return detail::RecognitionOf(owned.get());
+        case VELTRON_ERROR_PHRASE: {
+            const detail::TOwnedString problem(veltron_phrase_problem(phrase.data(), phrase.size()));
+            throw TPhraseError(problem ? problem.get() : "the phrase cannot be recognised");
+        }
+        case VELTRON_ERROR_NO_MEMORY:
+            throw std::bad_alloc();
+        default:
+            throw std::invalid_argument("the recogniser was moved from");
+        }
+    }
+
+    [[nodiscard]] std::size_t CommandCount() const noexcept { return veltron_command_count(recogniser_.get()); }
+    // The command's name (UTF-8); empty beyond the last.
+    [[nodiscard]] std::string CommandName(std::size_t command) const {
+        return detail::TextOf(veltron_command_name(recogniser_.get(), command));
+    }
+    // The verb forms and templates of all commands together.
+    [[nodiscard]] std::size_t VerbCount() const noexcept { return Total(veltron_command_verb_count); }
+    [[nodiscard]] std::size_t TemplateCount() const noexcept { return Total(veltron_command_template_count); }
+    [[nodiscard]] std::size_t ObjectCount() const noexcept { return veltron_object_count(recogniser_.get()); }
+
+private:
+    explicit TRecogniser(std::shared_ptr<veltron_recogniser> recogniser) : recogniser_(std::move(recogniser)) {}
+
+    std::size_t Total(std::size_t (*count)(const veltron_recogniser*, std::size_t)) const noexcept {
+        std::size_t total = 0;
+        for (std::size_t i = 0; i < CommandCount(); ++i) {
+            total += count(recogniser_.get(), i);
+        }
+        return total;
+    }
+
+    std::shared_ptr<veltron_recogniser> recogniser_;
+};
 
 } // namespace veltron

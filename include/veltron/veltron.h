@@ -1,43 +1,183 @@
-/* The C interface of the Вельтрон phrase recogniser, for C programs and for other languages
-   through their foreign function interfaces (Python ctypes, C# P/Invoke).
+/* The C interface of the Вельтрон phrase recogniser, version 1, for C programs (C99 and later) and
+   for other languages through their foreign function interfaces (Python ctypes, C# P/Invoke).
 
-   All text is UTF-8 and zero-terminated. Every string that a function returns is the caller's and
-   must be given back to veltron_free_string. No function lets an error escape as anything but its
-   result, and a NULL argument never crashes: it gives the error result described below.
+   A vocabulary is one dictionary file (*.dic) and one or more template files (*.tem), each template
+   file one command: its verb forms are the command's verbs, its templates the command's shapes.
+   A phrase is recognised by the commands whose verb forms hold its verb, in the order given.
 
-   A recogniser never changes after veltron_open, so any number of threads may call
-   veltron_recognise_json on the same one at once; veltron_close must come after all of them. */
+   All text is UTF-8 and zero-terminated. Object numbers are positions in the dictionary, from 0;
+   template numbers are positions in their command's template file, from 0; commands are numbered
+   in the order in which they were given, from 0.
+
+   Ownership: a string that a recogniser or a result hands out (a const char*) belongs to it and
+   lives as long as it does. A string returned as char* (an open's error message, a JSON result, a
+   phrase's problem) is the caller's, to be given back to veltron_free_string.
+
+   Errors: no function lets an error escape as anything but its result, and a NULL argument never
+   crashes: it gives VELTRON_ERROR_ARGUMENT, or the result described at the function.
+
+   Threads: a recogniser never changes after it is opened, so any number of threads may recognise
+   on the same one at once; veltron_close must come after all of them. A result belongs to the
+   thread that holds it.
+
+   Compatibility: within major version 1 every name, value, structure layout and meaning declared
+   here stays as it is, and programs built against an earlier 1.x release run unchanged against a
+   later one (the library's SONAME is libveltron.so.1). A later 1.x may add functions, flags, and
+   new fields at the end of the JSON results; it never adds a status or an outcome, since a program
+   built today switches over those. Everything that breaks this promise raises the major version. */
 #ifndef VELTRON_VELTRON_H
 #define VELTRON_VELTRON_H
 
 #include "veltron/export.h"
 
+#include <stddef.h>
+
+#define VELTRON_VERSION_MAJOR 1
+#define VELTRON_VERSION_MINOR 0
+#define VELTRON_VERSION_PATCH 0
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-/* An opaque handle: made by veltron_open, freed by veltron_close. */
-typedef struct veltron_recogniser veltron_recogniser; /* NOLINT(modernize-use-using): this header is C */
+/* NOLINTBEGIN(modernize-use-using): this header is C */
 
-/* Loads a template file and, unless dictionary_path is NULL, a dictionary file. On failure
-   (a NULL templates_path, a file that cannot be read or is damaged, no memory) returns NULL and,
-   when error is not NULL, sets *error to the message, to be freed with veltron_free_string. On
-   success *error, if given, is set to NULL. */
+/* The version of the library that is running, "1.0.0": the same as VELTRON_VERSION_* of the
+   header it was built from, which may be older than the library. */
+VELTRON_API const char* veltron_version(void);
+
+typedef enum veltron_status {
+    VELTRON_OK = 0,
+    VELTRON_ERROR_ARGUMENT = 1, /* a NULL where a value is needed, no template file */
+    VELTRON_ERROR_NO_MEMORY = 2,
+    VELTRON_ERROR_FILE = 3,    /* a file that cannot be opened or read */
+    VELTRON_ERROR_DAMAGED = 4, /* not a valid .tem or .dic */
+    VELTRON_ERROR_PHRASE = 5   /* not UTF-8, a character outside the code page, over 64 MiB */
+} veltron_status;
+
+/* How a recognition ended; the report's last line (before its footer) tells the same. */
+typedef enum veltron_outcome {
+    VELTRON_RECOGNISED = 0,          /* a template consumed the whole phrase */
+    VELTRON_NOT_RECOGNISED = 1,      /* every template of the command failed */
+    VELTRON_UNKNOWN_VERB = 2,        /* the phrase's first word is no command's verb form */
+    VELTRON_UNKNOWN_WORD = 3,        /* an object element's word is not in the dictionary */
+    VELTRON_INVALID_COMBINATION = 4, /* the qualifying word of one object before the main word of another */
+    VELTRON_NO_VERB_IN_PHRASE = 5,   /* the phrase is empty or only spaces */
+    VELTRON_NO_VERBS = 6,            /* no command has a verb form */
+    VELTRON_NO_TEMPLATES = 7         /* the command has no templates */
+} veltron_outcome;
+
+/* One file's content in memory: its name (for a template file, the command's name; the name of
+   every error message), its bytes and their number. bytes may be NULL when size is 0. */
+typedef struct veltron_file {
+    const char* name;
+    const void* bytes;
+    size_t size;
+} veltron_file;
+
+/* Opaque handles: a recogniser, made by an open and freed by veltron_close; a result, made by
+   veltron_recognise and freed by veltron_result_free. */
+typedef struct veltron_recogniser veltron_recogniser;
+typedef struct veltron_result veltron_result;
+
+/* NOLINTEND(modernize-use-using) */
+
+/* Loads the template files (each one command, named by its file name without folders and ".tem")
+   and, unless dictionary_path is NULL, the dictionary file; the dictionary and its look-up indexes
+   are loaded once and shared by all commands. On VELTRON_OK *out is the recogniser; otherwise
+   *out is NULL and, when error is not NULL, *error is the message (the window program's, naming
+   the file; NULL when there was no memory for it), else NULL. */
+VELTRON_API veltron_status veltron_open_files(const char* const* template_paths, size_t template_count,
+                                              const char* dictionary_path, veltron_recogniser** out, char** error);
+
+/* The same from files already in memory; dictionary may be NULL. The recogniser keeps its own copy
+   of every byte, so the caller may free its buffers as soon as this returns. A command's name is
+   its veltron_file.name, as given. */
+VELTRON_API veltron_status veltron_open_memory(const veltron_file* templates, size_t template_count,
+                                               const veltron_file* dictionary, veltron_recogniser** out, char** error);
+
+/* The recogniser's commands, in the order given, and their names (NULL beyond the last), verb
+   forms and templates (0 beyond the last); its dictionary's objects. A NULL recogniser has none. */
+VELTRON_API size_t veltron_command_count(const veltron_recogniser* r);
+VELTRON_API const char* veltron_command_name(const veltron_recogniser* r, size_t command);
+VELTRON_API size_t veltron_command_verb_count(const veltron_recogniser* r, size_t command);
+VELTRON_API size_t veltron_command_template_count(const veltron_recogniser* r, size_t command);
+VELTRON_API size_t veltron_object_count(const veltron_recogniser* r);
+
+/* Ask for the report's lines in the result; without it none are built, which is much cheaper. */
+#define VELTRON_WITH_REPORT 1u
+
+/* Recognises one phrase as typed: runs of spaces collapsed, capitals lowered, as the window's check
+   does. On VELTRON_OK *out is the result, to be freed with veltron_result_free; otherwise *out
+   stays NULL. VELTRON_ERROR_PHRASE for a phrase that is not UTF-8, holds a character outside the
+   Windows-1251 code page or is longer than 64 MiB (veltron_phrase_problem says which). */
+VELTRON_API veltron_status veltron_recognise(const veltron_recogniser* r, const char* phrase_utf8, unsigned flags,
+                                             veltron_result** out);
+/* The same for a phrase of size bytes, which need not be zero-terminated. */
+VELTRON_API veltron_status veltron_recognise_n(const veltron_recogniser* r, const char* phrase_utf8, size_t size,
+                                               unsigned flags, veltron_result** out);
+
+/* Why veltron_recognise refuses the phrase of size bytes with VELTRON_ERROR_PHRASE, in the words
+   of veltron-cli (`the character U+4E2D "中" is outside the Windows-1251 code page`); NULL when it
+   does not refuse it, or when there is no memory. Free it with veltron_free_string. */
+VELTRON_API char* veltron_phrase_problem(const char* phrase_utf8, size_t size);
+
+/* A result's accessors. A NULL result gives VELTRON_NO_VERBS, -1, NULL or 0; an index beyond the
+   last gives 0, -1 or NULL. */
+VELTRON_API veltron_outcome veltron_result_outcome(const veltron_result* result);
+/* The command that analysed the phrase; -1 when no command held the verb (or none was reached). */
+VELTRON_API long veltron_result_command(const veltron_result* result);
+/* The verb form as listed in that command's verb forms (the first equal to the typed verb) and its
+   index there; NULL and -1 when no verb form matched. */
+VELTRON_API const char* veltron_result_verb(const veltron_result* result);
+VELTRON_API long veltron_result_verb_index(const veltron_result* result);
+/* The number of the template that consumed the phrase; -1 unless recognised. */
+VELTRON_API long veltron_result_template(const veltron_result* result);
+/* The objects of that template's object elements, in element order, and each one's name: its
+   nominative as the author wrote it (qualifying word, a space, main word). None unless recognised. */
+VELTRON_API size_t veltron_result_object_count(const veltron_result* result);
+VELTRON_API size_t veltron_result_object(const veltron_result* result, size_t i);
+VELTRON_API const char* veltron_result_object_name(const veltron_result* result, size_t i);
+/* What each element of that template took from the phrase: for an object element the object's
+   number, its qualifying word as typed (NULL when the phrase did not name one) and its main word;
+   for a constant element -1, NULL and the constant's word. None unless recognised. */
+VELTRON_API size_t veltron_result_element_count(const veltron_result* result);
+VELTRON_API long veltron_result_element_object(const veltron_result* result, size_t i);
+VELTRON_API const char* veltron_result_element_prefix(const veltron_result* result, size_t i);
+VELTRON_API const char* veltron_result_element_word(const veltron_result* result, size_t i);
+/* The objects confirmed in every template tried, failed ones included, as the window's analysis
+   collects them; none when the recognition ended before the templates. */
+VELTRON_API size_t veltron_result_parameter_count(const veltron_result* result);
+VELTRON_API size_t veltron_result_parameter(const veltron_result* result, size_t i);
+/* The report's lines; none without VELTRON_WITH_REPORT. */
+VELTRON_API size_t veltron_result_report_line_count(const veltron_result* result);
+VELTRON_API const char* veltron_result_report_line(const veltron_result* result, size_t i);
+/* Frees a result; NULL is allowed. */
+VELTRON_API void veltron_result_free(veltron_result* result);
+
+/* "recognised", "not-recognised", "unknown-verb", "unknown-word", "invalid-combination",
+   "no-verb-in-phrase", "no-verbs", "no-templates": the outcome as the JSON results name it; NULL
+   for a value that is no outcome. */
+VELTRON_API const char* veltron_outcome_name(veltron_outcome outcome);
+
+/* The recogniser of one template file and, unless dictionary_path is NULL, a dictionary file, as
+   veltron_open_files of that one file. Returns NULL on failure and, when error is not NULL, sets
+   *error to the message (NULL on success). */
 VELTRON_API veltron_recogniser* veltron_open(const char* templates_path, const char* dictionary_path, char** error);
 
-/* Recognises one phrase. Returns the JSON object that `veltron-cli check --json` prints for that
-   phrase checked alone, without the line end, with the fields "phrase", "outcome", "parameters",
-   "template" (a number, or null unless the outcome is "recognised"), "objects" and "report" (the
-   report's lines). For a phrase
-   that is not UTF-8 or holds a character outside the code page, and for a NULL recogniser or
-   phrase, it is an object with "outcome":"error" and a "message". Returns NULL only when there is
-   no memory for the result. Free the result with veltron_free_string. */
+/* Recognises one phrase with its report and returns the JSON object that `veltron-cli check
+   --json` prints for that phrase checked alone, without the line end: "phrase", "report" (the
+   report's lines), "outcome", "command" (its name, or null), "verb" (or null), "parameters",
+   "template" (a number, or null unless recognised), "objects" and "names". For a phrase that
+   veltron_recognise refuses, and for a NULL recogniser or phrase, it is an object with
+   "outcome":"error" and a "message". Returns NULL only when there is no memory for the result.
+   Free it with veltron_free_string. */
 VELTRON_API char* veltron_recognise_json(const veltron_recogniser* r, const char* phrase_utf8);
 
-/* Frees a string returned by this library; NULL is allowed. */
+/* Frees a string returned as char* by this library; NULL is allowed. */
 VELTRON_API void veltron_free_string(char* s);
 
-/* Frees a recogniser; NULL is allowed. */
+/* Frees a recogniser; NULL is allowed. Results made by it stay valid. */
 VELTRON_API void veltron_close(veltron_recogniser* r);
 
 #ifdef __cplusplus

@@ -135,8 +135,8 @@ TEST(Recogniser, RefusesPhrasesTheCodePageCannotHoldSayingWhy) {
     const std::pair<std::string, std::string> cases[] = {
         {"взять 中", "the character U+4E2D \"中\" is outside the Windows-1251 code page"},
         {"взять \xC2\x85", "the character U+0085 is outside the Windows-1251 code page"},
-        {"взять \xFF", "the phrase is not valid UTF-8 (byte 12)"},
-        {"взять \xD0", "the phrase is not valid UTF-8 (byte 12)"},
+        {"взять \xFF", "not valid UTF-8 (byte 12)"},
+        {"взять \xD0", "not valid UTF-8 (byte 12)"},
     };
     for (const auto& [phrase, message] : cases) {
         try {

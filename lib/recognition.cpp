@@ -1,0 +1,25 @@
+#include "lib/recognition.h"
+
+#include "core/codepage.h"
+
+namespace veltron::lib {
+
+bool PhraseBytes(std::string_view utf8, std::string& bytes) {
+    bytes.clear();
+    return utf8.size() <= kMaxPhraseBytes && AppendUtf8AsCp1251(utf8, bytes);
+}
+
+std::string PhraseProblem(std::string_view utf8) {
+    if (utf8.size() > kMaxPhraseBytes) {
+        return "longer than " + std::to_string(kMaxPhraseBytes >> 20U) + " MiB";
+    }
+    std::string bytes;
+    return AppendUtf8AsCp1251(utf8, bytes) ? std::string() : CodePageProblem(utf8);
+}
+
+TSetAnalysisResult AnalyseVocabulary(const TVocabulary& vocabulary, std::string_view phrase,
+                                     const TReportSink& report) {
+    return AnalyseCommandSet(phrase, vocabulary.Commands, vocabulary.Items, report);
+}
+
+} // namespace veltron::lib

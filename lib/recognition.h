@@ -1,0 +1,29 @@
+// One phrase recognised against a loaded vocabulary: the phrase's conversion to model text and the
+// analysis over the command set, shared by the C results and the JSON results.
+#pragma once
+
+#include "core/command_set.h"
+#include "lib/vocabulary.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veltron::lib {
+
+// The longest phrase recognised, as veltron-cli takes no longer input line.
+inline constexpr std::size_t kMaxPhraseBytes = std::size_t{64} << 20U;
+
+// The phrase in Windows-1251 into bytes (replaced); false when it is refused (see PhraseProblem).
+bool PhraseBytes(std::string_view utf8, std::string& bytes);
+// Why PhraseBytes refuses the phrase, in veltron-cli's words; empty when it does not.
+std::string PhraseProblem(std::string_view utf8);
+
+// Analyses the phrase (Windows-1251) against the vocabulary's command set; the report of the
+// command that stands goes to the sink unless that is empty.
+TSetAnalysisResult AnalyseVocabulary(const TVocabulary& vocabulary, std::string_view phrase,
+                                     const TReportSink& report = {});
+
+} // namespace veltron::lib

@@ -1,0 +1,451 @@
+/* The C interface as a C99 program uses it (built with -std=c99 -pedantic): every status, every
+   accessor, loading from memory with the caller's buffers freed right after the open, and the
+   phrase limit.
+
+   Usage: c_interface_test EXAMPLES_DIR SCRATCH_DIR [--no-memory-limit] */
+#if defined(__linux__)
+#define _POSIX_C_SOURCE 200809L
+#include <sys/resource.h>
+#endif
+
+#include "veltron/veltron.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+static int failures = 0;
+
+#define CHECK(condition)                                                                                               \
+    do {                                                                                                               \
+        if (!(condition)) {                                                                                            \
+            fprintf(stderr, "%s:%d: failed: %s\n", __FILE__, __LINE__, #condition);                                    \
+            ++failures;                                                                                                \
+        }                                                                                                              \
+    } while (0)
+
+static int same_text(const char* a, const char* b) {
+    return a != NULL && b != NULL && strcmp(a, b) == 0;
+}
+
+static char* path_in(const char* folder, const char* name) {
+    char* path = malloc(strlen(folder) + strlen(name) + 2);
+    if (path != NULL) {
+        sprintf(path, "%s/%s", folder, name);
+    }
+    return path;
+}
+
+/* The whole file in a buffer from malloc; *size its length. */
+static char* read_file(const char* path, size_t* size) {
+    FILE* file = fopen(path, "rb");
+    char* bytes = NULL;
+    long length = 0;
+    if (file == NULL) {
+        return NULL;
+    }
+    if (fseek(file, 0, SEEK_END) == 0 && (length = ftell(file)) >= 0 && fseek(file, 0, SEEK_SET) == 0) {
+        bytes = malloc((size_t)length + 1);
+        if (bytes != NULL && fread(bytes, 1, (size_t)length, file) != (size_t)length) {
+            free(bytes);
+            bytes = NULL;
+        }
+    }
+    fclose(file);
+    *size = (size_t)length;
+    return bytes;
+}
+
+static void write_file(const char* path, const char* bytes, size_t size) {
+    FILE* file = fopen(path, "wb");
+    CHECK(file != NULL);
+    if (file != NULL) {
+        CHECK(fwrite(bytes, 1, size, file) == size);
+        fclose(file);
+    }
+}
+
+static void test_version_and_names(void) {
+    char expected[32];
+    sprintf(expected, "%d.%d.%d", VELTRON_VERSION_MAJOR, VELTRON_VERSION_MINOR, VELTRON_VERSION_PATCH);
+    CHECK(same_text(veltron_version(), expected));
+    CHECK(same_text(veltron_version(), "1.0.0"));
+    CHECK(same_text(veltron_outcome_name(VELTRON_RECOGNISED), "recognised"));
+    CHECK(same_text(veltron_outcome_name(VELTRON_NOT_RECOGNISED), "not-recognised"));
+    CHECK(same_text(veltron_outcome_name(VELTRON_UNKNOWN_VERB), "unknown-verb"));
+    CHECK(same_text(veltron_outcome_name(VELTRON_UNKNOWN_WORD), "unknown-word"));
+    CHECK(same_text(veltron_outcome_name(VELTRON_INVALID_COMBINATION), "invalid-combination"));
+    CHECK(same_text(veltron_outcome_name(VELTRON_NO_VERB_IN_PHRASE), "no-verb-in-phrase"));
+    CHECK(same_text(veltron_outcome_name(VELTRON_NO_VERBS), "no-verbs"));
+    CHECK(same_text(veltron_outcome_name(VELTRON_NO_TEMPLATES), "no-templates"));
+    CHECK(veltron_outcome_name((veltron_outcome)8) == NULL);
+    CHECK(veltron_outcome_name((veltron_outcome)-1) == NULL);
+}
+
+/* An open that fails: the status, *out NULL, and a message that names the file when one is given. */
+static void expect_open_failure(veltron_status status, veltron_status expected, veltron_recogniser* const* out,
+                                char** error, const char* named) {
+    CHECK(status == expected);
+    CHECK(*out == NULL);
+    if (named != NULL) {
+        CHECK(*error != NULL && strstr(*error, named) != NULL);
+    }
+    veltron_free_string(*error);
+    *error = NULL;
+}
+
+static void test_open_failures(const char* examples, const char* scratch) {
+    char* templates = path_in(examples, "veltron.tem");
+    char* missing = path_in(scratch, "none.tem");
+    char* cut = path_in(scratch, "cut.dic");
+    char* dictionary = path_in(examples, "veltron.dic");
+    const char* paths[2];
+    veltron_recogniser* r = (veltron_recogniser*)&r; /* anything but NULL: a failure must clear it */
+    char* error = NULL;
+    size_t size = 0;
+    char* bytes = read_file(dictionary, &size);
+    CHECK(bytes != NULL);
+    write_file(cut, bytes, size - 1);
+    free(bytes);
+
+    paths[0] = templates;
+    paths[1] = NULL;
+    expect_open_failure(veltron_open_files(NULL, 1, NULL, &r, &error), VELTRON_ERROR_ARGUMENT, &r, &error, NULL);
+    r = (veltron_recogniser*)&r;
+    expect_open_failure(veltron_open_files(paths, 0, NULL, &r, &error), VELTRON_ERROR_ARGUMENT, &r, &error, NULL);
+    r = (veltron_recogniser*)&r;
+    expect_open_failure(veltron_open_files(paths, 2, NULL, &r, &error), VELTRON_ERROR_ARGUMENT, &r, &error, NULL);
+    CHECK(veltron_open_files(paths, 1, NULL, NULL, NULL) == VELTRON_ERROR_ARGUMENT);
+    paths[0] = missing;
+    r = (veltron_recogniser*)&r;
+    expect_open_failure(veltron_open_files(paths, 1, NULL, &r, &error), VELTRON_ERROR_FILE, &r, &error, missing);
+    paths[0] = templates;
+    r = (veltron_recogniser*)&r;
+    expect_open_failure(veltron_open_files(paths, 1, missing, &r, &error), VELTRON_ERROR_FILE, &r, &error, missing);
+    r = (veltron_recogniser*)&r;
+    expect_open_failure(veltron_open_files(paths, 1, cut, &r, &error), VELTRON_ERROR_DAMAGED, &r, &error, cut);
+    paths[0] = scratch; /* a folder */
+    r = (veltron_recogniser*)&r;
+    expect_open_failure(veltron_open_files(paths, 1, NULL, &r, &error), VELTRON_ERROR_FILE, &r, &error, scratch);
+    /* Without a place for the message. */
+    r = (veltron_recogniser*)&r;
+    CHECK(veltron_open_files(paths, 1, NULL, &r, NULL) == VELTRON_ERROR_FILE && r == NULL);
+    /* The one-file open of earlier releases. */
+    CHECK(veltron_open(missing, NULL, &error) == NULL);
+    CHECK(error != NULL && strstr(error, missing) != NULL);
+    veltron_free_string(error);
+    CHECK(veltron_open(NULL, NULL, NULL) == NULL);
+    free(templates);
+    free(missing);
+    free(cut);
+    free(dictionary);
+}
+
+static veltron_recogniser* open_examples(const char* examples) {
+    char* templates = path_in(examples, "veltron.tem");
+    char* dictionary = path_in(examples, "veltron.dic");
+    const char* paths[1];
+    veltron_recogniser* r = NULL;
+    char* error = (char*)&r; /* anything but NULL: a success must clear it */
+    paths[0] = templates;
+    CHECK(veltron_open_files(paths, 1, dictionary, &r, &error) == VELTRON_OK);
+    CHECK(r != NULL && error == NULL);
+    free(templates);
+    free(dictionary);
+    return r;
+}
+
+static void test_recogniser_accessors(const veltron_recogniser* r) {
+    CHECK(veltron_command_count(r) == 1);
+    CHECK(same_text(veltron_command_name(r, 0), "veltron"));
+    CHECK(veltron_command_name(r, 1) == NULL);
+    CHECK(veltron_command_verb_count(r, 0) == 7 && veltron_command_verb_count(r, 1) == 0);
+    CHECK(veltron_command_template_count(r, 0) == 5 && veltron_command_template_count(r, 1) == 0);
+    CHECK(veltron_object_count(r) == 6);
+    CHECK(veltron_command_count(NULL) == 0 && veltron_command_name(NULL, 0) == NULL);
+    CHECK(veltron_command_verb_count(NULL, 0) == 0 && veltron_command_template_count(NULL, 0) == 0);
+    CHECK(veltron_object_count(NULL) == 0);
+}
+
+/* Objects: 0 ключ, 1 старый сундук, 2 синий мяч, 3 книга, 4 стол, 5 отмычка. */
+static void test_recognised(const veltron_recogniser* r) {
+    veltron_result* result = NULL;
+    CHECK(veltron_recognise(r, "Взять  книгу со стола ", 0, &result) == VELTRON_OK);
+    CHECK(veltron_result_outcome(result) == VELTRON_RECOGNISED);
+    CHECK(veltron_result_command(result) == 0);
+    CHECK(same_text(veltron_result_verb(result), "взять"));
+    CHECK(veltron_result_verb_index(result) >= 0);
+    CHECK(veltron_result_template(result) == 2);
+    CHECK(veltron_result_object_count(result) == 2);
+    CHECK(veltron_result_object(result, 0) == 3 && veltron_result_object(result, 1) == 4);
+    CHECK(veltron_result_object(result, 2) == 0);
+    CHECK(same_text(veltron_result_object_name(result, 0), "книга"));
+    CHECK(same_text(veltron_result_object_name(result, 1), "стол"));
+    CHECK(veltron_result_object_name(result, 2) == NULL);
+    CHECK(veltron_result_element_count(result) == 3);
+    CHECK(veltron_result_element_object(result, 0) == 3 && veltron_result_element_prefix(result, 0) == NULL);
+    CHECK(same_text(veltron_result_element_word(result, 0), "книгу"));
+    CHECK(veltron_result_element_object(result, 1) == -1 && same_text(veltron_result_element_word(result, 1), "со"));
+    CHECK(veltron_result_element_object(result, 2) == 4 && same_text(veltron_result_element_word(result, 2), "стола"));
+    CHECK(veltron_result_element_object(result, 3) == -1 && veltron_result_element_word(result, 3) == NULL);
+    CHECK(veltron_result_element_prefix(result, 3) == NULL);
+    CHECK(veltron_result_parameter_count(result) == 4);
+    CHECK(veltron_result_parameter(result, 0) == 3 && veltron_result_parameter(result, 3) == 4);
+    CHECK(veltron_result_parameter(result, 4) == 0);
+    CHECK(veltron_result_report_line_count(result) == 0 && veltron_result_report_line(result, 0) == NULL);
+    veltron_result_free(result);
+
+    result = NULL;
+    CHECK(veltron_recognise(r, "открыть старый сундук", VELTRON_WITH_REPORT, &result) == VELTRON_OK);
+    CHECK(veltron_result_template(result) == 1);
+    CHECK(same_text(veltron_result_object_name(result, 0), "старый сундук"));
+    CHECK(same_text(veltron_result_element_prefix(result, 0), "старый"));
+    CHECK(same_text(veltron_result_element_word(result, 0), "сундук"));
+    CHECK(veltron_result_report_line_count(result) > 6);
+    CHECK(same_text(veltron_result_report_line(result, 0), "[Форматирование фразы...]"));
+    CHECK(same_text(veltron_result_report_line(result, veltron_result_report_line_count(result) - 5), ""));
+    veltron_result_free(result);
+}
+
+static void test_outcomes(const veltron_recogniser* r) {
+    struct {
+        const char* phrase;
+        veltron_outcome outcome;
+        long command;
+    } cases[] = {
+        {"съесть книгу", VELTRON_UNKNOWN_VERB, -1},
+        {"взять меч", VELTRON_UNKNOWN_WORD, 0},
+        {"открыть сундук ключом ключом", VELTRON_NOT_RECOGNISED, 0},
+        {"открыть старый сундук старым ключом", VELTRON_INVALID_COMBINATION, 0},
+        {"   ", VELTRON_NO_VERB_IN_PHRASE, -1},
+    };
+    size_t i;
+    for (i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        veltron_result* result = NULL;
+        CHECK(veltron_recognise(r, cases[i].phrase, 0, &result) == VELTRON_OK);
+        CHECK(veltron_result_outcome(result) == cases[i].outcome);
+        CHECK(veltron_result_command(result) == cases[i].command);
+        CHECK(veltron_result_template(result) == -1 && veltron_result_object_count(result) == 0);
+        CHECK(veltron_result_element_count(result) == 0);
+        if (cases[i].outcome == VELTRON_UNKNOWN_VERB || cases[i].outcome == VELTRON_NO_VERB_IN_PHRASE) {
+            CHECK(veltron_result_verb(result) == NULL && veltron_result_verb_index(result) == -1);
+            CHECK(veltron_result_parameter_count(result) == 0);
+        }
+        veltron_result_free(result);
+    }
+}
+
+/* A refused phrase or argument: the status, and *out left NULL. */
+static void expect_refused(veltron_status status, veltron_status expected, veltron_result* const* result) {
+    CHECK(status == expected);
+    CHECK(*result == NULL);
+}
+
+static void test_refusals(const veltron_recogniser* r) {
+    const size_t limit = (size_t)64 << 20;
+    veltron_result* result = (veltron_result*)&result;
+    char* long_phrase = malloc(limit + 2);
+    char* problem;
+    CHECK(long_phrase != NULL);
+    expect_refused(veltron_recognise(r, "взять 中", 0, &result), VELTRON_ERROR_PHRASE, &result);
+    problem = veltron_phrase_problem("взять 中", strlen("взять 中"));
+    CHECK(same_text(problem, "the character U+4E2D \"中\" is outside the Windows-1251 code page"));
+    veltron_free_string(problem);
+    result = (veltron_result*)&result;
+    expect_refused(veltron_recognise(r, "взять \xFF", 0, &result), VELTRON_ERROR_PHRASE, &result);
+    problem = veltron_phrase_problem("взять \xFF", strlen("взять \xFF"));
+    CHECK(same_text(problem, "not valid UTF-8 (byte 12)"));
+    veltron_free_string(problem);
+    CHECK(veltron_phrase_problem("взять книгу", strlen("взять книгу")) == NULL);
+    if (long_phrase != NULL) {
+        memset(long_phrase, 'a', limit + 1);
+        long_phrase[limit + 1] = '\0';
+        result = (veltron_result*)&result;
+        expect_refused(veltron_recognise(r, long_phrase, 0, &result), VELTRON_ERROR_PHRASE, &result);
+        problem = veltron_phrase_problem(long_phrase, limit + 1);
+        CHECK(same_text(problem, "longer than 64 MiB"));
+        veltron_free_string(problem);
+        /* The JSON result refuses it too, without a result of 64 MiB and more. */
+        problem = veltron_recognise_json(r, long_phrase);
+        CHECK(problem != NULL && strstr(problem, "\"outcome\":\"error\"") != NULL);
+        veltron_free_string(problem);
+        free(long_phrase);
+    }
+    result = (veltron_result*)&result;
+    expect_refused(veltron_recognise(NULL, "взять книгу", 0, &result), VELTRON_ERROR_ARGUMENT, &result);
+    result = (veltron_result*)&result;
+    expect_refused(veltron_recognise(r, NULL, 0, &result), VELTRON_ERROR_ARGUMENT, &result);
+    result = (veltron_result*)&result;
+    expect_refused(veltron_recognise(r, "взять книгу", 2u, &result), VELTRON_ERROR_ARGUMENT, &result);
+    CHECK(veltron_recognise(r, "взять книгу", 0, NULL) == VELTRON_ERROR_ARGUMENT);
+    result = (veltron_result*)&result;
+    expect_refused(veltron_recognise_n(r, NULL, 3, 0, &result), VELTRON_ERROR_ARGUMENT, &result);
+    /* A phrase with its length, not zero-terminated. */
+    result = NULL;
+    CHECK(veltron_recognise_n(r, "взять книгуXYZ", strlen("взять книгу"), 0, &result) == VELTRON_OK);
+    CHECK(veltron_result_outcome(result) == VELTRON_RECOGNISED && veltron_result_object(result, 0) == 3);
+    veltron_result_free(result);
+}
+
+static void test_null_result(void) {
+    CHECK(veltron_result_outcome(NULL) == VELTRON_NO_VERBS);
+    CHECK(veltron_result_command(NULL) == -1 && veltron_result_template(NULL) == -1);
+    CHECK(veltron_result_verb(NULL) == NULL && veltron_result_verb_index(NULL) == -1);
+    CHECK(veltron_result_object_count(NULL) == 0 && veltron_result_object(NULL, 0) == 0);
+    CHECK(veltron_result_object_name(NULL, 0) == NULL);
+    CHECK(veltron_result_element_count(NULL) == 0 && veltron_result_element_object(NULL, 0) == -1);
+    CHECK(veltron_result_element_prefix(NULL, 0) == NULL && veltron_result_element_word(NULL, 0) == NULL);
+    CHECK(veltron_result_parameter_count(NULL) == 0 && veltron_result_parameter(NULL, 0) == 0);
+    CHECK(veltron_result_report_line_count(NULL) == 0 && veltron_result_report_line(NULL, 0) == NULL);
+    veltron_result_free(NULL);
+    veltron_close(NULL);
+    veltron_free_string(NULL);
+}
+
+/* A result keeps its texts after its recogniser is closed. */
+static void test_result_outlives_recogniser(const char* examples) {
+    veltron_recogniser* r = open_examples(examples);
+    veltron_result* result = NULL;
+    CHECK(veltron_recognise(r, "возьми синий мяч", VELTRON_WITH_REPORT, &result) == VELTRON_OK);
+    veltron_close(r);
+    CHECK(same_text(veltron_result_verb(result), "возьми"));
+    CHECK(same_text(veltron_result_object_name(result, 0), "синий мяч"));
+    CHECK(same_text(veltron_result_report_line(result, 0), "[Форматирование фразы...]"));
+    veltron_result_free(result);
+}
+
+static void test_memory(const char* examples) {
+    char* templates_path = path_in(examples, "veltron.tem");
+    char* dictionary_path = path_in(examples, "veltron.dic");
+    veltron_file templates[2];
+    veltron_file dictionary;
+    veltron_recogniser* r = NULL;
+    veltron_result* result = NULL;
+    char* error = NULL;
+    char* name = malloc(16);
+    char* template_bytes = read_file(templates_path, &templates[0].size);
+    char* dictionary_bytes = read_file(dictionary_path, &dictionary.size);
+    CHECK(name != NULL && template_bytes != NULL && dictionary_bytes != NULL);
+    if (name == NULL || template_bytes == NULL || dictionary_bytes == NULL) {
+        return;
+    }
+    strcpy(name, "взять");
+    templates[0].name = name;
+    templates[0].bytes = template_bytes;
+    templates[1] = templates[0];
+    templates[1].name = "запасная";
+    dictionary.name = "игра.dic";
+    dictionary.bytes = dictionary_bytes;
+    CHECK(veltron_open_memory(templates, 2, &dictionary, &r, &error) == VELTRON_OK && error == NULL);
+    /* The recogniser has its own copy: the caller's bytes and names may go at once. */
+    memset(template_bytes, 0, templates[0].size);
+    memset(dictionary_bytes, 0, dictionary.size);
+    strcpy(name, "XXXXX");
+    free(template_bytes);
+    free(dictionary_bytes);
+    free(name);
+    CHECK(veltron_command_count(r) == 2);
+    CHECK(same_text(veltron_command_name(r, 0), "взять") && same_text(veltron_command_name(r, 1), "запасная"));
+    CHECK(veltron_object_count(r) == 6);
+    CHECK(veltron_recognise(r, "положи книгу на стол", 0, &result) == VELTRON_OK);
+    CHECK(veltron_result_outcome(result) == VELTRON_RECOGNISED && veltron_result_command(result) == 0);
+    CHECK(veltron_result_template(result) == 3 && same_text(veltron_result_object_name(result, 1), "стол"));
+    veltron_result_free(result);
+    veltron_close(r);
+
+    /* Damaged bytes, named as given; a file without a name; bytes missing for their size. */
+    templates[0].name = "пустой";
+    templates[0].bytes = NULL;
+    templates[0].size = 0;
+    r = (veltron_recogniser*)&r;
+    expect_open_failure(veltron_open_memory(templates, 1, NULL, &r, &error), VELTRON_ERROR_DAMAGED, &r, &error,
+                        "пустой");
+    templates[0].name = NULL;
+    r = (veltron_recogniser*)&r;
+    expect_open_failure(veltron_open_memory(templates, 1, NULL, &r, &error), VELTRON_ERROR_ARGUMENT, &r, &error, NULL);
+    templates[0].name = "взять";
+    templates[0].size = 5;
+    r = (veltron_recogniser*)&r;
+    expect_open_failure(veltron_open_memory(templates, 1, NULL, &r, &error), VELTRON_ERROR_ARGUMENT, &r, &error, NULL);
+    r = (veltron_recogniser*)&r;
+    expect_open_failure(veltron_open_memory(NULL, 1, NULL, &r, &error), VELTRON_ERROR_ARGUMENT, &r, &error, NULL);
+    r = (veltron_recogniser*)&r;
+    expect_open_failure(veltron_open_memory(templates, 0, NULL, &r, &error), VELTRON_ERROR_ARGUMENT, &r, &error, NULL);
+    free(templates_path);
+    free(dictionary_path);
+}
+
+#if defined(__linux__)
+/* The process's address space in bytes, from /proc/self/statm (pages). */
+static size_t address_space(void) {
+    FILE* file = fopen("/proc/self/statm", "r");
+    unsigned long pages = 0;
+    if (file != NULL) {
+        if (fscanf(file, "%lu", &pages) != 1) {
+            pages = 0;
+        }
+        fclose(file);
+    }
+    return (size_t)pages * 4096;
+}
+
+/* Loading a dictionary that cannot be copied within the address space left gives NO_MEMORY. */
+static void test_no_memory(void) {
+    const size_t size = (size_t)512 << 20;
+    char* zeros = calloc(size, 1); /* a valid dictionary: 14 empty texts per object */
+    struct rlimit saved;
+    struct rlimit limited;
+    veltron_file templates[1];
+    veltron_file dictionary;
+    veltron_recogniser* r = (veltron_recogniser*)&r;
+    char* error = NULL;
+    static const char verb_only[] = "\xE2\xE7\xFF\xF2\xFC\r\n\0\0"; /* «взять», no templates */
+    CHECK(zeros != NULL && getrlimit(RLIMIT_AS, &saved) == 0);
+    if (zeros == NULL) {
+        return;
+    }
+    templates[0].name = "взять";
+    templates[0].bytes = verb_only;
+    templates[0].size = sizeof verb_only - 1;
+    dictionary.name = "большой.dic";
+    dictionary.bytes = zeros;
+    dictionary.size = size;
+    limited = saved;
+    limited.rlim_cur = address_space() + ((rlim_t)128 << 20);
+    CHECK(setrlimit(RLIMIT_AS, &limited) == 0);
+    CHECK(veltron_open_memory(templates, 1, &dictionary, &r, &error) == VELTRON_ERROR_NO_MEMORY);
+    CHECK(r == NULL);
+    CHECK(setrlimit(RLIMIT_AS, &saved) == 0);
+    veltron_free_string(error);
+    free(zeros);
+}
+#endif
+
+int main(int argc, char** argv) {
+    veltron_recogniser* r;
+    if (argc < 3) {
+        fputs("usage: c_interface_test EXAMPLES_DIR SCRATCH_DIR [--no-memory-limit]\n", stderr);
+        return 2;
+    }
+    test_version_and_names();
+    test_open_failures(argv[1], argv[2]);
+    r = open_examples(argv[1]);
+    test_recogniser_accessors(r);
+    test_recognised(r);
+    test_outcomes(r);
+    test_refusals(r);
+    veltron_close(r);
+    test_null_result();
+    test_result_outlives_recogniser(argv[1]);
+    test_memory(argv[1]);
+#if defined(__linux__)
+    if (argc < 4 || strcmp(argv[3], "--no-memory-limit") != 0) {
+        test_no_memory();
+    }
+#endif
+    if (failures > 0) {
+        fprintf(stderr, "%d checks failed\n", failures);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,92 @@
+// The C++ interface as a C++17 program of one's own uses it, built with -std=c++17 -pedantic: a
+// command set from paths and from memory, the result's members, and the exceptions.
+//
+// Usage: cpp17_consumer_test EXAMPLES_DIR
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+#include <veltron/recogniser.h>
+
+namespace {
+
+int failures = 0;
+
+void Check(bool condition, const char* what) {
+    if (!condition) {
+        std::cerr << "failed: " << what << '\n';
+        ++failures;
+    }
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void CheckRecognition(const veltron::TRecogniser& recogniser) {
+    const veltron::TRecognition result = recogniser.Recognise("открыть старый сундук", veltron::TReportLines::Wanted);
+    Check(result.Outcome == veltron::TRecognitionOutcome::Recognised, "recognised");
+    Check(result.Command == std::optional<std::size_t>(0), "the first command");
+    Check(result.Verb == std::optional<std::string>("открыть"), "the verb");
+    Check(result.Verb == std::optional<std::string>("открыть") && result.VerbIndex == std::optional<std::size_t>(0),
+          "the verb");
+    Check(result.Template == std::optional<std::size_t>(1), "template 1");
+    Check(result.Objects == std::vector<std::size_t>{1}, "object 1");
+    Check(result.Names == std::vector<std::string>{"старый сундук"}, "its name");
+    Check(result.Elements.size() == 1 && result.Elements[0].Prefix == std::optional<std::string>("старый") &&
+              result.Elements[0].Word == "сундук",
+          "its words");
+    Check(!result.Report.empty() && result.Report.front() == "[Форматирование фразы...]", "the report");
+    Check(veltron::OutcomeName(result.Outcome) == "recognised", "the outcome's name");
+    const veltron::TRecognition unknown = recogniser.Recognise("съесть книгу");
+    Check(unknown.Outcome == veltron::TRecognitionOutcome::UnknownVerb && !unknown.Command && !unknown.Verb,
+          "an unknown verb");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: cpp17_consumer_test EXAMPLES_DIR\n";
+        return 2;
+    }
+    const std::string examples = argv[1];
+    const std::string templates = examples + "/veltron.tem";
+    const std::string dictionary = examples + "/veltron.dic";
+
+    const veltron::TRecogniser fromPaths({templates, templates}, dictionary);
+    Check(fromPaths.CommandCount() == 2 && fromPaths.CommandName(0) == "veltron", "two commands from paths");
+    Check(fromPaths.ObjectCount() == 6 && fromPaths.TemplateCount() == 10 && fromPaths.VerbCount() == 14, "counts");
+    CheckRecognition(fromPaths);
+
+    std::optional<veltron::TRecogniser> fromMemory;
+    {
+        const std::string templateBytes = ReadFile(templates);
+        const std::string dictionaryBytes = ReadFile(dictionary);
+        fromMemory = veltron::TRecogniser::FromMemory({{"открыть", templateBytes}},
+                                                      veltron::TVocabularyFile{"игра.dic", dictionaryBytes});
+    } // the bytes are gone; the recogniser keeps its own
+    Check(fromMemory->CommandName(0) == "открыть", "a command named as given");
+    CheckRecognition(*fromMemory);
+    const veltron::TRecogniser copy = *fromMemory;
+    Check(copy.Recognise("взять книгу со стола").Names == std::vector<std::string>{"книга", "стол"}, "a copy");
+
+    try {
+        const veltron::TRecogniser missing(examples + "/none.tem");
+        Check(false, "a missing file loads");
+    } catch (const veltron::TLoadError& error) {
+        Check(error.Status() == VELTRON_ERROR_FILE && std::string(error.what()).find("none.tem") != std::string::npos,
+              "a missing file's error");
+    }
+    try {
+        (void)fromPaths.Recognise("взять 中");
+        Check(false, "a phrase outside the code page is recognised");
+    } catch (const veltron::TPhraseError& error) {
+        Check(std::string(error.what()) == "the character U+4E2D \"中\" is outside the Windows-1251 code page",
+              "the phrase's problem");
+    }
+    return failures == 0 ? 0 : 1;
+}
