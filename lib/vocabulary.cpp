@@ -3,7 +3,6 @@
 #include "core/analysis.h"
 #include "core/codepage.h"
 #include "storage/dictionary_file.h"
-#include "storage/file_io.h"
 #include "storage/storage_error.h"
 #include "storage/template_file.h"
 
@@ -13,15 +12,10 @@
 namespace veltron::lib {
 namespace {
 
-// A load from a path failed: FILE when the file cannot be read at all, else DAMAGED. Reading it
-// again only on this path keeps a successful load to one read of each file.
-[[noreturn]] void ThrowPathFailure(const std::string& path, const TStorageError& failure) {
-    try {
-        static_cast<void>(ReadWholeFile(path));
-    } catch (const TStorageError&) {
-        throw TLoadFailure(VELTRON_ERROR_FILE, failure.what());
-    }
-    throw TLoadFailure(VELTRON_ERROR_DAMAGED, failure.what());
+// The status of a load that failed: a file damaged or cut short, or one that cannot be read.
+[[noreturn]] void ThrowLoadFailure(const TStorageError& failure) {
+    throw TLoadFailure(failure.Kind() == TStorageErrorKind::Damaged ? VELTRON_ERROR_DAMAGED : VELTRON_ERROR_FILE,
+                       failure.what());
 }
 
 TCommand LoadCommand(const TSourceFile& file) {
@@ -32,14 +26,14 @@ TCommand LoadCommand(const TSourceFile& file) {
             command.Verbs = std::move(content.Verbs);
             command.Templates = std::move(content.Templates);
         } catch (const TStorageError& failure) {
-            throw TLoadFailure(VELTRON_ERROR_DAMAGED, failure.what());
+            ThrowLoadFailure(failure);
         }
         return command;
     }
     try {
         LoadTemplateFile(command, file.Path);
     } catch (const TStorageError& failure) {
-        ThrowPathFailure(file.Path, failure);
+        ThrowLoadFailure(failure);
     }
     return command;
 }
@@ -49,14 +43,14 @@ TItemList LoadItems(const TSourceFile& file) {
         try {
             return ParseDictionaryFile(*file.Bytes, file.Name);
         } catch (const TStorageError& failure) {
-            throw TLoadFailure(VELTRON_ERROR_DAMAGED, failure.what());
+            ThrowLoadFailure(failure);
         }
     }
     TItemList items;
     try {
         LoadDictionaryFile(items, file.Path);
     } catch (const TStorageError& failure) {
-        ThrowPathFailure(file.Path, failure);
+        ThrowLoadFailure(failure);
     }
     return items;
 }

@@ -142,7 +142,7 @@ using TOwnedString = std::unique_ptr<char, TStringFree>;
 inline std::shared_ptr<veltron_recogniser> Opened(veltron_status status, veltron_recogniser* r, char* error) {
     const TOwnedString message(error);
     if (status == VELTRON_OK) {
-        return std::shared_ptr<veltron_recogniser>(r, TRecogniserClose());
+        return {r, TRecogniserClose()};
     }
     if (status == VELTRON_ERROR_NO_MEMORY) {
         throw std::bad_alloc();

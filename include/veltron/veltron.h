@@ -30,7 +30,7 @@
 
 #include "veltron/export.h"
 
-#include <stddef.h>
+#include <stddef.h> /* NOLINT(modernize-deprecated-headers): this header is C */
 
 #define VELTRON_VERSION_MAJOR 1
 #define VELTRON_VERSION_MINOR 0

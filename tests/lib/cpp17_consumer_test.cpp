@@ -2,6 +2,7 @@
 // command set from paths and from memory, the result's members, and the exceptions.
 //
 // Usage: cpp17_consumer_test EXAMPLES_DIR
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -30,7 +31,6 @@ void CheckRecognition(const veltron::TRecogniser& recogniser) {
     const veltron::TRecognition result = recogniser.Recognise("открыть старый сундук", veltron::TReportLines::Wanted);
     Check(result.Outcome == veltron::TRecognitionOutcome::Recognised, "recognised");
     Check(result.Command == std::optional<std::size_t>(0), "the first command");
-    Check(result.Verb == std::optional<std::string>("открыть"), "the verb");
     Check(result.Verb == std::optional<std::string>("открыть") && result.VerbIndex == std::optional<std::size_t>(0),
           "the verb");
     Check(result.Template == std::optional<std::size_t>(1), "template 1");
@@ -46,14 +46,7 @@ void CheckRecognition(const veltron::TRecogniser& recogniser) {
           "an unknown verb");
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: cpp17_consumer_test EXAMPLES_DIR\n";
-        return 2;
-    }
-    const std::string examples = argv[1];
+void Run(const std::string& examples) {
     const std::string templates = examples + "/veltron.tem";
     const std::string dictionary = examples + "/veltron.dic";
 
@@ -87,6 +80,21 @@ int main(int argc, char** argv) {
     } catch (const veltron::TPhraseError& error) {
         Check(std::string(error.what()) == "the character U+4E2D \"中\" is outside the Windows-1251 code page",
               "the phrase's problem");
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: cpp17_consumer_test EXAMPLES_DIR\n";
+        return 2;
+    }
+    try {
+        Run(argv[1]);
+    } catch (const std::exception& error) {
+        std::cerr << "failed: " << error.what() << '\n';
+        return 1;
     }
     return failures == 0 ? 0 : 1;
 }
