@@ -173,6 +173,8 @@ static void test_recognised(const veltron_recogniser* r) {
     CHECK(veltron_recognise(r, "Взять  книгу со стола ", 0, &result) == VELTRON_OK);
     CHECK(veltron_result_outcome(result) == VELTRON_RECOGNISED);
     CHECK(veltron_result_command(result) == 0);
+    CHECK(same_text(veltron_result_verb(result), "взять"));
+    CHECK(veltron_result_verb_index(result) == 3);
     CHECK(veltron_result_template(result) == 2);
     CHECK(veltron_result_object_count(result) == 2);
     CHECK(veltron_result_object(result, 0) == 3 && veltron_result_object(result, 1) == 4);
@@ -306,6 +308,7 @@ static void test_result_outlives_recogniser(const char* examples) {
     veltron_result* result = NULL;
     CHECK(veltron_recognise(r, "возьми синий мяч", VELTRON_WITH_REPORT, &result) == VELTRON_OK);
     veltron_close(r);
+    CHECK(same_text(veltron_result_verb(result), "возьми"));
     CHECK(same_text(veltron_result_object_name(result, 0), "синий мяч"));
     CHECK(same_text(veltron_result_report_line(result, 0), "[Форматирование фразы...]"));
     veltron_result_free(result);
