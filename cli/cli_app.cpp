@@ -5,6 +5,7 @@
 #include "cli/lint_command.h"
 #include "cli/subcommand.h"
 #include "cli/test_command.h"
+#include "cli/verbs_command.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -19,13 +20,14 @@ namespace {
 constexpr const char* kOverview =
     "Checks command phrases against a Вельтрон vocabulary, names the vocabulary's traps, runs suites of\n"
     "phrases with their expected results, converts vocabulary files to and from JSON, and makes\n"
-    "dictionary objects from nominatives.\n"
+    "dictionary objects from nominatives and verb forms from infinitives.\n"
     "Text on the standard streams and in JSON is UTF-8; the files hold Windows-1251, as the window writes them.";
 
-constexpr const char* kExitStatuses = "Exit status: 0 on success; 1 when check finds a phrase not recognised, lint\n"
-                                      "finds a trap, a test case fails or forms guesses a word's forms; 2 on a usage\n"
-                                      "error, a file that cannot be read or written, or a phrase or JSON text that\n"
-                                      "Windows-1251 cannot hold.";
+constexpr const char* kExitStatuses =
+    "Exit status: 0 on success; 1 when check finds a phrase not recognised, lint\n"
+    "finds a trap, a test case fails, or forms or verbs guesses a word's forms; 2 on\n"
+    "a usage error, a file that cannot be read or written, or a phrase or JSON text\n"
+    "that Windows-1251 cannot hold.";
 
 constexpr const char* kCheckFooter =
     "Each PHRASE is checked as the window's check button does; without PHRASE arguments, each line of\n"
@@ -158,11 +160,12 @@ int Run(std::vector<std::string> args, const TStreams& streams) {
     const TSubcommand lint = AddLintCommand(app);
     const TSubcommand test = AddTestCommand(app);
     const TSubcommand forms = AddFormsCommand(app);
+    const TSubcommand verbs = AddVerbsCommand(app);
 
     if (const int status = Parse(app, std::move(args), streams); status >= 0) {
         return status;
     }
-    for (const TSubcommand& command : {lint, test, forms}) {
+    for (const TSubcommand& command : {lint, test, forms, verbs}) {
         if (command.App->parsed()) {
             return command.Run(streams);
         }

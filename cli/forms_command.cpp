@@ -24,7 +24,6 @@ using morphology::TFormsResult;
 using morphology::TGender;
 
 constexpr int kExitGuessed = 1;
-constexpr std::size_t kLongestTextShown = 80; // bytes of a refused text that a message repeats
 
 constexpr const char* kFormsFooter =
     "Each TEXT names one object in the nominative: a noun (сундук, диван-кровать), an adjective used\n"
@@ -81,18 +80,6 @@ struct TFormsCliOptions {
     bool HasOutput = false;
     std::vector<std::string> Texts;
 };
-
-// A long text cut to its beginning at a character's start, so that a message stays a line.
-std::string CutForMessage(std::string_view utf8Text) {
-    if (utf8Text.size() <= kLongestTextShown) {
-        return std::string(utf8Text);
-    }
-    std::size_t end = kLongestTextShown;
-    while (end > 0 && (static_cast<unsigned char>(utf8Text[end]) & 0xC0U) == 0x80U) {
-        --end;
-    }
-    return std::string(utf8Text.substr(0, end)) + "...";
-}
 
 std::string GenderName(TGender gender) {
     switch (gender) {

@@ -1,7 +1,8 @@
-// The case forms: the time per text (target at most 50 µs) and the table's load time and memory
+// The case forms and verb forms: the time per text (target at most 50 µs) and the table's load time and memory
 // (targets at most 20 ms and 15 MB).
 #include "core/codepage.h"
 #include "morphology/case_forms.h"
+#include "morphology/verb_forms.h"
 
 #include <benchmark/benchmark.h>
 #include <string>
@@ -53,6 +54,18 @@ void BM_FormsGuessed(benchmark::State& state) {
     RunTexts(state, Texts({"сундучок", "шкатулка", "подсвечник", "бурдастый шмотан"}), options);
 }
 BENCHMARK(BM_FormsGuessed);
+
+// The command forms of a verb, found and guessed.
+void BM_VerbForms(benchmark::State& state) {
+    const TFormsTable& table = TFormsTable::BuiltIn();
+    const auto verbs = Texts({"взять", "открыть", "одеться", "разрезать", "прошмыгнуться"});
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(VerbForms(table, verbs[i++ % verbs.size()]));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_VerbForms);
 
 // Inflating and indexing the built-in table, as its first use does; the memory it then holds.
 void BM_LoadTable(benchmark::State& state) {

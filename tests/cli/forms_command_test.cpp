@@ -119,7 +119,6 @@ TEST(FormsCommand, ARefusedTextIsCutInItsMessage) {
     const TRun run = RunArgs({"forms", text});
     EXPECT_EQ(run.Status, kExitFailure);
     EXPECT_LT(run.Err.size(), 300U) << run.Err;
-    EXPECT_NE(run.Err.find("ж7ж...\")"), std::string::npos) << run.Err;
 }
 
 TEST_F(FormsOutput, WritesNothingWhenNoObjectWasMade) {

@@ -1,0 +1,212 @@
+#include "cli/verbs_command.h"
+
+#include "cli/cp1251_text.h"
+#include "cli/input_lines.h"
+#include "cli/json_model.h"
+#include "core/codepage.h"
+#include "morphology/verb_forms.h"
+
+#include <CLI/CLI.hpp>
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+
+namespace veltron::cli {
+namespace {
+
+using morphology::TVerbReading;
+using morphology::TVerbRefusal;
+using morphology::TVerbResult;
+
+constexpr int kExitGuessed = 1;
+
+constexpr const char* kVerbsFooter =
+    "Each INFINITIVE names a verb (взять, одеться). Without INFINITIVE arguments, each line of\n"
+    "standard input is one (blank lines are passed over). The forms come from OpenCorpora's\n"
+    "dictionary (CC BY-SA 3.0), plain forms only: colloquial, archaic, variant, distorted and\n"
+    "abbreviated ones are left out. A verb it lacks is guessed by analogy with the dictionary's verbs\n"
+    "of the same ending. ё is written where the dictionary has it (--keep-yo, the default); --no-yo\n"
+    "writes е instead.\n"
+    "\n"
+    "Text output: a line per verb, \"INFINITIVE: the forms (perfective|imperfective[, guessed])\", then\n"
+    "each other verb of the same spelling after \"or:\" (разрезать: разрежь and разрезай).\n"
+    "--json: one JSON object per verb and line:\n"
+    "  {\"infinitive\": \"взять\", \"imperative\": \"возьми\", \"imperativePlural\": \"возьмите\",\n"
+    "   \"first\": \"возьму\", \"inclusive\": \"возьмём\", \"forms\": [\"взять\", \"возьми\", ...],\n"
+    "   \"perfective\": true, \"guessed\": false, \"alternatives\": [...]}\n"
+    "first is the first person singular, inclusive the inclusive imperative; either is null where the\n"
+    "verb has none. forms holds the distinct forms in that order: what goes into a verb list. Each\n"
+    "alternative is an object of the same shape without alternatives.\n"
+    "\n"
+    "Exit status: 0 when every verb was found in the dictionary, 1 when the forms of some were guessed,\n"
+    "2 on a usage error or a text that was refused (named on standard error; the others are still\n"
+    "made): characters outside Windows-1251, no word, more than one word or something that is not a\n"
+    "Russian word, or a word that does not end as an infinitive does.";
+
+struct TVerbsCliOptions {
+    bool Json = false;
+    bool KeepYo = false; // the default anyway
+    bool NoYo = false;
+    std::vector<std::string> Texts;
+};
+
+std::string RefusalText(TVerbRefusal refusal) {
+    switch (refusal) {
+    case TVerbRefusal::Empty:
+        return "no word";
+    case TVerbRefusal::NotAWord:
+        return "not one Russian word";
+    case TVerbRefusal::NotAnInfinitive:
+        return "not an infinitive (it ends in -ть, -ти or -чь, with -ся or -сь after them)";
+    }
+    return "refused";
+}
+
+TJson OptionalText(const std::string& form) {
+    return form.empty() ? TJson(nullptr) : TJson(Cp1251ToUtf8(form));
+}
+
+TJson VerbJson(const TVerbReading& verb) {
+    TJson record = TJson::object();
+    record["infinitive"] = Cp1251ToUtf8(verb.Infinitive);
+    record["imperative"] = OptionalText(verb.Imperative);
+    record["imperativePlural"] = OptionalText(verb.ImperativePlural);
+    record["first"] = OptionalText(verb.First);
+    record["inclusive"] = OptionalText(verb.Inclusive);
+    record["forms"] = TJson::array();
+    for (const std::string& form : verb.Forms()) {
+        record["forms"].push_back(Cp1251ToUtf8(form));
+    }
+    record["perfective"] = verb.Perfective;
+    record["guessed"] = verb.Guessed;
+    return record;
+}
+
+// "возьми, возьмите, возьму, возьмём (perfective)": the forms after the infinitive.
+std::string ReadableForms(const TVerbReading& verb) {
+    std::string text;
+    const std::vector<std::string> forms = verb.Forms();
+    for (std::size_t i = 1; i < forms.size(); ++i) {
+        text += (i == 1 ? "" : ", ") + Cp1251ToUtf8(forms[i]);
+    }
+    return text + " (" + (verb.Perfective ? "perfective" : "imperfective") + (verb.Guessed ? ", guessed" : "") + ")";
+}
+
+class TVerbsRunner {
+public:
+    TVerbsRunner(const TVerbsCliOptions& options, const TStreams& streams) : options_(options), streams_(streams) {
+        verbs_.KeepYo = !options.NoYo;
+    }
+
+    void Make(std::string_view utf8Text, const std::string& label) {
+        const TConvertedText text = ConvertUtf8ToCp1251(utf8Text);
+        if (!text.Bytes) {
+            Refuse(utf8Text, label, text.Problem);
+            return;
+        }
+        const TVerbResult result = morphology::VerbForms(*text.Bytes, verbs_);
+        if (result.Refusal) {
+            Refuse(utf8Text, label, RefusalText(*result.Refusal));
+            return;
+        }
+        anyGuessed_ = anyGuessed_ || result.Verbs.front().Guessed;
+        Print(result);
+    }
+
+    bool MakeInputLines(std::istream& in) {
+        TInputLines lines(in, kMaxPhraseLineBytes, [this] { streams_.Out.flush(); });
+        std::string line;
+        try {
+            for (std::size_t number = 1;; ++number) {
+                const TInputLines::TResult result = lines.Next(line);
+                if (result == TInputLines::TResult::End) {
+                    break;
+                }
+                const std::string label = "line " + std::to_string(number);
+                if (result == TInputLines::TResult::TooLong) {
+                    streams_.Err << "veltron-cli: " << label << ": longer than "
+                                 << std::to_string(kMaxPhraseLineBytes >> 20U) << " MiB; refused\n";
+                    anyRefused_ = true;
+                } else if (line.find_first_not_of(" \t") != std::string::npos) {
+                    Make(line, label);
+                }
+            }
+        } catch (const std::ios_base::failure&) {
+            return false;
+        }
+        return true;
+    }
+
+    [[nodiscard]] int ExitStatus() const { return anyRefused_ ? kExitFailure : (anyGuessed_ ? kExitGuessed : kExitOk); }
+
+private:
+    void Print(const TVerbResult& result) {
+        const TVerbReading& first = result.Verbs.front();
+        if (options_.Json) {
+            TJson record = VerbJson(first);
+            record["alternatives"] = TJson::array();
+            for (std::size_t i = 1; i < result.Verbs.size(); ++i) {
+                record["alternatives"].push_back(VerbJson(result.Verbs[i]));
+            }
+            streams_.Out << record.dump(-1, ' ', false, TJson::error_handler_t::strict) << '\n';
+            return;
+        }
+        streams_.Out << Cp1251ToUtf8(first.Infinitive) << ": " << ReadableForms(first);
+        for (std::size_t i = 1; i < result.Verbs.size(); ++i) {
+            streams_.Out << "; or: " << ReadableForms(result.Verbs[i]);
+        }
+        streams_.Out << '\n';
+    }
+
+    void Refuse(std::string_view utf8Text, const std::string& label, const std::string& why) {
+        streams_.Err << "veltron-cli: " << label << " (\"" << PrintableUtf8(CutForMessage(utf8Text)) << "\"): " << why
+                     << "; refused\n";
+        anyRefused_ = true;
+    }
+
+    const TVerbsCliOptions& options_;
+    morphology::TVerbOptions verbs_;
+    const TStreams& streams_;
+    bool anyGuessed_ = false;
+    bool anyRefused_ = false;
+};
+
+int RunVerbs(const TVerbsCliOptions& options, const TStreams& streams) {
+    TVerbsRunner runner(options, streams);
+    try {
+        if (!options.Texts.empty()) {
+            for (std::size_t i = 0; i < options.Texts.size(); ++i) {
+                runner.Make(options.Texts[i], "text " + std::to_string(i + 1));
+            }
+        } else if (!runner.MakeInputLines(streams.In)) {
+            streams.Err << "veltron-cli: cannot read standard input\n";
+            return kExitFailure;
+        }
+    } catch (const std::runtime_error& error) { // the built-in table could not be read
+        streams.Err << "veltron-cli: " << error.what() << '\n';
+        return kExitFailure;
+    }
+    streams.Out.flush();
+    if (!streams.Out) {
+        streams.Err << "veltron-cli: cannot write to standard output\n";
+        return kExitFailure;
+    }
+    return runner.ExitStatus();
+}
+
+} // namespace
+
+TSubcommand AddVerbsCommand(CLI::App& app) {
+    auto options = std::make_shared<TVerbsCliOptions>();
+    CLI::App* verbs = app.add_subcommand("verbs", "The command forms of verbs from their infinitives");
+    verbs->add_flag("--json", options->Json, "one JSON object per verb instead of a readable line");
+    CLI::Option* keepYo =
+        verbs->add_flag("--keep-yo", options->KeepYo, "write ё where the dictionary has it (the default)");
+    verbs->add_flag("--no-yo", options->NoYo, "write е for every ё")->excludes(keepYo);
+    verbs->add_option("INFINITIVE", options->Texts, "infinitives; none: the lines of standard input")->type_name("");
+    verbs->footer(kVerbsFooter);
+    return {verbs, [options](const TStreams& streams) { return RunVerbs(*options, streams); }};
+}
+
+} // namespace veltron::cli
