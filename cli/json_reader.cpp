@@ -2,17 +2,14 @@
 
 #include "cli/cp1251_text.h"
 #include "cli/json_model_error.h"
+#include "platform/input_file.h"
 #include "storage/storage_error.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <istream>
 #include <iterator>
 #include <nlohmann/json.hpp>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 #include <unordered_set>
 
 namespace veltron::cli {
@@ -45,25 +42,6 @@ private:
     [[nodiscard]] bool AtEnd() const { return input_ == nullptr || input_->AtEnd(); }
 
     TJsonInput* input_ = nullptr;
-};
-
-// A file descriptor that closes itself.
-class TDescriptor {
-public:
-    explicit TDescriptor(int fd) noexcept : fd_(fd) {}
-    TDescriptor(const TDescriptor&) = delete;
-    TDescriptor& operator=(const TDescriptor&) = delete;
-    TDescriptor(TDescriptor&&) = delete;
-    TDescriptor& operator=(TDescriptor&&) = delete;
-    ~TDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    [[nodiscard]] int Get() const noexcept { return fd_; }
-
-private:
-    int fd_;
 };
 
 // The keys of one open object, or the position in one open array.
@@ -259,33 +237,25 @@ TJsonInput::TJsonInput(TOpen open)
     : open_(std::move(open)), read_(open_()), buffer_(kChunkSize), leaveOutWhitespace_(true) {}
 
 TJsonInput TJsonInput::FromFile(const std::string& path) {
-    // O_NONBLOCK: opening a named pipe must not wait for a writer; it is refused below anyway.
-    auto file = std::make_shared<TDescriptor>(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (file->Get() < 0) {
-        throw TStorageError(TStorageErrorKind::CannotOpen, "Cannot open file " + path, LastSystemError());
+    std::error_code failure;
+    auto file = std::make_shared<TInputFile>(TInputFile::Open(path, failure));
+    if (failure == std::errc::is_a_directory) {
+        failure = TFileProblem::NotARegularFile; // a folder is named as no regular file here, as it always was
     }
-    struct stat info {};
-    if (::fstat(file->Get(), &info) != 0) {
-        throw TStorageError(TStorageErrorKind::CannotOpen, "Cannot open file " + path, LastSystemError());
-    }
-    if (!S_ISREG(info.st_mode)) {
-        throw TStorageError(TStorageErrorKind::CannotOpen, "Cannot open file " + path,
-                            make_error_code(TFileProblem::NotARegularFile));
+    if (failure) {
+        throw TStorageError(TStorageErrorKind::CannotOpen, "Cannot open file " + path, failure);
     }
     return TJsonInput([file, path]() -> TReadChunk {
         // Every reading starts at the beginning of the one file that was opened.
-        off_t offset = 0;
+        std::uint64_t offset = 0;
         return [file, path, offset](char* buffer, std::size_t size) mutable {
-            for (;;) {
-                const ssize_t count = ::pread(file->Get(), buffer, size, offset);
-                if (count >= 0) {
-                    offset += count;
-                    return static_cast<std::size_t>(count);
-                }
-                if (errno != EINTR) {
-                    throw TStorageError(TStorageErrorKind::CannotRead, "Cannot read file " + path, LastSystemError());
-                }
+            std::error_code readFailure;
+            const std::size_t count = file->ReadAt(buffer, size, offset, readFailure);
+            if (readFailure) {
+                throw TStorageError(TStorageErrorKind::CannotRead, "Cannot read file " + path, readFailure);
             }
+            offset += count;
+            return count;
         };
     });
 }

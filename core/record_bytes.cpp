@@ -3,6 +3,7 @@
 #include "core/internal/parallel.h"
 #include "core/internal/record_scan.h"
 #include "platform/mapped_file.h"
+#include "platform/memory.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,73 +15,33 @@
 #include <utility>
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 namespace veltron {
 namespace {
 
-#if defined(__linux__)
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-constexpr std::size_t kMapFrom = 2 * kHugePage;
+// Blocks from this size on are mapped on their own.
+constexpr std::size_t kMapFrom = 2 * kMappedGranule;
 
-// What a block of `size` bytes takes mapped: whole huge pages.
-constexpr std::size_t MappedSize(std::size_t size) noexcept {
-    return (size + kHugePage - 1) / kHugePage * kHugePage;
-}
-
-// Anonymous memory aligned to a huge page, asked to be backed by huge pages: the kernel gives the
-// aligned 2 MiB pieces as one page each when it can.
-char* MapAligned(std::size_t size) {
-    const std::size_t mapped = MappedSize(size);
-    const std::size_t reserved = mapped + kHugePage;
-    void* area = ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (area == MAP_FAILED) {
-        throw std::bad_alloc();
-    }
-    const auto start = reinterpret_cast<std::uintptr_t>(area); // NOLINT(*-reinterpret-cast)
-    const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
-    auto* bytes = reinterpret_cast<char*>(aligned); // NOLINT(*-reinterpret-cast,performance-no-int-to-ptr)
-    if (aligned != start) {
-        ::munmap(area, aligned - start);
-    }
-    if (const std::size_t after = reserved - (aligned - start) - mapped; after != 0) {
-        ::munmap(bytes + mapped, after);
-    }
-    ::madvise(bytes, mapped, MADV_HUGEPAGE); // a hint: without huge pages the memory is still good
-    return bytes;
-}
-#endif
-
-// Whether AllocateBig maps a block of this size on its own.
 constexpr bool IsMapped(std::size_t bytes) noexcept {
-#if defined(__linux__)
     return bytes >= kMapFrom;
-#else
-    (void)bytes;
-    return false;
-#endif
 }
 
 } // namespace
 
 void* AllocateBig(std::size_t bytes) {
-#if defined(__linux__)
     if (IsMapped(bytes)) {
-        return MapAligned(bytes);
+        if (void* memory = MapMemory(bytes)) {
+            return memory;
+        }
+        throw std::bad_alloc();
     }
-#endif
     return ::operator new(bytes);
 }
 
 void FreeBig(void* memory, std::size_t bytes) noexcept {
-#if defined(__linux__)
     if (IsMapped(bytes)) {
-        ::munmap(memory, MappedSize(bytes));
+        UnmapMemory(memory, bytes);
         return;
     }
-#endif
     ::operator delete(memory);
 }
 

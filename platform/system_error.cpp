@@ -1,5 +1,6 @@
 #include "platform/system_error.h"
 
+#include <array>
 #include <cerrno>
 #include <string>
 
@@ -23,6 +24,10 @@ public:
         case TFileProblem::LinkNotFollowed:
             return "The symbolic link belongs to another user in a folder that all users may write to; "
                    "it is not followed";
+        case TFileProblem::ReparsePoint:
+            return "The name is a link to another place; it is not followed";
+        case TFileProblem::ReadOnlyFile:
+            return "The file is read-only";
         }
         return "Unknown file problem";
     }
@@ -39,7 +44,10 @@ TErrorReason ReasonOfProblem(TFileProblem problem) noexcept {
     case TFileProblem::LinkLoop:
         return TErrorReason::LinkLoop;
     case TFileProblem::LinkNotFollowed:
+    case TFileProblem::ReparsePoint:
         return TErrorReason::LinkNotFollowed;
+    case TFileProblem::ReadOnlyFile:
+        return TErrorReason::ReadOnly;
     }
     return TErrorReason::Other;
 }
@@ -50,8 +58,7 @@ struct TReasonOfCondition {
 };
 
 // Each system's category maps its codes to these portable conditions.
-constexpr TReasonOfCondition kReasons[] = {
-    // NOLINT(*-avoid-c-arrays)
+constexpr auto kReasons = std::to_array<TReasonOfCondition>({
     {std::errc::no_such_file_or_directory, TErrorReason::NotFound},
     {std::errc::permission_denied, TErrorReason::AccessDenied},
     {std::errc::operation_not_permitted, TErrorReason::AccessDenied},
@@ -66,7 +73,7 @@ constexpr TReasonOfCondition kReasons[] = {
     {std::errc::interrupted, TErrorReason::Interrupted},
     {std::errc::no_such_device, TErrorReason::NotARegularFile},
     {std::errc::no_such_device_or_address, TErrorReason::NotARegularFile},
-};
+});
 
 } // namespace
 

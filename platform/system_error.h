@@ -34,6 +34,8 @@ enum class TFileProblem {
     DanglingLink,
     LinkLoop,
     LinkNotFollowed,
+    ReparsePoint, // Windows: a symbolic link or junction, which leads elsewhere
+    ReadOnlyFile, // Windows: the file has the read-only attribute
 };
 
 const std::error_category& FileProblemCategory() noexcept;

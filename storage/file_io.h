@@ -74,25 +74,26 @@ TFileImage ReadWholeFile(const std::string& path, std::size_t spareBytes = 0);
 TFileImage MapWholeFile(const std::string& path, std::size_t spareBytes, std::string_view faultMessage);
 
 // The path with its extension forced to ext (".tem", ".dic"): the part from the last "." is
-// replaced when that "." comes after the last "/", "\" and ":"; otherwise ext is appended.
+// replaced when that "." comes after the last "/", "\" and ":"; otherwise ext is appended. The same
+// on every system, so that a name means the same file name everywhere.
 std::string ForceExtension(const std::string& path, std::string_view ext);
 
 // The path that a save of a file with extension ext writes: ForceExtension's result. Throws
 // TStorageError "Cannot create file <forced path>" when that leaves no name before the extension,
-// as for "", "/", "folder/" or ".".
+// as for "", "/", "folder/" or "." (and "folder\", "C:" on Windows).
 std::string SavePath(const std::string& path, std::string_view ext);
 
 // Writes a file's whole content into the sink, in one or more writes; returns the first failure.
 using TContentWriter = std::function<std::error_code(TOutputSink& sink)>;
 
 // Replaces the file at target with what write puts into its sink, or leaves it exactly as it was.
-// The target must be a regular file or a new name; a symbolic link is followed only where the
-// kernel's protected-symlinks rule would follow it (see save_target.h). The new file keeps the
-// replaced file's mode, and as root its owner and group. Throws TStorageError: "Cannot create file
+// The target must be a regular file or a new name (see platform/file_replacement.h for what is
+// refused on each system, links included). The new file keeps the replaced file's mode, and as root
+// its owner and group (its attributes on Windows). Throws TStorageError: "Cannot create file
 // <target>" with the reason on a second line when the target is refused, the temporary file cannot
 // be made or the target cannot be replaced, "Stream write error" when a write, flush or close
-// fails, or whatever write throws; no temporary file is left behind in any case, nor when SIGINT,
-// SIGTERM or SIGHUP ends the process during the save.
+// fails (a full disk, the file size limit), or whatever write throws; no temporary file is left
+// behind in any case, nor when a signal or console event ends the process during the save.
 void ReplaceFile(const std::string& target, const TContentWriter& write, const TReplaceOptions& options = {});
 void ReplaceFile(const std::string& target, std::string_view bytes, const TReplaceOptions& options = {});
 

@@ -1,10 +1,9 @@
 // Work split into parts that run on a few threads at once; internal to the core.
 #pragma once
 
+#include "platform/cores.h"
+
 #include <algorithm>
-#if defined(__linux__)
-#include <sched.h>
-#endif
 #include <cstddef>
 #include <exception>
 #include <thread>
@@ -14,16 +13,7 @@ namespace veltron {
 
 // The cores this process may run on: fewer than the machine has when it is bound to some.
 inline std::size_t UsableCores() noexcept {
-    static const std::size_t cores = [] {
-#if defined(__linux__)
-        cpu_set_t set;
-        CPU_ZERO(&set);
-        if (::sched_getaffinity(0, sizeof set, &set) == 0) {
-            return static_cast<std::size_t>(std::max(1, CPU_COUNT(&set)));
-        }
-#endif
-        return static_cast<std::size_t>(std::max(1U, std::thread::hardware_concurrency()));
-    }();
+    static const std::size_t cores = UsableCoreCount();
     return cores;
 }
 

@@ -1,14 +1,24 @@
-// Removal of a save's temporary file when SIGINT, SIGTERM or SIGHUP ends the process in the middle
-// of the save. The handler only unlinks names kept in fixed static slots, so it stays
-// async-signal-safe; afterwards the signal takes its previous course (by default it ends the
-// process). A signal that the process ignores is left alone.
+// Removal of a save's temporary file when a signal ends the process in the middle of the save:
+// every signal whose default action ends the process and that comes from outside (SIGHUP, SIGINT,
+// SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGPOLL,
+// SIGABRT, the real-time signals, ...). The handler only unlinks names kept in fixed static slots,
+// so it stays async-signal-safe; afterwards the signal takes its previous course (by default it
+// ends the process). A signal that the process ignores is left alone.
+//
+// The faults that a bad instruction raises (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS) are
+// left alone too: a handler then runs in a process that is already broken, and SIGBUS may be the
+// mapped-file reader's to handle.
+//
+// SIGXFSZ is ignored while a save is in progress (unless the program handles it itself), so that
+// a save beyond the file size limit (ulimit -f) fails with EFBIG and is reported, instead of
+// ending the process without a word.
 #pragma once
 
 #include <csignal>
 #include <cstddef>
 #include <string_view>
 
-namespace veltron {
+namespace veltron::posix {
 
 // Saves that can be in progress at once with their temporary file cleaned up on a signal; a save
 // beyond that number still works, without the clean-up.
@@ -36,7 +46,7 @@ private:
     std::size_t slot_;
 };
 
-// Blocks the three signals in the calling thread for its lifetime, so that a file is created or
+// Blocks those signals in the calling thread for its lifetime, so that a file is created or
 // renamed and its slot updated in one step as far as the handler can tell.
 class TInterruptsHeld {
 public:
@@ -52,4 +62,4 @@ private:
     bool blocked_;
 };
 
-} // namespace veltron
+} // namespace veltron::posix

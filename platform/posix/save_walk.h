@@ -5,13 +5,14 @@
 // and a link that another user plants meanwhile is never followed.
 #pragma once
 
-#include "storage/internal/descriptor.h"
+#include "platform/posix/descriptor.h"
 
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
 
-namespace veltron {
+namespace veltron::posix {
 
 struct TSaveTarget {
     TDescriptor Folder; // opened with O_PATH
@@ -20,9 +21,9 @@ struct TSaveTarget {
     std::optional<struct stat> Replaced;
 };
 
-// Throws TStorageError "Cannot create file <path>" with the reason on a second line when the path
-// leads to something other than a regular file or a new name: a folder, a named pipe, a device,
-// a dangling link, a loop of links, or a link that the rule above does not follow.
-TSaveTarget FindSaveTarget(const std::string& path);
+// Fills target, or tells why the path leads to something other than a regular file or a new
+// name: a folder, a named pipe, a device, a dangling link, a loop of links, a link that the rule
+// above does not follow, a file the user may not write to.
+std::error_code FindSaveTarget(const std::string& path, TSaveTarget& target);
 
-} // namespace veltron
+} // namespace veltron::posix

@@ -4,7 +4,7 @@
 #include <system_error>
 #include <utility>
 
-namespace veltron {
+namespace veltron::posix {
 
 class TDescriptor {
 public:
@@ -34,4 +34,4 @@ private:
     int fd_ = -1;
 };
 
-} // namespace veltron
+} // namespace veltron::posix

@@ -1,9 +1,9 @@
-#include "storage/internal/descriptor.h"
+#include "platform/posix/descriptor.h"
 
 #include <cerrno>
 #include <unistd.h>
 
-namespace veltron {
+namespace veltron::posix {
 
 std::error_code TDescriptor::Close() noexcept {
     const int fd = std::exchange(fd_, -1);
@@ -21,4 +21,4 @@ void TDescriptor::Reset() noexcept {
     }
 }
 
-} // namespace veltron
+} // namespace veltron::posix

@@ -1,6 +1,6 @@
-#include "storage/internal/save_target.h"
+#include "platform/posix/save_walk.h"
 
-#include "storage/storage_error.h"
+#include "platform/system_error.h"
 
 #include <cerrno>
 #include <climits>
@@ -8,27 +8,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace veltron {
+namespace veltron::posix {
 namespace {
 
 // As many links as the kernel follows in one path before it reports a loop.
 constexpr int kMaxLinks = 40;
-
-[[noreturn]] void Refuse(const std::string& path, const std::error_code& reason) {
-    throw TStorageError(TStorageErrorKind::CannotCreate, "Cannot create file " + path, reason);
-}
-
-[[noreturn]] void Refuse(const std::string& path, std::errc reason) {
-    Refuse(path, std::make_error_code(reason));
-}
-
-[[noreturn]] void Refuse(const std::string& path, TFileProblem reason) {
-    Refuse(path, make_error_code(reason));
-}
-
-[[noreturn]] void RefuseWithErrno(const std::string& path) {
-    Refuse(path, LastSystemError());
-}
 
 // The non-empty names between the slashes; a path ending in "/" names a folder, so its last name is ".".
 std::deque<std::string> Components(const std::string& path) {
@@ -64,50 +48,53 @@ bool MayFollow(int folder, const struct stat& link) {
     return (folderInfo.st_mode & kShared) != kShared || link.st_uid == ::geteuid() || link.st_uid == folderInfo.st_uid;
 }
 
-std::string ReadLink(int folder, const std::string& name, const std::string& path) {
-    std::string target(PATH_MAX, '\0');
+std::error_code ReadLink(int folder, const std::string& name, std::string& target) {
+    target.assign(PATH_MAX, '\0');
     const ssize_t length = ::readlinkat(folder, name.c_str(), target.data(), target.size());
     if (length < 0) {
-        RefuseWithErrno(path);
+        return LastSystemError();
     }
     if (length == 0 || static_cast<std::size_t>(length) == target.size()) {
-        Refuse(path, std::errc::filename_too_long);
+        return std::make_error_code(std::errc::filename_too_long);
     }
     target.resize(static_cast<std::size_t>(length));
-    return target;
+    return {};
 }
 
 class TWalk {
 public:
     explicit TWalk(const std::string& path) : path_(path), pending_(Components(path)) {}
 
-    TSaveTarget Run() {
+    std::error_code Run(TSaveTarget& target) {
         if (path_.empty() || path_.back() == '/') {
-            Refuse(path_, TFileProblem::EmptyName);
+            return TFileProblem::EmptyName;
         }
         folder_ = OpenFolder(AT_FDCWD, path_.front() == '/' ? "/" : ".");
         for (;;) {
             if (!folder_.Valid()) {
-                RefuseWithErrno(path_);
+                return LastSystemError();
             }
             std::string name = std::move(pending_.front());
             pending_.pop_front();
             struct stat info {};
             if (::fstatat(folder_.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
                 if (errno == ENOENT && finalNameFromLink_) {
-                    Refuse(path_, TFileProblem::DanglingLink);
+                    return TFileProblem::DanglingLink;
                 }
                 if (errno == ENOENT && pending_.empty()) {
-                    return {std::move(folder_), std::move(name), std::nullopt};
+                    target = {std::move(folder_), std::move(name), std::nullopt};
+                    return {};
                 }
-                RefuseWithErrno(path_);
+                return LastSystemError();
             }
             if (S_ISLNK(info.st_mode)) {
-                Follow(name, info);
+                if (const std::error_code refused = Follow(name, info)) {
+                    return refused;
+                }
             } else if (pending_.empty()) {
-                return Existing(std::move(name), info);
+                return Existing(std::move(name), info, target);
             } else if (!S_ISDIR(info.st_mode)) {
-                Refuse(path_, std::errc::not_a_directory);
+                return std::make_error_code(std::errc::not_a_directory);
             } else {
                 folder_ = OpenFolder(folder_.Get(), name.c_str());
             }
@@ -115,14 +102,17 @@ public:
     }
 
 private:
-    void Follow(const std::string& name, const struct stat& link) {
+    std::error_code Follow(const std::string& name, const struct stat& link) {
         if (++links_ > kMaxLinks) {
-            Refuse(path_, TFileProblem::LinkLoop);
+            return TFileProblem::LinkLoop;
         }
         if (!MayFollow(folder_.Get(), link)) {
-            Refuse(path_, TFileProblem::LinkNotFollowed);
+            return TFileProblem::LinkNotFollowed;
         }
-        const std::string target = ReadLink(folder_.Get(), name, path_);
+        std::string target;
+        if (const std::error_code failure = ReadLink(folder_.Get(), name, target)) {
+            return failure;
+        }
         finalNameFromLink_ = finalNameFromLink_ || pending_.empty();
         std::deque<std::string> names = Components(target);
         pending_.insert(pending_.begin(), names.begin(), names.end());
@@ -132,20 +122,22 @@ private:
                 pending_.emplace_back(".");
             }
         }
+        return {};
     }
 
-    TSaveTarget Existing(std::string name, const struct stat& info) {
+    std::error_code Existing(std::string name, const struct stat& info, TSaveTarget& target) {
         if (S_ISDIR(info.st_mode)) {
-            Refuse(path_, std::errc::is_a_directory);
+            return std::make_error_code(std::errc::is_a_directory);
         }
         if (!S_ISREG(info.st_mode)) {
-            Refuse(path_, TFileProblem::NotARegularFile);
+            return TFileProblem::NotARegularFile;
         }
         // A file that may not be written to is not replaced behind its owner's back.
         if (::faccessat(folder_.Get(), name.c_str(), W_OK, 0) != 0) {
-            RefuseWithErrno(path_);
+            return LastSystemError();
         }
-        return {std::move(folder_), std::move(name), info};
+        target = {std::move(folder_), std::move(name), info};
+        return {};
     }
 
     const std::string& path_;
@@ -157,8 +149,8 @@ private:
 
 } // namespace
 
-TSaveTarget FindSaveTarget(const std::string& path) {
-    return TWalk(path).Run();
+std::error_code FindSaveTarget(const std::string& path, TSaveTarget& target) {
+    return TWalk(path).Run(target);
 }
 
-} // namespace veltron
+} // namespace veltron::posix
