@@ -1,5 +1,6 @@
 #include "cli/lint_command.h"
 
+#include "cli/cp1251_text.h"
 #include "cli/json_model.h"
 #include "cli/result_json.h"
 #include "core/codepage.h"
@@ -32,14 +33,19 @@ constexpr const char* kLintFooter =
     "                               template takes the phrase, or the analysis ends before it\n"
     "  shadowed-form (warning)      an object's form equals an earlier object's form in the same case\n"
     "  prefix-captures-main (warning) an object's main form is another object's prefix form\n"
+    "  verb-in-two-commands (warning) a verb form that an earlier command holds too: the later command\n"
+    "                               is tried only when the earlier does not recognise the phrase\n"
     "The dictionary is checked in the cases that the templates' object elements use.\n"
+    "With several template files (commands), a message about a command begins with its name.\n"
     "\n"
     "Findings come in this order: the verb forms, the objects case by case, the templates.\n"
     "Text output: one line per finding, \"SEVERITY CODE: MESSAGE\", then a count of errors and\n"
-    "warnings. --json: one JSON object per finding and line, with \"code\", \"severity\", \"message\"\n"
-    "and, as they apply, \"verb\", \"template\", \"element\", \"object\", \"other\" (the object that\n"
-    "holds the form first), \"case\", \"word\", and for unreachable-template \"phrase\" (the phrase\n"
-    "tried), \"earlierTemplate\" and \"earlierElement\" (what took it, or where the analysis ended).\n"
+    "warnings, the messages' control characters shown as \\xNN. --json: one JSON object per finding\n"
+    "and line, with \"code\", \"severity\", \"message\" and, as they apply, \"command\" (the\n"
+    "command's name), \"otherCommand\" (the earlier command with the verb form), \"verb\",\n"
+    "\"template\", \"element\", \"object\", \"other\" (the object that holds the form first), \"case\",\n"
+    "\"word\", and for unreachable-template \"phrase\" (the phrase tried), \"earlierTemplate\" and\n"
+    "\"earlierElement\" (what took it, or where the analysis ended). Long texts are cut in messages.\n"
     "\n"
     "Exit status: 0 without findings, 1 with findings, 2 on a usage error or a file that cannot be read.";
 
@@ -66,13 +72,25 @@ void PutText(std::string& line, std::string_view key, const std::optional<std::s
     }
 }
 
+void PutCommand(std::string& line, std::string_view key, const std::optional<std::size_t>& command,
+                const std::vector<TNamedCommand>& commands) {
+    if (command) {
+        line += ",\"";
+        line += key;
+        line += "\":";
+        AppendUtf8JsonString(line, commands.at(*command).Name);
+    }
+}
+
 // One JSON object on one line, straight from the finding's Windows-1251 texts.
-void AppendFindingJson(std::string& line, const TLintFinding& finding) {
+void AppendFindingJson(std::string& line, const TLintFinding& finding, const std::vector<TNamedCommand>& commands) {
     line += R"({"code":")";
     line += LintCodeName(finding.Code);
     line += R"(","severity":")";
     line += LintSeverityName(SeverityOf(finding.Code));
     line += '"';
+    PutCommand(line, "command", finding.Command, commands);
+    PutCommand(line, "otherCommand", finding.OtherCommand, commands);
     PutNumber(line, "verb", finding.Verb);
     PutNumber(line, "template", finding.Template);
     PutNumber(line, "element", finding.Element);
@@ -95,19 +113,20 @@ std::string Counted(std::size_t count, const char* one, const char* many) {
 // Prints each finding as it comes, through a buffer written out in large pieces.
 class TFindingPrinter {
 public:
-    TFindingPrinter(bool json, std::ostream& out) : json_(json), out_(out) {}
+    TFindingPrinter(bool json, const std::vector<TNamedCommand>& commands, std::ostream& out)
+        : json_(json), commands_(commands), out_(out) {}
 
     void Print(const TLintFinding& finding) {
         const TLintSeverity severity = SeverityOf(finding.Code);
         (severity == TLintSeverity::Error ? errors_ : warnings_) += 1;
         if (json_) {
-            AppendFindingJson(buffer_, finding);
+            AppendFindingJson(buffer_, finding, commands_);
         } else {
             buffer_ += LintSeverityName(severity);
             buffer_ += ' ';
             buffer_ += LintCodeName(finding.Code);
             buffer_ += ": ";
-            buffer_ += Cp1251ToUtf8(finding.Message);
+            AppendVisibleText(buffer_, finding.Message); // forms and constants may hold control characters
             buffer_ += '\n';
         }
         if (buffer_.size() >= kFlushBytes) {
@@ -133,6 +152,7 @@ private:
     }
 
     bool json_;
+    const std::vector<TNamedCommand>& commands_;
     std::ostream& out_;
     std::string buffer_;
     std::size_t errors_ = 0;
@@ -140,20 +160,20 @@ private:
 };
 
 int RunLint(const TLintOptions& options, const TStreams& streams) {
-    TCommand command;
+    std::vector<TNamedCommand> commands;
     TItemList items;
     try {
-        LoadVocabulary(options.Vocabulary, command, items);
+        LoadVocabulary(options.Vocabulary, commands, items);
     } catch (const TStorageError& error) {
-        streams.Err << "veltron-cli: " << error.what() << '\n';
+        ReportError(streams.Err, error.what());
         return kExitFailure;
     }
-    TFindingPrinter printer(options.Json, streams.Out);
-    LintVocabulary(command, items, [&printer](const TLintFinding& finding) { printer.Print(finding); });
+    TFindingPrinter printer(options.Json, commands, streams.Out);
+    LintCommandSet(commands, items, [&printer](const TLintFinding& finding) { printer.Print(finding); });
     printer.Finish();
     streams.Out.flush();
     if (!streams.Out) {
-        streams.Err << "veltron-cli: cannot write to standard output\n";
+        ReportError(streams.Err, "cannot write to standard output");
         return kExitFailure;
     }
     return printer.Any() ? kExitFindings : kExitOk;

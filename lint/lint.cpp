@@ -290,15 +290,44 @@ struct TCaseFacts {
 // the main form into a prefix.
 constexpr std::size_t kTrialCandidates = 2 * kTrialObjects;
 
+// One command of those checked: its name as the set names it (UTF-8).
+struct TLintedCommand {
+    std::string_view Name;
+    const TCommand* Command = nullptr;
+};
+
+// How the messages name a command: its name in Windows-1251, each character that the code page
+// lacks as "?".
+std::string CommandNameText(std::string_view utf8) {
+    if (auto whole = Utf8ToCp1251(utf8)) {
+        return std::move(*whole);
+    }
+    std::string text;
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[pos]);
+        const std::size_t length = lead < 0xC0U ? 1 : lead < 0xE0U ? 2 : lead < 0xF0U ? 3 : 4;
+        const auto one = Utf8ToCp1251(utf8.substr(pos, length));
+        text += one ? *one : std::string("?");
+        pos += length;
+    }
+    return text;
+}
+
 class TLinter {
 public:
-    TLinter(const TCommand& command, const TItemList& items, const TLintSink& sink)
-        : command_(command), items_(items), trials_(command, items), sink_(sink) {}
+    TLinter(std::vector<TLintedCommand> commands, const TItemList& items, const TLintSink& sink)
+        : commands_(std::move(commands)), items_(items), trials_(items), trialVerbs_(commands_.size()), sink_(sink) {
+        for (const TLintedCommand& command : commands_) {
+            trials_.AddCommand(*command.Command);
+        }
+    }
 
     void Run();
 
 private:
+    [[nodiscard]] const TCommand& Command() const { return *commands_[current_].Command; }
     void CheckVerbs();
+    void CheckVerbsAcrossCommands();
     [[nodiscard]] std::optional<std::size_t> CaseIndexOf(std::string_view code) const;
     void CheckElement(std::size_t t, std::size_t e, const TElement& element);
     void CheckCase(std::size_t caseIndex);
@@ -318,10 +347,17 @@ private:
     // fill in its numbers after Add.
     TLintFinding& Add(TLintCode code, const std::string& utf8Message) { return AddText(code, ModelText(utf8Message)); }
     // The same with the message in Windows-1251 already.
+    // While a command is checked, its findings name it, and in a set of several, so do their messages.
     TLintFinding& AddText(TLintCode code, std::string message) {
         Flush();
         pending_.emplace();
         pending_->Code = code;
+        if (inCommand_) {
+            pending_->Command = current_;
+            if (commands_.size() > 1) {
+                message = Cp1251("Команда «") + CommandNameText(commands_[current_].Name) + Cp1251("»: ") + message;
+            }
+        }
         pending_->Message = std::move(message);
         return *pending_;
     }
@@ -333,10 +369,12 @@ private:
         }
     }
 
-    const TCommand& command_;
+    std::vector<TLintedCommand> commands_;
     const TItemList& items_;
     TWordAnalysis trials_;
-    std::optional<std::string> trialVerb_;
+    std::vector<std::optional<std::string>> trialVerbs_; // per command: the verb its trials begin with
+    std::size_t current_ = 0;                            // the command being checked
+    bool inCommand_ = false;                             // false while the dictionary is checked
     std::array<bool, kCaseCount> usedCases_{};
     std::array<TCaseFacts, kCaseCount> cases_{};
     const TLintSink& sink_;
@@ -344,12 +382,19 @@ private:
 };
 
 void TLinter::Run() {
-    CheckVerbs();
-    for (const auto& tmpl : command_.Templates) {
-        for (const auto& element : tmpl.Elements) {
-            if (element.Code == kObjectElement) {
-                if (const auto caseIndex = CaseIndexOf(element.Param)) {
-                    usedCases_.at(*caseIndex) = true;
+    inCommand_ = true;
+    for (current_ = 0; current_ < commands_.size(); ++current_) {
+        CheckVerbs();
+    }
+    CheckVerbsAcrossCommands();
+    inCommand_ = false;
+    for (const TLintedCommand& command : commands_) {
+        for (const auto& tmpl : command.Command->Templates) {
+            for (const auto& element : tmpl.Elements) {
+                if (element.Code == kObjectElement) {
+                    if (const auto caseIndex = CaseIndexOf(element.Param)) {
+                        usedCases_.at(*caseIndex) = true;
+                    }
                 }
             }
         }
@@ -368,19 +413,52 @@ void TLinter::Run() {
             CheckCase(k);
         }
     }
-    for (std::size_t t = 0; t < command_.Templates.size(); ++t) {
-        const auto& elements = command_.Templates[t].Elements;
-        for (std::size_t e = 0; e < elements.size(); ++e) {
-            CheckElement(t, e, elements[e]);
+    inCommand_ = true;
+    for (current_ = 0; current_ < commands_.size(); ++current_) {
+        for (std::size_t t = 0; t < Command().Templates.size(); ++t) {
+            const auto& elements = Command().Templates[t].Elements;
+            for (std::size_t e = 0; e < elements.size(); ++e) {
+                CheckElement(t, e, elements[e]);
+            }
+            TryTemplate(t);
         }
-        TryTemplate(t);
     }
     Flush();
 }
 
+// A verb form that an earlier command holds too, compared as the analysis compares verbs: the
+// phrases with it go to the earlier command first. Each form is named once in each later command.
+void TLinter::CheckVerbsAcrossCommands() {
+    std::unordered_map<std::string, std::size_t> firstCommandOf;
+    for (current_ = 0; current_ < commands_.size(); ++current_) {
+        const auto& verbs = Command().Verbs;
+        std::unordered_map<std::string, bool> named;
+        for (std::size_t v = 0; v < verbs.size(); ++v) {
+            const std::string& verb = verbs[v];
+            if (verb.empty() || HasSpace(verb)) {
+                continue;
+            }
+            std::string key = LowerCase(verb);
+            const auto [first, inserted] = firstCommandOf.try_emplace(key, current_);
+            if (inserted || first->second == current_ || !named.try_emplace(std::move(key), true).second) {
+                continue;
+            }
+            const std::string earlier = Cp1251ToUtf8(CommandNameText(commands_[first->second].Name));
+            std::string message = "Глагол " + No(v) + " " + Quoted(verb) + " есть и в команде «" + earlier;
+            message += "» (регистр букв не различается): фразу с ним эта команда получает, только когда команда «";
+            message += earlier + "» её не распознаёт. Оставьте глагол в одной из команд, если это не задумано.";
+            auto& finding = Add(TLintCode::VerbInTwoCommands, message);
+            finding.Verb = v;
+            finding.Word = verb;
+            finding.OtherCommand = first->second;
+        }
+    }
+}
+
 void TLinter::CheckVerbs() {
     std::unordered_map<std::string, std::size_t> firstOfForm;
-    const auto& verbs = command_.Verbs;
+    const auto& verbs = Command().Verbs;
+    std::optional<std::string>& trialVerb = trialVerbs_[current_];
     for (std::size_t v = 0; v < verbs.size(); ++v) {
         const std::string& verb = verbs[v];
         if (verb.empty()) {
@@ -407,11 +485,18 @@ void TLinter::CheckVerbs() {
                                                               "не добавляет. Удалите её.");
             finding.Verb = v;
             finding.Word = verb;
-        } else if (!trialVerb_) {
-            trialVerb_ = LowerCase(verb);
+        } else if (!trialVerb) {
+            trialVerb = LowerCase(verb);
         }
     }
-    if (!trialVerb_) {
+    if (trialVerb) {
+        return;
+    }
+    if (commands_.size() > 1) {
+        // Commands without verb forms are passed over: no phrase ever reaches this one.
+        Add(TLintCode::NoVerbs, "ни одна форма глагола не может подойти, так что ни одна фраза не достаётся этой "
+                                "команде. Добавьте годную форму глагола.");
+    } else {
         Add(TLintCode::NoVerbs, verbs.empty() ? "Список глаголов пуст: любая фраза заканчивается ошибкой «Нет "
                                                 "глаголов в словаре». Добавьте глагол."
                                               : "Ни одна форма глагола не может подойти: любая фраза заканчивается "
@@ -642,7 +727,7 @@ std::optional<std::vector<std::size_t>> TLinter::TrialPhrase(const TTemplate& tm
 }
 
 std::string TLinter::TrialPhraseText(const std::vector<std::size_t>& words) const {
-    std::string phrase = *trialVerb_;
+    std::string phrase = *trialVerbs_[current_];
     for (const std::size_t word : words) {
         phrase += ' ';
         phrase += trials_.Text(word);
@@ -653,8 +738,8 @@ std::string TLinter::TrialPhraseText(const std::vector<std::size_t>& words) cons
 // Each phrase is tried first on the template alone, then on the templates up to it: those after it
 // are never reached by a phrase that it takes.
 void TLinter::TryTemplate(std::size_t t) {
-    const TTemplate& tmpl = command_.Templates[t];
-    if (!trialVerb_ || !CanTry(tmpl)) {
+    const TTemplate& tmpl = Command().Templates[t];
+    if (!trialVerbs_[current_] || !CanTry(tmpl)) {
         return;
     }
     std::optional<TWordTrial> blocked;
@@ -664,10 +749,10 @@ void TLinter::TryTemplate(std::size_t t) {
         if (!words) {
             break;
         }
-        if (trials_.Run(*words, t, 1).MatchedTemplate != 0) {
+        if (trials_.Run(*words, t, 1, current_).MatchedTemplate != 0) {
             continue; // not a phrase of this template after all
         }
-        TWordTrial result = trials_.Run(*words, 0, t + 1);
+        TWordTrial result = trials_.Run(*words, 0, t + 1, current_);
         if (result.MatchedTemplate == t) {
             return;
         }
@@ -695,6 +780,7 @@ TLintSeverity SeverityOf(TLintCode code) noexcept {
     case TLintCode::UnreachableTemplate:
     case TLintCode::ShadowedForm:
     case TLintCode::PrefixCapturesMain:
+    case TLintCode::VerbInTwoCommands:
         return TLintSeverity::Warning;
     case TLintCode::NoVerbs:
     case TLintCode::NeverMatches:
@@ -726,6 +812,8 @@ std::string_view LintCodeName(TLintCode code) noexcept {
         return "shadowed-form";
     case TLintCode::PrefixCapturesMain:
         return "prefix-captures-main";
+    case TLintCode::VerbInTwoCommands:
+        return "verb-in-two-commands";
     }
     return "unknown";
 }
@@ -735,7 +823,22 @@ std::string_view LintSeverityName(TLintSeverity severity) noexcept {
 }
 
 void LintVocabulary(const TCommand& command, const TItemList& items, const TLintSink& sink) {
-    TLinter(command, items, sink).Run();
+    TLinter({{{}, &command}}, items, sink).Run();
+}
+
+void LintCommandSet(const std::vector<TNamedCommand>& commands, const TItemList& items, const TLintSink& sink) {
+    std::vector<TLintedCommand> linted;
+    linted.reserve(commands.size());
+    for (const TNamedCommand& command : commands) {
+        linted.push_back({command.Name, &command.Command});
+    }
+    TLinter(std::move(linted), items, sink).Run();
+}
+
+std::vector<TLintFinding> LintCommandSet(const std::vector<TNamedCommand>& commands, const TItemList& items) {
+    std::vector<TLintFinding> findings;
+    LintCommandSet(commands, items, [&findings](const TLintFinding& finding) { findings.push_back(finding); });
+    return findings;
 }
 
 std::vector<TLintFinding> LintVocabulary(const TCommand& command, const TItemList& items) {

@@ -2,6 +2,7 @@
 // reasoning about the model instead of by trying phrases one at a time.
 #pragma once
 
+#include "core/command_set.h"
 #include "core/model.h"
 
 #include <cstddef>
@@ -23,6 +24,7 @@ enum class TLintCode {
     UnreachableTemplate, // a template that its own phrases never reach
     ShadowedForm,        // a form that an earlier object holds in the same case
     PrefixCapturesMain,  // a main form that is some object's prefix form in the same case
+    VerbInTwoCommands,   // a verb form that an earlier command of the set holds too
 };
 
 enum class TLintSeverity {
@@ -34,6 +36,10 @@ enum class TLintSeverity {
 // Texts are Windows-1251.
 struct TLintFinding {
     TLintCode Code = TLintCode::NeverMatches;
+    // The command's position in the set, for a finding about its verb forms or templates; none for
+    // one about the dictionary. verb-in-two-commands: the earlier command that holds the verb form.
+    std::optional<std::size_t> Command;
+    std::optional<std::size_t> OtherCommand;
     std::optional<std::size_t> Verb;     // the verb form's position in the verb list
     std::optional<std::size_t> Template; // the template concerned
     std::optional<std::size_t> Element;  // its element
@@ -68,5 +74,12 @@ using TLintSink = std::function<void(const TLintFinding& finding)>;
 void LintVocabulary(const TCommand& command, const TItemList& items, const TLintSink& sink);
 // The same, collected.
 std::vector<TLintFinding> LintVocabulary(const TCommand& command, const TItemList& items);
+
+// The same over a command set: each command's verb forms, then those that a command shares with an
+// earlier one; the dictionary in the cases that any command's object elements use; then each
+// command's templates, each tried as a command of its own. In a set of several commands, every
+// message about a command begins with its name.
+void LintCommandSet(const std::vector<TNamedCommand>& commands, const TItemList& items, const TLintSink& sink);
+std::vector<TLintFinding> LintCommandSet(const std::vector<TNamedCommand>& commands, const TItemList& items);
 
 } // namespace veltron

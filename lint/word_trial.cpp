@@ -54,12 +54,16 @@ std::size_t TWordAnalysis::TKeyedHash::operator()(std::string_view text) const n
     return static_cast<std::size_t>(MultiplyMod61(MultiplyMod61(hash, Base) + tail, Base));
 }
 
-TWordAnalysis::TWordAnalysis(const TCommand& command, const TItemList& items)
-    : command_(command), items_(items), numbers_(16, TKeyedHash{RandomBase()}) {
+TWordAnalysis::TWordAnalysis(const TItemList& items) : items_(items), numbers_(16, TKeyedHash{RandomBase()}) {
     Number({}, false);
-    keys_.reserve(command.Templates.size());
+}
+
+std::size_t TWordAnalysis::AddCommand(const TCommand& command) {
+    commands_.push_back(&command);
+    std::vector<std::vector<TElementKeys>>& templates = keys_.emplace_back();
+    templates.reserve(command.Templates.size());
     for (const TTemplate& tmpl : command.Templates) {
-        std::vector<TElementKeys>& keys = keys_.emplace_back(tmpl.Elements.size());
+        std::vector<TElementKeys>& keys = templates.emplace_back(tmpl.Elements.size());
         for (std::size_t j = 0; j < tmpl.Elements.size(); ++j) {
             const TElement& element = tmpl.Elements[j];
             if (element.Code == kObjectElement) {
@@ -69,6 +73,7 @@ TWordAnalysis::TWordAnalysis(const TCommand& command, const TItemList& items)
             }
         }
     }
+    return commands_.size() - 1;
 }
 
 std::size_t TWordAnalysis::Word(std::string_view text) {
@@ -100,16 +105,17 @@ std::ptrdiff_t TWordAnalysis::Find(std::size_t word, std::size_t caseIndex, bool
 
 // The steps of the analysis from its templates on, with the rest of the phrase as a position in
 // the words: a word cut from an empty rest is the empty word, number 0.
-TWordTrial TWordAnalysis::Run(std::span<const std::size_t> words, std::size_t first, std::size_t count) {
+TWordTrial TWordAnalysis::Run(std::span<const std::size_t> words, std::size_t first, std::size_t count,
+                              std::size_t command) {
     TWordTrial trial;
     for (std::size_t t = first; t < first + count; ++t) {
-        const std::vector<TElement>& elements = command_.Templates[t].Elements;
+        const std::vector<TElement>& elements = commands_[command]->Templates[t].Elements;
         std::size_t pos = 0;
         auto cut = [&pos, words]() { return pos < words.size() ? words[pos++] : std::size_t{0}; };
         std::vector<std::size_t> objects;
         bool failed = false;
         for (std::size_t j = 0; j < elements.size() && !failed; ++j) {
-            const TElementKeys& keys = keys_[t][j];
+            const TElementKeys& keys = keys_[command][t][j];
             if (elements[j].Code == kConstantElement) {
                 failed = cut() != keys.Constant;
                 continue;

@@ -32,9 +32,12 @@ struct TWordTrial {
 
 class TWordAnalysis {
 public:
-    // Reads the command's templates and the dictionary, both of which must stay unchanged while
-    // the analysis is used.
-    TWordAnalysis(const TCommand& command, const TItemList& items);
+    // Reads the dictionary and the templates of the commands added, all of which must stay
+    // unchanged while the analysis is used.
+    explicit TWordAnalysis(const TItemList& items);
+    TWordAnalysis(const TCommand& command, const TItemList& items) : TWordAnalysis(items) { AddCommand(command); }
+    // The command's number in Run, counted from 0.
+    std::size_t AddCommand(const TCommand& command);
 
     // The number of a word, the same for the same text; the empty word is number 0.
     std::size_t Word(std::string_view text);
@@ -42,8 +45,9 @@ public:
 
     // The words after the verb of a phrase that begins with one of the command's verb forms and
     // that the analysis's formatting leaves as it is (single spaces between words that hold no
-    // capital letter), against the templates first to first + count - 1 in order.
-    [[nodiscard]] TWordTrial Run(std::span<const std::size_t> words, std::size_t first, std::size_t count);
+    // capital letter), against the templates first to first + count - 1 of a command in order.
+    [[nodiscard]] TWordTrial Run(std::span<const std::size_t> words, std::size_t first, std::size_t count,
+                                 std::size_t command = 0);
 
 private:
     struct TElementKeys {
@@ -62,11 +66,11 @@ private:
 
     [[nodiscard]] std::ptrdiff_t Find(std::size_t word, std::size_t caseIndex, bool prefix);
 
-    const TCommand& command_;
     const TItemList& items_;
-    std::vector<std::vector<TElementKeys>> keys_; // per template and element
-    std::deque<std::string> owned_;               // the words given to Word, kept where they are
-    std::vector<std::string_view> texts_;         // by number: into owned_ or the command's constants
+    std::vector<const TCommand*> commands_;
+    std::vector<std::vector<std::vector<TElementKeys>>> keys_; // per command, template and element
+    std::deque<std::string> owned_;                            // the words given to Word, kept where they are
+    std::vector<std::string_view> texts_;                      // by number: into owned_ or the command's constants
     std::unordered_map<std::string_view, std::size_t, TKeyedHash> numbers_;
     // Per word, per case, the prefix and main look-ups made so far; kNotLookedUp before.
     static constexpr std::ptrdiff_t kNotLookedUp = -2;

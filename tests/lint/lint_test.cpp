@@ -381,6 +381,7 @@ TEST(LintCodes, EachHasItsNameAndSeverity) {
         {TLintCode::UnreachableTemplate, "unreachable-template", TLintSeverity::Warning},
         {TLintCode::ShadowedForm, "shadowed-form", TLintSeverity::Warning},
         {TLintCode::PrefixCapturesMain, "prefix-captures-main", TLintSeverity::Warning},
+        {TLintCode::VerbInTwoCommands, "verb-in-two-commands", TLintSeverity::Warning},
     };
     for (const TCode& c : codes) {
         EXPECT_EQ(LintCodeName(c.Code), c.Name);
@@ -388,6 +389,46 @@ TEST(LintCodes, EachHasItsNameAndSeverity) {
     }
     EXPECT_EQ(LintSeverityName(TLintSeverity::Error), "error");
     EXPECT_EQ(LintSeverityName(TLintSeverity::Warning), "warning");
+}
+
+// A set: the verb forms of each command, then those shared with an earlier command (each named
+// once per command, against the first that holds it), the dictionary once, then each command's
+// templates; the command findings name their command.
+TEST(LintCommandSet, NamesSharedVerbFormsAndEachFindingsCommand) {
+    const TVocabulary v;
+    std::vector<TNamedCommand> set(3);
+    set[0] = {"взять", v.Command};
+    set[1] = {"схватить", v.Command};
+    set[1].Command.Verbs = {W("схватить"), W("Взять"), W("взять")};
+    set[2] = {"пусто", v.Command};
+    set[2].Command.Verbs = {W("Возьми")};
+    set[2].Command.Templates.push_back(MakeTemplate({Object("ВП")}));
+    std::vector<TItem> items = v.Items;
+    items.push_back(items[0]);
+    TItemList list;
+    list.Assign(items);
+    const auto findings = LintCommandSet(set, list);
+    std::vector<std::pair<TExpected, std::optional<std::size_t>>> seen;
+    seen.reserve(findings.size());
+    for (const auto& finding : findings) {
+        seen.emplace_back(Seen(finding), finding.Command);
+    }
+    using TSeen = std::pair<TExpected, std::optional<std::size_t>>;
+    EXPECT_EQ(seen, (std::vector<TSeen>{
+                        {{TLintCode::DuplicateVerb, 2, {}, {}, {}, {}, {}, "взять"}, 1},
+                        {{TLintCode::VerbInTwoCommands, 1, {}, {}, {}, {}, {}, "Взять"}, 1},
+                        {{TLintCode::VerbInTwoCommands, 0, {}, {}, {}, {}, {}, "Возьми"}, 2},
+                        {{TLintCode::ShadowedForm, {}, {}, {}, 2, 0, "ВП", "ключ"}, {}},
+                        {{TLintCode::ShadowedForm, {}, {}, {}, 2, 0, "ТП", "ключом"}, {}},
+                        {{TLintCode::UnreachableTemplate, {}, 2, {}, {}, {}, {}, {}}, 2},
+                    }));
+    ASSERT_EQ(findings.size(), 6U);
+    EXPECT_EQ(findings[1].OtherCommand, 0U);
+    EXPECT_EQ(findings[2].OtherCommand, 0U);
+    EXPECT_TRUE(
+        Cp1251ToUtf8(findings[2].Message).starts_with("Команда «пусто»: Глагол №0 «Возьми» есть и в команде «взять»"))
+        << Cp1251ToUtf8(findings[2].Message);
+    EXPECT_TRUE(Cp1251ToUtf8(findings[3].Message).starts_with("Объект №2")) << Cp1251ToUtf8(findings[3].Message);
 }
 
 // A long form or phrase is cut to its beginning and its length in the message; the finding's own
