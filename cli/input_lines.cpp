@@ -37,12 +37,16 @@ TInputLines::TResult TInputLines::Next(std::string& line) {
         const char* start = buffer_.data() + pos_;
         const auto* newline = static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
         const std::size_t length = newline != nullptr ? static_cast<std::size_t>(newline - start) : end_ - pos_;
-        if (!tooLong && line.size() + length > maxLength_) {
-            tooLong = true;
-            std::string().swap(line);
-        }
         if (!tooLong) {
-            line.append(start, length);
+            // The limit is on the line without its line end: bytes beyond it may only be the CRs
+            // before the LF, which are counted off instead of held.
+            const std::size_t kept = std::min(length, maxLength_ - line.size());
+            line.append(start, kept);
+            const std::string_view beyond(start + kept, length - kept);
+            if (beyond.find_first_not_of('\r') != std::string_view::npos) {
+                tooLong = true;
+                std::string().swap(line);
+            }
         }
         pos_ += length;
         if (newline != nullptr) {

@@ -20,7 +20,8 @@ public:
     TInputLines(std::istream& in, std::size_t maxLength, std::function<void()> beforeWaiting);
 
     // The next line without its line end (LF, and every CR before it or at the very end); a byte
-    // order mark at the very start is not part of the first line. TooLong leaves line empty.
+    // order mark at the very start is not part of the first line. TooLong, for a line longer than
+    // the limit without its line end, leaves line empty.
     TResult Next(std::string& line);
 
     // The line ends already read and not yet passed by Next: how many more lines are waiting at

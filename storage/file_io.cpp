@@ -104,6 +104,10 @@ TFileImage MapWholeFile(const std::string& path, std::size_t spareBytes, std::st
 std::string ForceExtension(const std::string& path, std::string_view ext) {
     const std::size_t dot = path.rfind('.');
     const std::size_t separator = path.find_last_of("/\\:");
+    const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
+    if (std::string_view(path).substr(nameStart) == "..") {
+        return path.substr(0, nameStart) + std::string(ext); // the parent folder, like ".", names no file
+    }
     const bool replace = dot != std::string::npos && (separator == std::string::npos || dot > separator);
     std::string result = replace ? path.substr(0, dot) : path;
     result += ext;

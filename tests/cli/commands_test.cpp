@@ -315,7 +315,8 @@ TEST_F(ImportTest, ReadsOnlyRegularFiles) {
 // An output name without a file name would make the forced extension the whole name (".dic").
 TEST_F(ImportTest, RefusesAnOutputThatNamesNoFile) {
     const std::string json = Write("d.json", R"({"objects": []})");
-    for (const std::string& output : {std::string(""), std::string("/"), PathOf(""), PathOf(".")}) {
+    for (const std::string& output :
+         {std::string(""), std::string("/"), PathOf(""), PathOf("."), PathOf(".."), std::string("..")}) {
         const TRun run = RunArgs({"import", "--dictionary", json, "-o", output});
         EXPECT_EQ(run.Status, kExitFailure) << output;
         EXPECT_EQ(run.Err,
@@ -323,6 +324,7 @@ TEST_F(ImportTest, RefusesAnOutputThatNamesNoFile) {
     }
     EXPECT_FALSE(std::filesystem::exists(PathOf(".dic")));
     EXPECT_FALSE(std::filesystem::exists(".dic"));
+    EXPECT_FALSE(std::filesystem::exists(PathOf("..dic")));
 }
 
 } // namespace

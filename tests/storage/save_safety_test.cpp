@@ -244,7 +244,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, EmptyFileName,
                          testing::Values(TEmptyNameCase{"", ".dic"}, TEmptyNameCase{"/", "/.dic"},
                                          TEmptyNameCase{"work/", "work/.dic"}, TEmptyNameCase{".", ".dic"},
                                          TEmptyNameCase{"work/.", "work/.dic"},
-                                         TEmptyNameCase{"work/.old", "work/.dic"}));
+                                         TEmptyNameCase{"work/.old", "work/.dic"}, TEmptyNameCase{"..", ".dic"},
+                                         TEmptyNameCase{"work/..", "work/.dic"}));
 
 TEST(EmptyFileName, ANameBeforeTheExtensionIsKept) {
     EXPECT_EQ(SavePath("work/x", ".dic"), "work/x.dic");
