@@ -48,7 +48,7 @@ QString GenderShort(TGender gender) {
     case TGender::Neuter:
         return QStringLiteral("ср. р.");
     case TGender::Plural:
-        return QStringLiteral("только мн. ч.");
+        return QStringLiteral("мн. ч.");
     }
     return {};
 }
@@ -96,7 +96,7 @@ void TfrmDeclension::BuildControls() {
     cmbGender = new QComboBox(this);
     cmbGender->setObjectName(QStringLiteral("cmbGender"));
     cmbGender->addItems({QStringLiteral("мужской"), QStringLiteral("женский"), QStringLiteral("средний"),
-                         QStringLiteral("только множественное число")});
+                         QStringLiteral("множественное число")});
     chbAnimate = new QCheckBox(QStringLiteral("одушевлённый (ВП как РП: вижу кота)"), this);
     chbAnimate->setObjectName(QStringLiteral("chbAnimate"));
     lstReadings = new QListWidget(this);
@@ -116,6 +116,15 @@ void TfrmDeclension::BuildControls() {
     QPalette warning = sttNote->palette(); // a guess and a refusal are to be seen at once
     warning.setColor(QPalette::WindowText, QColor(0xa0, 0x10, 0x10));
     sttNote->setPalette(warning);
+
+    btnNominative = new QPushButton(this);
+    btnNominative->setObjectName(QStringLiteral("btnNominative"));
+    btnNominative->setToolTip(QStringLiteral("Склоняет предмет, названный в именительном падеже"));
+    QSizePolicy keepsItsPlace = btnNominative->sizePolicy(); // the dialog's size is fixed
+    keepsItsPlace.setRetainSizeWhenHidden(true);
+    btnNominative->setSizePolicy(keepsItsPlace);
+    btnNominative->hide();
+    connect(btnNominative, &QPushButton::clicked, this, &TfrmDeclension::btnNominativeClick);
 
     auto* buttons = new QDialogButtonBox(this);
     btnOk = buttons->addButton(QStringLiteral("Принять"), QDialogButtonBox::AcceptRole);
@@ -142,6 +151,7 @@ void TfrmDeclension::BuildControls() {
     layout->addWidget(lstReadings);
     layout->addWidget(sttForms);
     layout->addWidget(sttNote);
+    layout->addWidget(btnNominative, 0, Qt::AlignLeft);
     layout->addWidget(buttons);
 
     connect(edtText, &QLineEdit::textEdited, this, &TfrmDeclension::edtTextChange);
@@ -152,7 +162,7 @@ void TfrmDeclension::BuildControls() {
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     btnOk->setDefault(true);
 
-    SetTabOrderChain({edtText, cmbGender, chbAnimate, lstReadings, btnOk, btnCancel});
+    SetTabOrderChain({edtText, cmbGender, chbAnimate, lstReadings, btnNominative, btnOk, btnCancel});
 }
 
 void TfrmDeclension::Start(const QString& text) {
@@ -194,8 +204,16 @@ void TfrmDeclension::chbAnimateClick(bool checked) {
     FindReadings();
 }
 
+void TfrmDeclension::btnNominativeClick() {
+    edtText->setText(ToQString(nominative_));
+    edtText->setFocus();
+    edtTextChange();
+}
+
 void TfrmDeclension::FindReadings() {
     readings_.clear();
+    nominative_.clear();
+    btnNominative->hide();
     TFormsResult result;
     try {
         result = morphology::FormsFromNominative(ToCp1251(edtText->text()), options_);
@@ -205,6 +223,11 @@ void TfrmDeclension::FindReadings() {
     }
     if (result.Refusal) {
         ShowRefusal(RefusalText(result, edtText->text().split(QLatin1Char(' '), Qt::SkipEmptyParts)));
+        if (*result.Refusal == TFormsRefusal::NotNominative) { // the nominative, to take or leave
+            nominative_ = result.Nominative;
+            btnNominative->setText(QStringLiteral("Склонять «%1»").arg(ToQString(nominative_)));
+            btnNominative->show();
+        }
         return;
     }
     for (const auto& candidate : result.Candidates) {

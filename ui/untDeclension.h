@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QCheckBox;
@@ -49,6 +50,8 @@ private:
     void cmbGenderChange(int index);
     void chbAnimateClick(bool checked);
     void lstReadingsChange(int row);
+    // Takes the nominative offered for a form that is not one (книгу: книга).
+    void btnNominativeClick();
     // Finds the readings of the text with the gender and animacy given so far and lists them.
     void FindReadings();
     void ShowRefusal(const QString& why);
@@ -59,11 +62,13 @@ private:
     QListWidget* lstReadings = nullptr;
     QLabel* sttForms = nullptr;
     QLabel* sttNote = nullptr;
+    QPushButton* btnNominative = nullptr; // shown with the nominative of a form typed in another case
     QPushButton* btnOk = nullptr;
     QPushButton* btnCancel = nullptr;
 
     morphology::TFormsOptions options_;
     std::vector<TReading> readings_;
+    std::string nominative_; // of the text typed, when it is another form of a word
 };
 
 } // namespace veltron

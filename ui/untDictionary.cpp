@@ -1,6 +1,7 @@
 #include "ui/untDictionary.h"
 
 #include "core/codepage.h"
+#include "morphology/verb_forms.h"
 #include "storage/dictionary_file.h"
 #include "ui/focused_button.h"
 #include "ui/group_box_style.h"
@@ -10,6 +11,7 @@
 #include "ui/text_widgets.h"
 #include "ui/uniform_list_view.h"
 #include "ui/untItem.h"
+#include "ui/untVerbForms.h"
 #include "ui/window_helpers.h"
 
 #include <QFileDialog>
@@ -322,11 +324,55 @@ void TfrmDictionary::Button5Click() {
         return;
     }
     LowerCaseInPlace(*verb);
-    model_.Command.Verbs.push_back(*verb);
-    unsaved_.TemplatesChanged();
-    lstVerbs->addItem(ToQString(*verb));
-    SelectVerbRow(model_.Command.Verbs.size() - 1);
+    AppendVerb(*verb);
     SetVerbButtonsEnabled(true);
+    OfferVerbForms(*verb);
+}
+
+void TfrmDictionary::AppendVerb(const std::string& verb) {
+    model_.Command.Verbs.push_back(verb);
+    unsaved_.TemplatesChanged();
+    lstVerbs->addItem(ToQString(verb));
+    SelectVerbRow(model_.Command.Verbs.size() - 1);
+}
+
+// An infinitive the dictionary knows brings its other forms: the first verb's ticked, those of
+// another verb of the same spelling (разрезать: разрезай) not; forms already listed are not offered.
+void TfrmDictionary::OfferVerbForms(const std::string& infinitive) {
+    if (infinitive.find_first_of(" \t") != std::string::npos) {
+        return; // not one word
+    }
+    morphology::TVerbResult result;
+    try {
+        result = morphology::VerbForms(infinitive);
+    } catch (const std::exception&) { // the built-in table cannot be read: nothing to offer
+        return;
+    }
+    if (result.Refusal || result.Verbs.front().Guessed) {
+        return;
+    }
+    const auto& verbs = model_.Command.Verbs;
+    std::vector<std::pair<std::string, bool>> offered;
+    for (std::size_t v = 0; v < result.Verbs.size(); ++v) {
+        for (const std::string& form : result.Verbs[v].Forms()) {
+            const bool listed =
+                std::find(verbs.begin(), verbs.end(), form) != verbs.end() ||
+                std::any_of(offered.begin(), offered.end(), [&form](const auto& known) { return known.first == form; });
+            if (!listed) {
+                offered.emplace_back(form, v == 0);
+            }
+        }
+    }
+    if (offered.empty()) {
+        return;
+    }
+    TfrmVerbForms dialog(infinitive, offered, this);
+    if (!prompts_.ShowModal(dialog)) {
+        return;
+    }
+    for (const std::string& form : dialog.Chosen()) {
+        AppendVerb(form);
+    }
 }
 
 void TfrmDictionary::EditVerb(std::size_t row) {

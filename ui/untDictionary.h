@@ -78,6 +78,9 @@ private:
     void EditItem(std::size_t row);
     // The verb prompt, trimmed of spaces; empty when cancelled or refused ("Неверный формат").
     std::optional<std::string> AskVerb(const std::string& initial);
+    // A new verb form into Command.Verbs and lstVerbs, selected.
+    void AppendVerb(const std::string& verb);
+    void OfferVerbForms(const std::string& infinitive);
     void EditVerb(std::size_t row);
 
     QGroupBox* GroupBox1 = nullptr; // "Предметы"

@@ -1,5 +1,6 @@
 // The dictionary window: its two lists mirror ItemList and Command.Verbs row for row; the object
 // and verb commands, the file commands and the fixed rules for its buttons.
+#include "morphology/verb_forms.h"
 #include "storage/dictionary_file.h"
 #include "storage/storage_error.h"
 #include "storage/template_file.h"
@@ -135,9 +136,26 @@ class TDictionaryWindowTest final : public QObject {
         Click(*window_, "Button1");
     }
 
+    // Whether adding this text offers the forms of an infinitive (declined by AddVerb).
+    static bool OffersForms(const QString& typed) {
+        const std::string verb = ToCp1251(typed.trimmed().toLower());
+        const morphology::TVerbResult result = morphology::VerbForms(verb);
+        return !typed.contains(QLatin1Char('\t')) && !result.Refusal && !result.Verbs.front().Guessed;
+    }
+
     void AddVerb(const QString& text) {
         prompts_.ExpectText(text);
+        if (OffersForms(text)) {
+            prompts_.ExpectModal(false);
+        }
         Click(*window_, "Button5");
+    }
+
+    // The last one-line prompt shown.
+    const TScriptedPrompts::TShown& LastTextPrompt() const {
+        const auto& shown = prompts_.Shown();
+        return *std::find_if(shown.rbegin(), shown.rend(),
+                             [](const auto& s) { return s.Kind == TScriptedPrompts::TKind::AskText; });
     }
 
     void LoadVerbsFromTemplateFile(const std::vector<std::string>& verbs) {
@@ -559,6 +577,8 @@ private slots:
         prompts_.ExpectText(typed);
         if (stored.isEmpty()) {
             prompts_.ExpectError();
+        } else if (OffersForms(typed)) {
+            prompts_.ExpectModal(false);
         }
         Click(*window_, "Button5");
         const TScriptedPrompts::TShown& prompt = prompts_.Shown()[1];
@@ -595,8 +615,8 @@ private slots:
             prompts_.ExpectError();
         }
         Click(*window_, "btnEditVerb");
-        QCOMPARE(prompts_.Shown()[3].Initial, QStringLiteral("взять"));
-        QCOMPARE(prompts_.Shown()[3].Title, QStringLiteral("Форма глагола"));
+        QCOMPARE(LastTextPrompt().Initial, QStringLiteral("взять"));
+        QCOMPARE(LastTextPrompt().Title, QStringLiteral("Форма глагола"));
         QCOMPARE(model_->Command.Verbs, (std::vector<std::string>{B("идти"), ToCp1251(stored), B("нести")}));
         QCOMPARE(SelectedRow(*Control<QListWidget>(*window_, "lstVerbs")), 1);
         VerifyMirrors();
@@ -626,6 +646,59 @@ private slots:
         QCOMPARE(model_->Command.Verbs, (std::vector<std::string>{B("открой"), B("отопри")}));
         QCOMPARE(ButtonStates(), QStringLiteral("-----"));
         VerifyMirrors();
+    }
+
+    // An infinitive the dictionary knows brings its other forms, each ticked; those the author
+    // unticks, and those already listed, are not added.
+    void addingAnInfinitiveOffersItsForms() {
+        AddVerb(QStringLiteral("возьми"));
+        prompts_.ExpectText(QStringLiteral("Взять"));
+        prompts_.ExpectModal(true, [](QDialog& offer) {
+            QCOMPARE(offer.objectName(), QStringLiteral("frmVerbForms"));
+            auto* forms = Control<QListWidget>(offer, "lstForms");
+            QCOMPARE(Rows(*forms),
+                     (QStringList{QStringLiteral("возьмите"), QStringLiteral("возьму"), QStringLiteral("возьмём")}));
+            for (int row = 0; row < forms->count(); ++row) {
+                QCOMPARE(forms->item(row)->checkState(), Qt::Checked);
+            }
+            forms->item(1)->setCheckState(Qt::Unchecked);
+        });
+        Click(*window_, "Button5");
+        QCOMPARE(model_->Command.Verbs,
+                 (std::vector<std::string>{B("возьми"), B("взять"), B("возьмите"), B("возьмём")}));
+        QCOMPARE(SelectedRow(*Control<QListWidget>(*window_, "lstVerbs")), 3);
+        QVERIFY(unsaved_->TemplatesUnsaved());
+        VerifyMirrors();
+    }
+
+    void anOfferDeclinedAddsTheInfinitiveAlone() {
+        prompts_.ExpectText(QStringLiteral("одеться"));
+        prompts_.ExpectModal(false);
+        Click(*window_, "Button5");
+        QCOMPARE(model_->Command.Verbs, std::vector<std::string>{B("одеться")});
+        // A form that is no infinitive, and a word the dictionary lacks, bring no offer.
+        prompts_.ExpectText(QStringLiteral("оденься"));
+        Click(*window_, "Button5");
+        prompts_.ExpectText(QStringLiteral("прошмыгнуться"));
+        Click(*window_, "Button5");
+        QCOMPARE(model_->Command.Verbs.size(), std::size_t{3});
+        VerifyMirrors();
+    }
+
+    // A spelling of two verbs: the other verb's forms are offered unticked.
+    void anOfferOfTwoVerbsTicksTheFirstOnly() {
+        prompts_.ExpectText(QStringLiteral("разрезать"));
+        prompts_.ExpectModal(true, [](QDialog& offer) {
+            auto* forms = Control<QListWidget>(offer, "lstForms");
+            QCOMPARE(forms->item(0)->text(), QStringLiteral("разрежь"));
+            QCOMPARE(forms->item(0)->checkState(), Qt::Checked);
+            const auto other = forms->findItems(QStringLiteral("разрезай"), Qt::MatchExactly);
+            QCOMPARE(other.size(), 1);
+            QCOMPARE(other[0]->checkState(), Qt::Unchecked);
+        });
+        Click(*window_, "Button5");
+        QCOMPARE(model_->Command.Verbs,
+                 (std::vector<std::string>{B("разрезать"), B("разрежь"), B("разрежьте"), B("разрежу"), B("разрежем")}));
     }
 
     void informationButton() {

@@ -545,6 +545,59 @@ private slots:
         QCOMPARE(Slots(currentItem_).mid(7), (QStringList{"шмоталк", "а", "и", "е", "у", "ой", "е"}));
     }
 
+    // Unticking «одушевлённый» on a word the dictionary has only as animate changes the
+    // accusative alone; a gender it lacks changes only the gender.
+    void declensionChangesOnlyWhatTheAuthorChanges() {
+        Show();
+        Decline(QStringLiteral("пёс"), true, [](QDialog& prompt) {
+            QTest::mouseClick(Control<QCheckBox>(prompt, "chbAnimate"), Qt::LeftButton);
+            QVERIFY(!Control<QCheckBox>(prompt, "chbAnimate")->isChecked());
+            QVERIFY(Readings(prompt).first().contains(QStringLiteral("ВП пёс")));
+            QVERIFY(Control<QLabel>(prompt, "sttNote")->text().isEmpty()); // not a guess
+        });
+        QCOMPARE(Slots(currentItem_).mid(7), (QStringList{"п", "ёс", "са", "су", "ёс", "сом", "се"}));
+
+        Decline(QStringLiteral("дверь"), true, [](QDialog& prompt) {
+            auto* gender = Control<QComboBox>(prompt, "cmbGender");
+            gender->setCurrentIndex(0);
+            emit gender->activated(0); // masculine, as the author chooses it
+            QVERIFY(Readings(prompt).first().startsWith(QStringLiteral("м. р.")));
+        });
+        QCOMPARE(Slots(currentItem_).mid(7), (QStringList{"двер", "ь", "и", "и", "ь", "ью", "и"}));
+    }
+
+    // Every reading says its gender, animacy, number and second locative.
+    void declensionLabelsEveryReading() {
+        Show();
+        Decline(QStringLiteral("рот"), false, [](QDialog& prompt) {
+            const QStringList rows = Readings(prompt);
+            QCOMPARE(rows.size(), 3);
+            QVERIFY2(rows[0].startsWith(QStringLiteral("м. р., неодуш.:")), qPrintable(rows[0]));
+            QVERIFY2(rows[1].startsWith(QStringLiteral("м. р., неодуш., ПП местный:")), qPrintable(rows[1]));
+            QVERIFY2(rows[2].startsWith(QStringLiteral("м. р., одуш.:")), qPrintable(rows[2]));
+        });
+        Decline(QStringLiteral("пчёлы"), false, [](QDialog& prompt) {
+            QVERIFY2(Readings(prompt).first().startsWith(QStringLiteral("мн. ч., одуш.:")),
+                     qPrintable(Readings(prompt).first()));
+        });
+    }
+
+    // A form in another case is answered with its nominative, which the author may take.
+    void declensionOffersTheNominativeOfAnotherForm() {
+        Show();
+        Decline(QStringLiteral("книгу"), true, [](QDialog& prompt) {
+            auto* take = Control<QPushButton>(prompt, "btnNominative");
+            QVERIFY(take->isVisible());
+            QCOMPARE(take->text(), QStringLiteral("Склонять «книга»"));
+            QVERIFY(!Control<QPushButton>(prompt, "btnOk")->isEnabled());
+            QTest::mouseClick(take, Qt::LeftButton);
+            QCOMPARE(Control<QLineEdit>(prompt, "edtText")->text(), QStringLiteral("книга"));
+            QVERIFY(!take->isVisible());
+            QVERIFY(Control<QPushButton>(prompt, "btnOk")->isEnabled());
+        });
+        QCOMPARE(Slots(currentItem_).mid(7), (QStringList{"книг", "а", "и", "е", "у", "ой", "е"}));
+    }
+
     void declensionRefusesWhatIsNotAnObject() {
         Show();
         for (const QString& text : {QStringLiteral("старое дверь"), QStringLiteral("стол2"), QString()}) {

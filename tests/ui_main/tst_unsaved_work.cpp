@@ -33,6 +33,7 @@ void AddTemplate(TMainFixture& f, const QTemporaryDir& /*dir*/) {
 void AddVerb(TMainFixture& f, const QTemporaryDir& /*dir*/) {
     InDictionary(f, [&f](QDialog& dictionary) {
         f.prompts.ExpectText(U("взять"));
+        f.prompts.ExpectModal(false); // the offer of its other forms, declined
         Click(dictionary, "Button5");
     });
 }
