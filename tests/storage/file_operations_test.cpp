@@ -9,7 +9,11 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace veltron {
 namespace {
@@ -117,19 +121,39 @@ TEST_F(FileOperations, MissingFileCannotBeOpenedAndNothingChanges) {
     EXPECT_EQ(items.size(), 2U);
 }
 
-TEST_F(FileOperations, FolderOrPipeCannotBeOpened) {
+TEST_F(FileOperations, FolderCannotBeOpened) {
     TCommand command;
-    const test::TCaught folderError = Caught([&] { LoadTemplateFile(command, folder.Path().string()); });
-    EXPECT_EQ(folderError.FirstLine(), "Cannot open file " + folder.Path().string());
-    EXPECT_EQ(folderError.Kind, Kind::CannotOpen);
-    EXPECT_EQ(folderError.Reason, Reason::IsAFolder);
-    // Opening a named pipe must neither wait for a writer nor read forever.
+    const std::string path = test::Utf8(folder.Path());
+    const test::TCaught error = Caught([&] { LoadTemplateFile(command, path); });
+    EXPECT_EQ(error.FirstLine(), "Cannot open file " + path);
+    EXPECT_EQ(error.Kind, Kind::CannotOpen);
+    EXPECT_EQ(error.Reason, Reason::IsAFolder);
+}
+
+// What opens as something other than a file on a disk: a named pipe or a device on POSIX, a device
+// name in any folder on Windows.
+std::vector<std::string> NoRegularFiles(const test::TScratchFolder& folder) {
+#ifdef _WIN32
+    return {"NUL", folder.File("con.dic"), folder.File("COM1"), "\\\\.\\NUL"};
+#else
     const std::string pipe = folder.File("pipe.dic");
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    TItemList items;
-    const test::TCaught pipeError = Caught([&] { LoadDictionaryFile(items, pipe); });
-    EXPECT_EQ(pipeError.FirstLine(), "Cannot open file " + pipe);
-    EXPECT_EQ(pipeError.Reason, Reason::NotARegularFile);
+    if (::mkfifo(pipe.c_str(), 0600) != 0) {
+        ADD_FAILURE() << "cannot make a named pipe";
+    }
+    return {pipe, "/dev/null"};
+#endif
+}
+
+// Opening a named pipe or a device must neither wait for a writer nor read forever.
+TEST_F(FileOperations, NoRegularFileIsOpened) {
+    for (const std::string& path : NoRegularFiles(folder)) {
+        TItemList items = SomeItems(1);
+        const test::TCaught error = Caught([&] { LoadDictionaryFile(items, path); });
+        EXPECT_EQ(error.FirstLine(), "Cannot open file " + path);
+        EXPECT_EQ(error.Kind, Kind::CannotOpen) << path;
+        EXPECT_EQ(error.Reason, Reason::NotARegularFile) << path;
+        EXPECT_EQ(items.size(), 1U);
+    }
 }
 
 TEST_F(FileOperations, FileInAMissingFolderCannotBeCreated) {
@@ -187,6 +211,34 @@ TEST_F(FileOperations, RefusedSaveTouchesNoFile) {
     EXPECT_EQ(folder.Names(), std::set<std::string>{"full.tem"});
 }
 
+// Names in Cyrillic, in UTF-8 as the file operations take them, on every system.
+TEST_F(FileOperations, CyrillicNamesSaveAndLoad) {
+    std::filesystem::create_directory(test::FromUtf8(folder.File("папка")));
+    const std::string path = folder.File("папка/словарь");
+    SaveDictionaryFile(SomeItems(2), path + ".txt");
+    TItemList loaded;
+    LoadDictionaryFile(loaded, path + ".dic");
+    EXPECT_EQ(loaded.ToVector(), SomeItems(2).ToVector());
+    SaveTemplateFile(SomeCommand(), path);
+    TCommand command;
+    LoadTemplateFile(command, path + ".tem");
+    EXPECT_EQ(command.Verbs, SomeCommand().Verbs);
+}
+
+// The path in a message is the path as it was given, separators and all.
+TEST_F(FileOperations, MessagesShowThePathAsGiven) {
+#ifdef _WIN32
+    const std::string given = test::Utf8(folder.Path()) + "\\нет/\\список";
+#else
+    const std::string given = test::Utf8(folder.Path()) + "//нет/./список";
+#endif
+    EXPECT_EQ(Caught([&] { SaveTemplateFile(SomeCommand(), given); }).FirstLine(),
+              "Cannot create file " + given + ".tem");
+    TCommand command;
+    EXPECT_EQ(Caught([&] { LoadTemplateFile(command, given); }).FirstLine(), "Cannot open file " + given);
+}
+
+#ifndef _WIN32
 TEST_F(FileOperations, SaveKeepsThePermissionsOfTheFileItReplaces) {
     const std::string path = folder.File("shared.dic");
     WriteBytes(path, "old");
@@ -207,6 +259,56 @@ TEST_F(FileOperations, SaveThroughASymbolicLinkReplacesTheFileItPointsTo) {
     EXPECT_EQ(ReadBytes(folder.File("real/list.tem")),
               SerializeTemplateFile(SomeCommand().Verbs, SomeCommand().Templates));
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"link.tem", "real"}));
+}
+#endif
+
+// ---- Paths that leave no file name -------------------------------------------------------------------
+
+struct TEmptyNameCase {
+    const char* Path;
+    const char* Forced;
+};
+
+class EmptyFileName : public testing::TestWithParam<TEmptyNameCase> {};
+
+TEST_P(EmptyFileName, IsRefusedBeforeTheExtensionMakesAHiddenFile) {
+    const test::TCaught error = Caught([] { SavePath(GetParam().Path, ".dic"); });
+    EXPECT_EQ(error.Text, std::string("Cannot create file ") + GetParam().Forced + "\nThe file name is empty");
+    EXPECT_EQ(error.Kind, Kind::CannotCreate);
+    EXPECT_EQ(error.Reason, Reason::NameInvalid);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EmptyFileName,
+                         testing::Values(TEmptyNameCase{"", ".dic"}, TEmptyNameCase{"/", "/.dic"},
+                                         TEmptyNameCase{"work/", "work/.dic"}, TEmptyNameCase{".", ".dic"},
+                                         TEmptyNameCase{"work/.", "work/.dic"},
+                                         TEmptyNameCase{"work/.old", "work/.dic"}, TEmptyNameCase{"..", ".dic"},
+                                         TEmptyNameCase{"work/..", "work/.dic"}));
+
+#ifdef _WIN32
+// Where "\\" and a drive's ":" end a folder too.
+INSTANTIATE_TEST_SUITE_P(WindowsSeparators, EmptyFileName,
+                         testing::Values(TEmptyNameCase{"work\\", "work\\.dic"}, TEmptyNameCase{"C:", "C:.dic"},
+                                         TEmptyNameCase{"C:\\", "C:\\.dic"},
+                                         TEmptyNameCase{"\\\\server\\share\\.old", "\\\\server\\share\\.dic"}));
+#endif
+
+TEST(EmptyFileName, ANameBeforeTheExtensionIsKept) {
+    EXPECT_EQ(SavePath("work/x", ".dic"), "work/x.dic");
+    EXPECT_EQ(SavePath("work/.x.old", ".tem"), "work/.x.tem");
+    EXPECT_EQ(SavePath("C:\\work.old\\notes", ".tem"), "C:\\work.old\\notes.tem");
+}
+
+TEST(EmptyFileName, BothSavesRefuseItAndWriteNothing) {
+    const test::TScratchFolder folder;
+    const std::string path = test::Utf8(folder.Path()) + "/";
+    EXPECT_EQ(Caught([&] { SaveDictionaryFile(SomeItems(1), path); }).Text,
+              "Cannot create file " + path + ".dic\nThe file name is empty");
+    TCommand command;
+    command.Verbs = {"take"};
+    EXPECT_EQ(Caught([&] { SaveTemplateFile(command, path); }).Text,
+              "Cannot create file " + path + ".tem\nThe file name is empty");
+    EXPECT_TRUE(folder.Names().empty());
 }
 
 // Passes the first bytes on to the real file and then fails, like a disk that fills up; or fails

@@ -1,6 +1,6 @@
-// Saves that cannot be turned against their user: planted links, targets that are no regular file,
-// names without a file name, the temporary file's mode while it is written, a save ended by a
-// signal, and the owner and group of the replaced file.
+// Saves that cannot be turned against their user, on POSIX: planted links, targets that are no
+// regular file, the temporary file's mode while it is written, a save ended by a signal or beyond
+// the file size limit, and the owner and group of the replaced file.
 #include "storage/dictionary_file.h"
 #include "storage/file_io.h"
 #include "storage/internal/save_seams.h"
@@ -14,6 +14,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -224,46 +225,6 @@ TEST(SaveThroughLinks, AChainOfLinksReplacesTheFileAtItsEnd) {
     EXPECT_EQ(Entries(folder.Path() / "a/b"), (std::map<std::string, mode_t>{{"real.dic", S_IFREG}}));
 }
 
-// ---- Paths that leave no file name -------------------------------------------------------------------
-
-struct TEmptyNameCase {
-    const char* Path;
-    const char* Forced;
-};
-
-class EmptyFileName : public testing::TestWithParam<TEmptyNameCase> {};
-
-TEST_P(EmptyFileName, IsRefusedBeforeTheExtensionMakesAHiddenFile) {
-    const test::TCaught error = Caught([] { SavePath(GetParam().Path, ".dic"); });
-    EXPECT_EQ(error.Text, std::string("Cannot create file ") + GetParam().Forced + "\nThe file name is empty");
-    EXPECT_EQ(error.Kind, TStorageErrorKind::CannotCreate);
-    EXPECT_EQ(error.Reason, TErrorReason::NameInvalid);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, EmptyFileName,
-                         testing::Values(TEmptyNameCase{"", ".dic"}, TEmptyNameCase{"/", "/.dic"},
-                                         TEmptyNameCase{"work/", "work/.dic"}, TEmptyNameCase{".", ".dic"},
-                                         TEmptyNameCase{"work/.", "work/.dic"},
-                                         TEmptyNameCase{"work/.old", "work/.dic"}, TEmptyNameCase{"..", ".dic"},
-                                         TEmptyNameCase{"work/..", "work/.dic"}));
-
-TEST(EmptyFileName, ANameBeforeTheExtensionIsKept) {
-    EXPECT_EQ(SavePath("work/x", ".dic"), "work/x.dic");
-    EXPECT_EQ(SavePath("work/.x.old", ".tem"), "work/.x.tem");
-}
-
-TEST(EmptyFileName, BothSavesRefuseItAndWriteNothing) {
-    const test::TScratchFolder folder;
-    const std::string path = folder.Path().string() + "/";
-    EXPECT_EQ(Caught([&] { SaveDictionaryFile(SomeItems(1), path); }).Text,
-              "Cannot create file " + path + ".dic\nThe file name is empty");
-    TCommand command;
-    command.Verbs = {"take"};
-    EXPECT_EQ(Caught([&] { SaveTemplateFile(command, path); }).Text,
-              "Cannot create file " + path + ".tem\nThe file name is empty");
-    EXPECT_TRUE(folder.Names().empty());
-}
-
 // ---- The temporary file's mode while it is written ---------------------------------------------------
 
 // Records the mode of the save's temporary file whenever bytes go to it.
@@ -411,6 +372,9 @@ volatile std::sig_atomic_t ownHandlerRan = 0; // NOLINT(cppcoreguidelines-avoid-
 
 // The child's part: the save, paused in the middle by the sink. Never returns.
 [[noreturn]] void SaveInChild(const TSignalCase& c, const std::string& path, int tellFd, int waitFd) {
+    // SIGQUIT, SIGABRT and SIGXCPU dump core by default; the test needs no core file.
+    const struct rlimit noCore {};
+    ::setrlimit(RLIMIT_CORE, &noCore);
     if (c.Before == TDisposition::Ignored) {
         std::signal(c.Signal, SIG_IGN);
     } else if (c.Before == TDisposition::OwnHandler) {
@@ -485,14 +449,53 @@ TEST_P(InterruptedSave, RemovesTheTemporaryFileAndEndsAsTheSignalAsks) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, InterruptedSave,
-                         testing::Values(TSignalCase{"Sigint", SIGINT, TDisposition::Default},
-                                         TSignalCase{"Sigterm", SIGTERM, TDisposition::Default},
-                                         TSignalCase{"Sighup", SIGHUP, TDisposition::Default},
-                                         TSignalCase{"SighupIgnoredAsUnderNohup", SIGHUP, TDisposition::Ignored},
-                                         TSignalCase{"SigintWithTheProgramsOwnHandler", SIGINT,
-                                                     TDisposition::OwnHandler}),
-                         [](const testing::TestParamInfo<TSignalCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InterruptedSave,
+    testing::Values(
+        TSignalCase{"Sigint", SIGINT, TDisposition::Default}, TSignalCase{"Sigterm", SIGTERM, TDisposition::Default},
+        TSignalCase{"Sighup", SIGHUP, TDisposition::Default}, TSignalCase{"Sigquit", SIGQUIT, TDisposition::Default},
+        TSignalCase{"Sigpipe", SIGPIPE, TDisposition::Default}, TSignalCase{"Sigalrm", SIGALRM, TDisposition::Default},
+        TSignalCase{"Sigusr1", SIGUSR1, TDisposition::Default}, TSignalCase{"Sigusr2", SIGUSR2, TDisposition::Default},
+        TSignalCase{"Sigxcpu", SIGXCPU, TDisposition::Default},
+        TSignalCase{"Sigvtalrm", SIGVTALRM, TDisposition::Default},
+        TSignalCase{"Sigprof", SIGPROF, TDisposition::Default}, TSignalCase{"Sigabrt", SIGABRT, TDisposition::Default},
+        TSignalCase{"ARealTimeSignal", SIGRTMIN + 3, TDisposition::Default},
+        TSignalCase{"SighupIgnoredAsUnderNohup", SIGHUP, TDisposition::Ignored},
+        TSignalCase{"SigintWithTheProgramsOwnHandler", SIGINT, TDisposition::OwnHandler},
+        TSignalCase{"Sigusr1WithTheProgramsOwnHandler", SIGUSR1, TDisposition::OwnHandler}),
+    [](const testing::TestParamInfo<TSignalCase>& info) { return std::string(info.param.Name); });
+
+// ---- A save beyond the file size limit (ulimit -f) ------------------------------------------------------
+
+// Without its signal ignored, SIGXFSZ would end the process without a word in the middle of the
+// write; the save reports the failure instead, removes its temporary file and keeps the old file.
+TEST(FileSizeLimit, ASaveBeyondItIsReportedAndLeavesTheOldFile) {
+    const test::TScratchFolder folder;
+    const std::string path = folder.File("big.dic");
+    WriteBytes(path, "old");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        struct rlimit limit {};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 64 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const test::TCaught error = Caught([&] { SaveDictionaryFile(BigEditedList(), path); });
+        struct sigaction after {};
+        ::sigaction(SIGXFSZ, nullptr, &after);
+        const bool restored = after.sa_handler == SIG_DFL; // NOLINT(cppcoreguidelines-pro-type-union-access)
+        const bool reported = error.FirstLine() == "Stream write error" &&
+                              error.Kind == TStorageErrorKind::CannotWrite &&
+                              error.Reason == TErrorReason::FileTooLarge;
+        ::_exit(reported && restored ? kRefusedExit : kOtherExit);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), kRefusedExit);
+    EXPECT_EQ(ReadBytes(path), "old");
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"big.dic"});
+}
 
 // The program's own dispositions are back once a save is over.
 TEST(InterruptedSave, TheDispositionsAreRestoredAfterASave) {

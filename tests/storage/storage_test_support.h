@@ -1,5 +1,5 @@
 // Helpers for the storage tests: byte strings from hex, a scratch folder on disk, and a base for
-// the sinks that stand between a save and its file.
+// the sinks that stand between a save and its file. The same on every system.
 #pragma once
 
 #include "storage/file_io.h"
@@ -10,12 +10,12 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <unistd.h>
 #include <utility>
 
 namespace veltron::test {
@@ -42,13 +42,23 @@ inline std::string Hex(std::string_view hex) {
     return bytes;
 }
 
-inline std::string ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
+// Paths as the file operations take them, in UTF-8, whatever the system's own narrow encoding.
+inline std::filesystem::path FromUtf8(std::string_view utf8) {
+    return {std::u8string(utf8.begin(), utf8.end())};
+}
+
+inline std::string Utf8(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+inline std::string ReadBytes(const std::string& path) {
+    std::ifstream in(FromUtf8(path), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-inline void WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+inline void WriteBytes(const std::string& path, std::string_view bytes) {
+    std::ofstream out(FromUtf8(path), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
@@ -75,11 +85,18 @@ template <typename Operation> TCaught Caught(Operation operation) {
 class TScratchFolder {
 public:
     TScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "veltron-storage-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
+        std::random_device entropy;
+        std::mt19937_64 random(entropy());
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const std::filesystem::path candidate =
+                std::filesystem::temp_directory_path() / ("veltron-storage-" + std::to_string(random()));
+            if (std::filesystem::create_directory(candidate)) {
+                path_ = candidate;
+            }
+        }
+        if (path_.empty()) {
             throw std::runtime_error("cannot make a scratch folder");
         }
-        path_ = pattern;
     }
     TScratchFolder(const TScratchFolder&) = delete;
     TScratchFolder& operator=(const TScratchFolder&) = delete;
@@ -91,13 +108,14 @@ public:
     }
 
     [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
-    [[nodiscard]] std::string File(const std::string& name) const { return (path_ / name).string(); }
+    // The path of name (UTF-8, "/" between folders) in the folder, in UTF-8.
+    [[nodiscard]] std::string File(const std::string& name) const { return Utf8(path_ / FromUtf8(name)); }
 
     // The names of everything in the folder, hidden files included.
     [[nodiscard]] std::set<std::string> Names() const {
         std::set<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-            names.insert(entry.path().filename().string());
+            names.insert(Utf8(entry.path().filename()));
         }
         return names;
     }
