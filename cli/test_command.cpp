@@ -4,12 +4,14 @@
 #include "cli/json_model.h"
 #include "cli/result_json.h"
 #include "core/codepage.h"
-#include "lint/phrase_trial.h"
+#include "core/command_set.h"
 #include "storage/file_io.h"
 #include "storage/storage_error.h"
 
 #include <CLI/CLI.hpp>
 #include <array>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -25,10 +27,13 @@ constexpr const char* kTestFooter =
     "  {\"cases\": [{\"phrase\": \"взять книгу со стола\", \"outcome\": \"recognised\", \"template\": 2,\n"
     "              \"objects\": [3, 4]}, ...]}\n"
     "outcome is required: one of the outcomes that check --json names. template (the number of the\n"
-    "template that consumed the phrase, or null for none) and objects (that template's object numbers\n"
-    "in element order) are checked when present. Each phrase is analysed on its own.\n"
+    "template that consumed the phrase, or null for none), objects (that template's object numbers\n"
+    "in element order), command (the name of the command that stood, or null) and verb (its verb form\n"
+    "that the phrase began with, or null) are checked when present. Each phrase is analysed on its\n"
+    "own, against every template file given (one command each), as check analyses it.\n"
     "\n"
-    "For each case that fails: the phrase, what was expected, what came, and the report's last lines.\n"
+    "For each case that fails: the phrase, what was expected, what came, and the report's last lines,\n"
+    "their control characters shown as \\xNN. The suite is read as a stream, not held whole.\n"
     "Then one closing line: N passed, N failed.\n"
     "\n"
     "--update rewrites SUITE with the results as they now are: the same cases in the same order, the\n"
@@ -57,6 +62,8 @@ struct TSuiteCase {
     TOutcome Outcome = TOutcome::Recognised;
     std::optional<std::optional<std::size_t>> Template; // present: a number or null
     std::optional<std::vector<std::size_t>> Objects;
+    std::optional<std::optional<std::string>> Command; // present: a name (UTF-8) or null
+    std::optional<std::optional<std::string>> Verb;    // present: a verb form (UTF-8) or null
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -78,7 +85,8 @@ void ExpectKeys(const TJson& value, const std::string& place, std::initializer_l
             for (const auto key : keys) {
                 known += (known.empty() ? "\"" : ", \"") + std::string(key) + "\"";
             }
-            Fail((place.empty() ? "" : place + ".") + member.key(), "unknown key; expected one of " + known);
+            Fail((place.empty() ? "" : place + ".") + CutForMessage(member.key()),
+                 "unknown key; expected one of " + known);
         }
     }
 }
@@ -122,9 +130,21 @@ void ReadPhrase(const TJson& value, const std::string& place, TSuiteCase& suiteC
     suiteCase.PhraseBytes = std::move(*bytes.Bytes);
 }
 
+// A text or null.
+std::optional<std::string> ExpectTextOrNull(const TJson& value, const std::string& place) {
+    if (value.is_null()) {
+        return std::nullopt;
+    }
+    if (!value.is_string()) {
+        Fail(place, "expected a text (a JSON string) or null");
+    }
+    return value.get<std::string>();
+}
+
 TSuiteCase CaseFromJson(const TJson& value, const std::string& place) {
-    ExpectKeys(value, place, {"phrase", "outcome", "template", "objects"},
-               R"(an object with "phrase", "outcome" and, if they are to be checked, "template" and "objects")");
+    ExpectKeys(value, place, {"phrase", "outcome", "template", "objects", "command", "verb"},
+               R"(an object with "phrase", "outcome" and, if they are to be checked, "template", "objects", )"
+               R"("command" and "verb")");
     TSuiteCase suiteCase;
     ReadPhrase(RequireMember(value, "phrase", place), place + ".phrase", suiteCase);
     suiteCase.Outcome = ExpectOutcome(RequireMember(value, "outcome", place), place + ".outcome");
@@ -142,41 +162,219 @@ TSuiteCase CaseFromJson(const TJson& value, const std::string& place) {
         }
         suiteCase.Objects = std::move(numbers);
     }
+    if (const auto name = value.find("command"); name != value.end()) {
+        suiteCase.Command = ExpectTextOrNull(*name, place + ".command");
+    }
+    if (const auto verb = value.find("verb"); verb != value.end()) {
+        suiteCase.Verb = ExpectTextOrNull(*verb, place + ".verb");
+    }
     return suiteCase;
 }
 
-std::vector<TSuiteCase> SuiteFromJson(const TJson& document) {
-    ExpectKeys(document, "", {"cases"}, R"(an object with the key "cases")");
-    const TJson& cases = RequireMember(document, "cases", "");
-    if (!cases.is_array()) {
-        Fail("cases", "expected an array of cases");
+// Reads a suite one case at a time: each case is gathered into a document of its own and read as
+// above, so that memory does not grow with the suite. A fault is named as a reading of the whole
+// document would name it: a fault of the text first, then of the top level, then the first case
+// that does not fit.
+class TSuiteReader : public TJsonConsumer {
+public:
+    using TOnCase = std::function<void(TSuiteCase&& suiteCase)>;
+
+    explicit TSuiteReader(TOnCase onCase) : onCase_(std::move(onCase)) {}
+
+    void Consume(TJsonEvent& event) override {
+        if (event.Level == 0) {
+            rootIsObject_ = rootIsObject_ || event.Kind == TJsonEventKind::ObjectStart;
+            return;
+        }
+        if (event.Level == 1) {
+            ConsumeTopLevel(event);
+            return;
+        }
+        if (inCases_ && casesIsArray_) {
+            ConsumeCase(event);
+        }
     }
-    std::vector<TSuiteCase> suite;
-    suite.reserve(cases.size());
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        suite.push_back(CaseFromJson(cases[i], "cases[" + std::to_string(i) + "]"));
+
+    // After the whole text: the suite's fault, if any, given the fault of the text.
+    [[nodiscard]] std::optional<std::string> Fault(const std::optional<std::string>& textFault) const {
+        if (textFault) {
+            return textFault;
+        }
+        if (!rootIsObject_) {
+            return R"(expected an object with the key "cases")";
+        }
+        if (unknownKey_) {
+            return unknownKey_;
+        }
+        if (!casesSeen_) {
+            return R"(missing key "cases")";
+        }
+        if (!casesIsArray_) {
+            return "cases: expected an array of cases";
+        }
+        return caseFault_;
     }
-    return suite;
+
+private:
+    void ConsumeTopLevel(TJsonEvent& event) {
+        if (event.Kind == TJsonEventKind::Key) {
+            inCases_ = event.Text == "cases";
+            if (!inCases_ && !unknownKey_) {
+                unknownKey_ = CutForMessage(event.Text) + R"(: unknown key; expected one of "cases")";
+            }
+            return;
+        }
+        if (inCases_ && event.Kind != TJsonEventKind::ObjectEnd && event.Kind != TJsonEventKind::ArrayEnd) {
+            casesSeen_ = true;
+            casesIsArray_ = event.Kind == TJsonEventKind::ArrayStart;
+        }
+        if (event.Kind == TJsonEventKind::ArrayEnd || event.Kind == TJsonEventKind::ObjectEnd) {
+            inCases_ = inCases_ && event.Kind != TJsonEventKind::ArrayEnd;
+        }
+    }
+
+    void ConsumeCase(TJsonEvent& event) {
+        switch (event.Kind) {
+        case TJsonEventKind::Key:
+            key_.swap(event.Text);
+            return;
+        case TJsonEventKind::ObjectEnd:
+        case TJsonEventKind::ArrayEnd:
+            open_.pop_back();
+            break;
+        case TJsonEventKind::ObjectStart:
+            open_.push_back(&Put(TJson::object()));
+            return;
+        case TJsonEventKind::ArrayStart:
+            open_.push_back(&Put(TJson::array()));
+            return;
+        default:
+            Put(ScalarOf(event));
+            break;
+        }
+        if (open_.empty()) {
+            CaseDone();
+        }
+    }
+
+    void CaseDone() {
+        const std::size_t index = cases_++;
+        if (caseFault_) {
+            return;
+        }
+        try {
+            TSuiteCase suiteCase = CaseFromJson(case_, "cases[" + std::to_string(index) + "]");
+            if (onCase_) {
+                onCase_(std::move(suiteCase));
+            }
+        } catch (const TJsonModelError& error) {
+            caseFault_ = error.what();
+        }
+    }
+
+    static TJson ScalarOf(const TJsonEvent& event) {
+        switch (event.Kind) {
+        case TJsonEventKind::Boolean:
+            return event.Boolean;
+        case TJsonEventKind::Integer:
+            return event.Integer;
+        case TJsonEventKind::Unsigned:
+            return event.Unsigned;
+        case TJsonEventKind::Float:
+            return event.Float;
+        case TJsonEventKind::String:
+            return event.Text;
+        default:
+            return nullptr;
+        }
+    }
+
+    TJson& Put(TJson value) {
+        if (open_.empty()) {
+            case_ = std::move(value);
+            return case_;
+        }
+        TJson& parent = *open_.back();
+        if (parent.is_object()) {
+            auto& members = parent.get_ref<TJson::object_t&>();
+            members.emplace_back(key_, std::move(value));
+            return members.back().second;
+        }
+        auto& elements = parent.get_ref<TJson::array_t&>();
+        elements.push_back(std::move(value));
+        return elements.back();
+    }
+
+    TOnCase onCase_;
+    bool rootIsObject_ = false;
+    bool inCases_ = false; // within the value of the top-level key "cases"
+    bool casesSeen_ = false;
+    bool casesIsArray_ = false;
+    std::optional<std::string> unknownKey_;
+    std::optional<std::string> caseFault_;
+    std::size_t cases_ = 0;
+    TJson case_;               // the case being gathered
+    std::vector<TJson*> open_; // its containers being filled, outermost first
+    std::string key_;
+};
+
+// Reads the suite at path through the reader; throws TJsonModelError for a suite that is not valid.
+void ReadSuite(const std::string& path, const TSuiteReader::TOnCase& onCase) {
+    TJsonInput input = TJsonInput::FromFile(path);
+    TSuiteReader reader(onCase);
+    const std::optional<std::string> textFault = ReadJson(input, reader);
+    if (const auto fault = reader.Fault(textFault)) {
+        throw TJsonModelError(*fault);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Running and printing
 
+// One phrase analysed: the result and the report's last lines, as many as a failure shows and the
+// footer that it leaves out.
+struct TCaseRun {
+    TSetAnalysisResult Result;
+    std::deque<std::string> LastLines;
+};
+
+TCaseRun RunCase(const TSuiteCase& suiteCase, const std::vector<TNamedCommand>& commands, const TItemList& items) {
+    TCaseRun run;
+    run.Result = AnalyseCommandSet(suiteCase.PhraseBytes, commands, items, [&run](const std::string& line) {
+        run.LastLines.push_back(line);
+        if (run.LastLines.size() > kReportLinesShown + kFooterLines) {
+            run.LastLines.pop_front();
+        }
+    });
+    return run;
+}
+
 // The case as it would be written now: the same phrase and keys, the values of the trial.
-TSuiteCase AsItCame(const TSuiteCase& expected, const TPhraseTrial& trial) {
+TSuiteCase AsItCame(const TSuiteCase& expected, const TCaseRun& run, const std::vector<TNamedCommand>& commands) {
+    const TSetAnalysisResult& result = run.Result;
     TSuiteCase now = expected;
-    now.Outcome = trial.Outcome;
+    now.Outcome = result.Outcome;
     if (now.Template) {
-        now.Template = trial.MatchedTemplate;
+        now.Template = result.Match.Template;
     }
     if (now.Objects) {
-        now.Objects = trial.Objects;
+        now.Objects = result.Match.Objects;
+    }
+    const TNamedCommand* standing = result.Command ? &commands.at(*result.Command) : nullptr;
+    if (now.Command) {
+        now.Command = standing != nullptr ? std::optional(standing->Name) : std::nullopt;
+    }
+    if (now.Verb) {
+        now.Verb = standing != nullptr && result.Verb
+                       ? std::optional(Cp1251ToUtf8(standing->Command.Verbs.at(*result.Verb)))
+                       : std::nullopt;
     }
     return now;
 }
 
 bool SameResult(const TSuiteCase& a, const TSuiteCase& b) {
-    return a.Outcome == b.Outcome && a.Template == b.Template && a.Objects == b.Objects;
+    return a.Outcome == b.Outcome && a.Template == b.Template && a.Objects == b.Objects && a.Command == b.Command &&
+           a.Verb == b.Verb;
 }
 
 std::string NumberList(const std::vector<std::size_t>& numbers) {
@@ -191,7 +389,16 @@ std::string TemplateText(const std::optional<std::size_t>& number) {
     return number ? std::to_string(*number) : std::string("null");
 }
 
-// "recognised, template 2, objects [3, 4]", with the keys that the case has.
+std::string JsonText(const std::string& utf8) {
+    return TJson(utf8).dump(-1, ' ', false, TJson::error_handler_t::strict);
+}
+
+std::string TextOrNull(const std::optional<std::string>& utf8) {
+    return utf8 ? JsonText(*utf8) : std::string("null");
+}
+
+// "recognised, template 2, objects [3, 4], command "взять", verb "взять"", with the keys that the
+// case has; the texts with their control characters made visible.
 std::string ResultText(const TSuiteCase& result) {
     std::string text(OutcomeName(result.Outcome));
     if (result.Template) {
@@ -200,91 +407,108 @@ std::string ResultText(const TSuiteCase& result) {
     if (result.Objects) {
         text += ", objects " + NumberList(*result.Objects);
     }
+    if (result.Command) {
+        text += ", command " + PrintableUtf8(TextOrNull(*result.Command));
+    }
+    if (result.Verb) {
+        text += ", verb " + PrintableUtf8(TextOrNull(*result.Verb));
+    }
     return text;
 }
 
 // The last lines of the report, without the footer that ends every finished analysis.
-std::vector<std::string> LastReportLines(const TPhraseTrial& trial) {
-    std::size_t end = trial.Report.size();
-    const bool footer = trial.Outcome == TOutcome::Recognised || trial.Outcome == TOutcome::NotRecognised ||
-                        trial.Outcome == TOutcome::NoTemplates;
+std::vector<std::string> LastReportLines(const TCaseRun& run) {
+    std::size_t end = run.LastLines.size();
+    const TOutcome outcome = run.Result.Outcome;
+    const bool footer =
+        outcome == TOutcome::Recognised || outcome == TOutcome::NotRecognised || outcome == TOutcome::NoTemplates;
     if (footer && end >= kFooterLines) {
         end -= kFooterLines;
     }
     const std::size_t begin = end > kReportLinesShown ? end - kReportLinesShown : 0;
-    return {trial.Report.begin() + static_cast<std::ptrdiff_t>(begin),
-            trial.Report.begin() + static_cast<std::ptrdiff_t>(end)};
+    return {run.LastLines.begin() + static_cast<std::ptrdiff_t>(begin),
+            run.LastLines.begin() + static_cast<std::ptrdiff_t>(end)};
 }
 
-void PrintFailure(std::size_t index, const TSuiteCase& expected, const TSuiteCase& came, const TPhraseTrial& trial,
-                  std::ostream& out) {
-    out << "FAIL cases[" << index << "] \"" << expected.Phrase << "\"\n";
-    out << "  expected: " << ResultText(expected) << '\n';
-    out << "  came:     " << ResultText(came) << '\n';
-    out << "  report, last lines:\n";
-    for (const auto& line : LastReportLines(trial)) {
-        out << "    " << Cp1251ToUtf8(line) << '\n';
+// The phrase and the report lines reach a terminal with their control characters made visible, as
+// check shows them.
+void PrintFailure(std::size_t index, const TSuiteCase& expected, const TSuiteCase& came, const TCaseRun& run,
+                  std::string& out) {
+    out += "FAIL cases[" + std::to_string(index) + "] \"";
+    AppendVisibleText(out, expected.PhraseBytes);
+    out +=
+        "\"\n  expected: " + ResultText(expected) + "\n  came:     " + ResultText(came) + "\n  report, last lines:\n";
+    for (const auto& line : LastReportLines(run)) {
+        out += "    ";
+        AppendVisibleText(out, line);
+        out += '\n';
     }
 }
 
 // One case per line, the keys in a fixed order, so that a change shows as a change of its line.
 std::string CaseJson(const TSuiteCase& suiteCase) {
-    auto text = [](const std::string& value) {
-        return TJson(value).dump(-1, ' ', false, TJson::error_handler_t::strict);
-    };
-    std::string json = "{\"phrase\": " + text(suiteCase.Phrase) +
-                       ", \"outcome\": " + text(std::string(OutcomeName(suiteCase.Outcome)));
+    std::string json = "{\"phrase\": " + JsonText(suiteCase.Phrase) +
+                       ", \"outcome\": " + JsonText(std::string(OutcomeName(suiteCase.Outcome)));
     if (suiteCase.Template) {
         json += ", \"template\": " + TemplateText(*suiteCase.Template);
     }
     if (suiteCase.Objects) {
         json += ", \"objects\": " + NumberList(*suiteCase.Objects);
     }
+    if (suiteCase.Command) {
+        json += ", \"command\": " + TextOrNull(*suiteCase.Command);
+    }
+    if (suiteCase.Verb) {
+        json += ", \"verb\": " + TextOrNull(*suiteCase.Verb);
+    }
     return json + "}";
 }
 
-std::string SuiteJson(const std::vector<TSuiteCase>& suite) {
-    std::string json = "{\n  \"cases\": [";
-    for (std::size_t i = 0; i < suite.size(); ++i) {
-        json += (i > 0 ? ",\n    " : "\n    ") + CaseJson(suite[i]);
-    }
-    return json + (suite.empty() ? "]\n}\n" : "\n  ]\n}\n");
-}
-
+// The suite is read twice: once to refuse it, as a whole, before anything is printed; then case by
+// case as the cases are run. Only --update keeps the cases (as the lines of the new suite).
 int RunTest(const TTestOptions& options, const TStreams& streams) {
     auto fail = [&streams](const std::string& message) {
-        streams.Err << "veltron-cli: " << message << '\n';
+        ReportError(streams.Err, message);
         return kExitFailure;
     };
-    TCommand command;
+    std::vector<TNamedCommand> commands;
     TItemList items;
-    std::vector<TSuiteCase> suite;
+    std::size_t total = 0;
+    std::size_t failed = 0;
+    std::string updated = "{\n  \"cases\": [";
+    std::string printed;
+    auto runCase = [&](TSuiteCase&& suiteCase) {
+        const TCaseRun run = RunCase(suiteCase, commands, items);
+        const TSuiteCase now = AsItCame(suiteCase, run, commands);
+        if (!SameResult(suiteCase, now)) {
+            ++failed;
+            PrintFailure(total, suiteCase, now, run, printed);
+            streams.Out << printed;
+            printed.clear();
+        }
+        if (options.Update) {
+            updated += (total > 0 ? ",\n    " : "\n    ") + CaseJson(now);
+        }
+        ++total;
+    };
     try {
-        LoadVocabulary(options.Vocabulary, command, items);
-        const TFileImage image = ReadWholeFile(options.SuitePath);
-        suite = SuiteFromJson(ParseJson(image.Bytes()));
+        LoadVocabulary(options.Vocabulary, commands, items);
+        ReadSuite(options.SuitePath, {});
+        items.PrepareLookups(CaseIndexesLookedUp(commands));
+        ReadSuite(options.SuitePath, runCase);
     } catch (const TJsonModelError& error) {
+        streams.Out.flush();
         return fail(options.SuitePath + ": " + error.what());
     } catch (const TStorageError& error) {
+        streams.Out.flush();
         return fail(error.what());
     }
-
-    std::size_t failed = 0;
-    std::vector<TSuiteCase> now;
-    now.reserve(suite.size());
-    for (std::size_t i = 0; i < suite.size(); ++i) {
-        const TPhraseTrial trial = TryPhrase(suite[i].PhraseBytes, command, items);
-        now.push_back(AsItCame(suite[i], trial));
-        if (!SameResult(suite[i], now.back())) {
-            ++failed;
-            PrintFailure(i, suite[i], now.back(), trial, streams.Out);
-        }
-    }
-    streams.Out << suite.size() - failed << " passed, " << failed << " failed\n";
+    updated += total == 0 ? "]\n}\n" : "\n  ]\n}\n";
+    streams.Out << total - failed << " passed, " << failed << " failed\n";
     int status = failed == 0 ? kExitOk : kExitSomeFailed;
     if (options.Update && failed > 0) {
         try {
-            ReplaceFile(options.SuitePath, SuiteJson(now));
+            ReplaceFile(options.SuitePath, updated);
         } catch (const TStorageError& error) {
             streams.Out.flush();
             return fail(error.what());

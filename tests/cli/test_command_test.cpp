@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         TInvalidSuite{"CasesNotAnArray", R"({"cases": {}})", "cases: expected an array of cases"},
         TInvalidSuite{"CaseNotAnObject", R"({"cases": ["взять ключ"]})",
                       R"(cases[0]: expected an object with "phrase", "outcome" and, if they are to be checked, )"
-                      R"("template" and "objects")"},
+                      R"("template", "objects", "command" and "verb")"},
         TInvalidSuite{"NoPhrase", R"({"cases": [{"outcome": "recognised"}]})", R"(cases[0]: missing key "phrase")"},
         TInvalidSuite{"PhraseNotText", R"({"cases": [{"phrase": 1, "outcome": "recognised"}]})",
                       "cases[0].phrase: expected a text (a JSON string)"},
@@ -142,6 +142,13 @@ INSTANTIATE_TEST_SUITE_P(
                       R"({"cases": [{"phrase": "а", "outcome": "recognised"}, {"phrase": "взять ключ", )"
                       R"("outcome": "recognised", "objects": [0, "1"]}]})",
                       "cases[1].objects[1]: expected a whole number from 0"},
+        // The suite is refused as a whole before any case is run: nothing is printed of the first.
+        TInvalidSuite{"AFaultAfterAFailingCase",
+                      R"({"cases": [{"phrase": "взять ключ", "outcome": "no-verbs"}, {"phrase": 7, "outcome": 1}]})",
+                      "cases[1].phrase: expected a text (a JSON string)"},
+        TInvalidSuite{"CommandNotText",
+                      R"({"cases": [{"phrase": "взять ключ", "outcome": "recognised", "command": 1}]})",
+                      "cases[0].command: expected a text (a JSON string) or null"},
         TInvalidSuite{"DuplicateKey", R"({"cases": [{"phrase": "а", "phrase": "б", "outcome": "recognised"}]})",
                       "cases[0].phrase"}));
 
@@ -195,6 +202,54 @@ TEST_F(TestCommandTest, UpdateLeavesAPassingSuiteAsItIs) {
 TEST_F(TestCommandTest, AnEmptySuitePasses) {
     const std::string suite = Write("empty.json", R"({"cases": []})");
     EXPECT_EQ(Test(suite).Out, "0 passed, 0 failed\n");
+}
+
+// The phrase, the report lines and unknown keys reach the terminal with their control characters
+// shown as \xNN.
+TEST_F(TestCommandTest, ControlCharactersAreShownEscaped) {
+    const TRun run = Test(Write("hostile.json", R"({"cases": [
+      {"phrase": "взять \u001b[2J\u0007кни\u0000гу", "outcome": "recognised"}]})"));
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    for (const char control : {'\x1B', '\x07', '\0'}) {
+        EXPECT_EQ(run.Out.find(control), std::string::npos) << run.Out;
+    }
+    EXPECT_NE(run.Out.find(R"(FAIL cases[0] "взять \x1B[2J\x07кни\x00гу")"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find(R"(В словаре нет слова "\x1B[2j\x07кни\x00гу")"), std::string::npos) << run.Out;
+
+    const std::string key = Write("key.json", R"({"cases": [], "\u001b]0;x\u0007": 1})");
+    const TRun refused = Test(key);
+    EXPECT_EQ(refused.Status, kExitFailure);
+    EXPECT_EQ(refused.Err.find('\x1B'), std::string::npos) << refused.Err;
+    EXPECT_NE(refused.Err.find(R"(\x1B]0;x\x07: unknown key)"), std::string::npos) << refused.Err;
+}
+
+// Over several template files a case may name the command that stood and the verb form typed;
+// --update writes them as they came.
+TEST_F(TestCommandTest, CasesOfASetNameTheCommandAndTheVerb) {
+    const std::string take = Write("взять.tem", SampleTemplateBytes());
+    const std::string suite = Write("set.json", R"({"cases": [
+      {"phrase": "Взять книгу со стола", "outcome": "recognised", "command": null, "verb": null},
+      {"phrase": "съесть книгу", "outcome": "unknown-verb", "command": null, "verb": null}
+    ]})");
+    const TRun run = RunArgs(
+        {"test", suite, "--templates", take, "--templates", templates_, "--dictionary", dictionary_, "--update"});
+    EXPECT_EQ(run.Status, kExitOk) << run.Err;
+    EXPECT_NE(run.Out.find(R"(  came:     recognised, command "взять", verb "взять")"), std::string::npos) << run.Out;
+    EXPECT_EQ(ReadBytes(suite), "{\n"
+                                "  \"cases\": [\n"
+                                "    {\"phrase\": \"Взять книгу со стола\", \"outcome\": \"recognised\", "
+                                "\"command\": \"взять\", \"verb\": \"взять\"},\n"
+                                "    {\"phrase\": \"съесть книгу\", \"outcome\": \"unknown-verb\", "
+                                "\"command\": null, \"verb\": null}\n"
+                                "  ]\n"
+                                "}\n");
+    EXPECT_EQ(RunArgs({"test", suite, "--templates", take, "--templates", templates_, "--dictionary", dictionary_}).Out,
+              "2 passed, 0 failed\n");
+    // The other order: the first command holding the verb stands.
+    const TRun other =
+        RunArgs({"test", suite, "--templates", templates_, "--templates", take, "--dictionary", dictionary_});
+    EXPECT_NE(other.Out.find(R"(came:     recognised, command "sample", verb "взять")"), std::string::npos)
+        << other.Out;
 }
 
 } // namespace
