@@ -15,7 +15,7 @@ namespace veltron {
 struct TMappedBytes {
     char* Bytes = nullptr;
     std::size_t Size = 0;   // the file's bytes
-    std::size_t Mapped = 0; // from Bytes, at least Size + the spare bytes asked for; those are 00
+    std::size_t Mapped = 0; // from Bytes, at least Size + the spare bytes asked for
 };
 
 // While another program may cut a file short, a read of a mapped page beyond its new end faults
@@ -30,9 +30,10 @@ void EndProcessOnMappedFileFault(int exitStatus, std::function<std::string(std::
 [[nodiscard]] bool MappedFileFaultsEndProcess() noexcept;
 
 // Maps the whole of an open regular file (its descriptor on POSIX, its HANDLE on Windows) of `size` bytes (size > 0),
-// with at least spareBytes bytes 00 after it, private and writable; `faultMessage` tells what a fault in it means.
-// Nothing when the process does not end on such faults, or when the system cannot map the file: the caller then reads
-// it. The file may be closed afterwards; the mapping stays until UnmapFile.
+// with room for at least spareBytes more bytes after it (00, unless the file grew meanwhile), private and writable;
+// `faultMessage` tells what a fault in it means. Nothing when the process does not end on such faults, or when the
+// system cannot map the file: the caller then reads it. The file may be closed afterwards; the mapping stays until
+// UnmapFile.
 [[nodiscard]] std::optional<TMappedBytes> MapFile(std::intptr_t file, std::size_t size, std::size_t spareBytes,
                                                   std::string_view faultMessage);
 
