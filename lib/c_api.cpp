@@ -20,24 +20,30 @@ struct veltron_recogniser {
     std::unique_ptr<const veltron::lib::TVocabulary> Vocabulary;
 };
 
-// A result owns every text it hands out, so that it outlives its recogniser.
+// A result owns every text it hands out, so that it outlives its recogniser. Results are recycled
+// per thread (see TakeResult): every list keeps its room and every text its buffer from one use to
+// the next, so that recognising a phrase seldom allocates. Lists are therefore resized, never
+// cleared, and texts are cleared and appended to, never assigned.
 struct veltron_result {
     struct TElement {
         long Object = -1;
-        std::optional<std::string> Prefix;
+        bool HasPrefix = false;
+        std::string Prefix;
         std::string Word;
     };
 
     veltron_outcome Outcome = VELTRON_NO_VERBS;
     long Command = -1;
     long VerbIndex = -1;
-    std::optional<std::string> Verb;
+    std::string Verb; // empty unless VerbIndex is set
     long Template = -1;
     std::vector<std::size_t> Objects;
-    std::vector<std::string> Names;
-    std::vector<TElement> Elements;
+    std::vector<std::string> Names; // as many as Objects
+    std::vector<TElement> Elements; // ElementCount of them in use
+    std::size_t ElementCount = 0;
     std::vector<std::size_t> Parameters;
-    std::vector<std::string> Report;
+    std::vector<std::string> Report; // ReportCount of them in use
+    std::size_t ReportCount = 0;
 };
 
 namespace {
@@ -122,29 +128,75 @@ bool StartOpen(veltron_recogniser** out, char** error) noexcept {
     return true;
 }
 
-void FillResult(veltron_result& result, const TVocabulary& vocabulary, veltron::TSetAnalysisResult& analysis) {
+// Every byte's UTF-8 spelling, for appending model text to a result's texts.
+const veltron::TByteSpellings& Utf8Spellings() {
+    static const veltron::TByteSpellings table = veltron::SpellingsOf([](unsigned char byte) {
+        return veltron::Cp1251ToUtf8(std::string_view(reinterpret_cast<const char*>(&byte), 1));
+    });
+    return table;
+}
+
+void SetUtf8(std::string& text, std::string_view cp1251) {
+    text.clear();
+    veltron::AppendSpelled(text, cp1251, Utf8Spellings());
+}
+
+// The next text of a list that keeps its used part apart from its size.
+std::string& NextText(std::vector<std::string>& texts, std::size_t& used) {
+    if (used == texts.size()) {
+        texts.emplace_back();
+    }
+    return texts[used++];
+}
+
+void FillResult(veltron_result& result, const TVocabulary& vocabulary, const veltron::TSetAnalysisResult& analysis) {
     result.Outcome = static_cast<veltron_outcome>(analysis.Outcome);
     result.Command = IndexOrNone(analysis.Command);
     result.VerbIndex = IndexOrNone(analysis.Verb);
+    result.Verb.clear();
     if (analysis.Command && analysis.Verb) {
-        result.Verb = vocabulary.VerbsUtf8[*analysis.Command][*analysis.Verb];
+        result.Verb.append(vocabulary.VerbsUtf8[*analysis.Command][*analysis.Verb]);
     }
     result.Template = IndexOrNone(analysis.Match.Template);
-    result.Objects = std::move(analysis.Match.Objects);
-    result.Names.reserve(result.Objects.size());
-    for (const std::size_t object : result.Objects) {
-        result.Names.push_back(veltron::Cp1251ToUtf8(veltron::NominativeName(vocabulary.Items, object)));
+    result.Objects.assign(analysis.Match.Objects.begin(), analysis.Match.Objects.end());
+    if (result.Names.size() < result.Objects.size()) {
+        result.Names.resize(result.Objects.size());
     }
-    result.Elements.reserve(analysis.Match.Elements.size());
-    for (const veltron::TMatchedElement& element : analysis.Match.Elements) {
-        veltron_result::TElement& taken = result.Elements.emplace_back();
+    for (std::size_t i = 0; i < result.Objects.size(); ++i) {
+        SetUtf8(result.Names[i], veltron::NominativeName(vocabulary.Items, result.Objects[i]));
+    }
+    result.ElementCount = analysis.Match.Elements.size();
+    if (result.Elements.size() < result.ElementCount) {
+        result.Elements.resize(result.ElementCount);
+    }
+    for (std::size_t i = 0; i < result.ElementCount; ++i) {
+        const veltron::TMatchedElement& element = analysis.Match.Elements[i];
+        veltron_result::TElement& taken = result.Elements[i];
         taken.Object = IndexOrNone(element.Object);
-        if (element.Prefix) {
-            taken.Prefix = veltron::Cp1251ToUtf8(*element.Prefix);
-        }
-        taken.Word = veltron::Cp1251ToUtf8(element.Word);
+        taken.HasPrefix = element.Prefix.has_value();
+        SetUtf8(taken.Prefix, element.Prefix.value_or(std::string()));
+        SetUtf8(taken.Word, element.Word);
     }
-    result.Parameters = std::move(analysis.Parameters);
+    result.Parameters.assign(analysis.Parameters.begin(), analysis.Parameters.end());
+}
+
+// The results that this thread's veltron_result_free gave back, for its next recognitions.
+constexpr std::size_t kRecycledResults = 4;
+
+std::vector<std::unique_ptr<veltron_result>>& RecycledResults() {
+    thread_local std::vector<std::unique_ptr<veltron_result>> results;
+    return results;
+}
+
+std::unique_ptr<veltron_result> TakeResult() {
+    std::vector<std::unique_ptr<veltron_result>>& recycled = RecycledResults();
+    if (recycled.empty()) {
+        return std::make_unique<veltron_result>();
+    }
+    std::unique_ptr<veltron_result> result = std::move(recycled.back());
+    recycled.pop_back();
+    result->ReportCount = 0;
+    return result;
 }
 
 veltron_status Recognise(const veltron_recogniser& recogniser, std::string_view phrase, unsigned flags,
@@ -155,12 +207,12 @@ veltron_status Recognise(const veltron_recogniser& recogniser, std::string_view 
     if (!veltron::lib::PhraseBytes(phrase, bytes)) {
         return VELTRON_ERROR_PHRASE;
     }
-    auto result = std::make_unique<veltron_result>();
+    std::unique_ptr<veltron_result> result = TakeResult();
     veltron::TReportSink sink;
     if ((flags & VELTRON_WITH_REPORT) != 0U) {
-        sink = [&result](const std::string& line) { result->Report.push_back(veltron::Cp1251ToUtf8(line)); };
+        sink = [&result](const std::string& line) { SetUtf8(NextText(result->Report, result->ReportCount), line); };
     }
-    veltron::TSetAnalysisResult analysis = veltron::lib::AnalyseVocabulary(*recogniser.Vocabulary, bytes, sink);
+    const veltron::TSetAnalysisResult analysis = veltron::lib::AnalyseVocabulary(*recogniser.Vocabulary, bytes, sink);
     FillResult(*result, *recogniser.Vocabulary, analysis);
     *out = result.release(); // the caller's, until veltron_result_free
     return VELTRON_OK;
@@ -174,8 +226,8 @@ const T* At(const veltron_result* result, const std::vector<T> veltron_result::*
     return &(result->*list)[i];
 }
 
-const char* TextOrNull(const std::optional<std::string>& text) noexcept {
-    return text ? text->c_str() : nullptr;
+const veltron_result::TElement* ElementAt(const veltron_result* result, std::size_t i) noexcept {
+    return result == nullptr || i >= result->ElementCount ? nullptr : &result->Elements[i];
 }
 
 const veltron::TNamedCommand* CommandAt(const veltron_recogniser* r, std::size_t command) noexcept {
@@ -328,7 +380,7 @@ long veltron_result_command(const veltron_result* result) {
 }
 
 const char* veltron_result_verb(const veltron_result* result) {
-    return result == nullptr ? nullptr : TextOrNull(result->Verb);
+    return result == nullptr || result->VerbIndex < 0 ? nullptr : result->Verb.c_str();
 }
 
 long veltron_result_verb_index(const veltron_result* result) {
@@ -349,26 +401,28 @@ size_t veltron_result_object(const veltron_result* result, size_t i) {
 }
 
 const char* veltron_result_object_name(const veltron_result* result, size_t i) {
-    const std::string* name = At(result, &veltron_result::Names, i);
-    return name == nullptr ? nullptr : name->c_str();
+    if (result == nullptr || i >= result->Objects.size()) {
+        return nullptr;
+    }
+    return result->Names[i].c_str();
 }
 
 size_t veltron_result_element_count(const veltron_result* result) {
-    return result == nullptr ? 0 : result->Elements.size();
+    return result == nullptr ? 0 : result->ElementCount;
 }
 
 long veltron_result_element_object(const veltron_result* result, size_t i) {
-    const veltron_result::TElement* element = At(result, &veltron_result::Elements, i);
+    const veltron_result::TElement* element = ElementAt(result, i);
     return element == nullptr ? -1 : element->Object;
 }
 
 const char* veltron_result_element_prefix(const veltron_result* result, size_t i) {
-    const veltron_result::TElement* element = At(result, &veltron_result::Elements, i);
-    return element == nullptr ? nullptr : TextOrNull(element->Prefix);
+    const veltron_result::TElement* element = ElementAt(result, i);
+    return element == nullptr || !element->HasPrefix ? nullptr : element->Prefix.c_str();
 }
 
 const char* veltron_result_element_word(const veltron_result* result, size_t i) {
-    const veltron_result::TElement* element = At(result, &veltron_result::Elements, i);
+    const veltron_result::TElement* element = ElementAt(result, i);
     return element == nullptr ? nullptr : element->Word.c_str();
 }
 
@@ -382,16 +436,29 @@ size_t veltron_result_parameter(const veltron_result* result, size_t i) {
 }
 
 size_t veltron_result_report_line_count(const veltron_result* result) {
-    return result == nullptr ? 0 : result->Report.size();
+    return result == nullptr ? 0 : result->ReportCount;
 }
 
 const char* veltron_result_report_line(const veltron_result* result, size_t i) {
-    const std::string* line = At(result, &veltron_result::Report, i);
-    return line == nullptr ? nullptr : line->c_str();
+    if (result == nullptr || i >= result->ReportCount) {
+        return nullptr;
+    }
+    return result->Report[i].c_str();
 }
 
 void veltron_result_free(veltron_result* result) {
-    const std::unique_ptr<veltron_result> owned(result);
+    std::unique_ptr<veltron_result> owned(result);
+    if (owned == nullptr) {
+        return;
+    }
+    try {
+        std::vector<std::unique_ptr<veltron_result>>& recycled = RecycledResults();
+        if (recycled.size() < kRecycledResults) {
+            recycled.push_back(std::move(owned));
+        }
+    } catch (...) {
+        // No room to keep it: it is freed.
+    }
 }
 
 const char* veltron_outcome_name(veltron_outcome outcome) {

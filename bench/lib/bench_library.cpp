@@ -1,18 +1,27 @@
-// The library on its own terms. Recognise without the report against a million objects, on one
-// thread and on eight sharing one recogniser (compare items_per_second of threads:1 and threads:8),
-// and the C interface's JSON result beside `veltron-cli check --json` run in-process on the same
-// phrases (compare the two per-phrase times).
+// The library on its own terms, against a million objects:
+// - a game's vocabulary of 30 commands (2 to 5 templates each) loaded beside its first command
+//   alone, interleaved in one benchmark: load_time_ratio and memory_ratio are 30 commands over one;
+// - veltron_recognise without the report on those 30 commands, on one thread and on eight sharing
+//   one recogniser (compare items_per_second of threads:1 and threads:8);
+// - the C++ interface's Recognise on one command, beside the core's analysis alone;
+// - the C interface's JSON result beside `veltron-cli check --json` run in-process on the same
+//   phrases (compare the two per-phrase times).
 #include "bench/support/bench_vocabulary.h"
 #include "cli/commands.h"
 #include "core/analysis.h"
 #include "core/codepage.h"
+#include "core/command_set.h"
 #include "core/model.h"
 #include "storage/dictionary_file.h"
 #include "storage/template_file.h"
 #include "veltron/recogniser.h"
 #include "veltron/veltron.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <malloc.h>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -58,6 +67,196 @@ const TRecogniser& BigRecogniser() {
     static const TRecogniser recogniser(BigFiles().Templates, BigFiles().Dictionary);
     return recogniser;
 }
+
+// A game's commands: command k has the verb forms «гл<k>» and «гла<k>» and 2 to 5 templates made of
+// object elements in the accusative (ВП) and instrumental (ТП) and constants. Every command's phrases
+// are recognised by its template of one ВП object, after up to two that fail on their constants;
+// the templates after it hold ТП elements. The first command has five templates, so that it alone
+// needs the same look-ups as the whole set.
+constexpr std::size_t kCommands = 30;
+
+std::string CommandVerbUtf8(std::size_t command) {
+    return "гл" + SyllablesUtf8(command);
+}
+
+TCommand GameCommand(std::size_t command) {
+    const std::vector<std::string>& codes = CaseCodes();
+    const TElement accusative{kObjectElement, codes[3]};
+    const TElement instrumental{kObjectElement, codes[4]};
+    const auto constant = [](const char* word) { return TElement{kConstantElement, Cp1251(word)}; };
+    const std::vector<std::vector<TElement>> failing = {{accusative, constant("ключом")},
+                                                        {accusative, constant("на"), accusative}};
+    const std::vector<std::vector<TElement>> after = {{accusative, instrumental}, {instrumental}};
+    const std::size_t templates = command == 0 ? 5 : 2 + command % 4;
+    TCommand result;
+    result.Verbs = {Cp1251(CommandVerbUtf8(command)), Cp1251("гла" + SyllablesUtf8(command))};
+    std::vector<std::vector<TElement>> shapes(failing.begin(),
+                                              failing.begin() + std::min<std::size_t>(templates - 1, 2));
+    shapes.push_back({accusative});
+    for (std::size_t t = 0; shapes.size() < templates; ++t) {
+        shapes.push_back(after[t]);
+    }
+    for (std::vector<TElement>& elements : shapes) {
+        TTemplate shape;
+        shape.Elements = std::move(elements);
+        result.Templates.push_back(std::move(shape));
+    }
+    return result;
+}
+
+struct TGameFiles {
+    std::vector<std::string> Commands;
+    std::vector<const char*> Paths;
+};
+
+const TGameFiles& GameFiles() {
+    static const TGameFiles files = [] {
+        TGameFiles made;
+        for (std::size_t k = 0; k < kCommands; ++k) {
+            made.Commands.push_back(BigFiles().Folder.File("command" + std::to_string(k) + ".tem"));
+            SaveTemplateFile(GameCommand(k), made.Commands.back());
+        }
+        for (const std::string& path : made.Commands) {
+            made.Paths.push_back(path.c_str());
+        }
+        return made;
+    }();
+    return files;
+}
+
+veltron_recogniser* OpenGame(std::size_t commands) {
+    veltron_recogniser* recogniser = nullptr;
+    if (veltron_open_files(GameFiles().Paths.data(), commands, BigFiles().Dictionary.c_str(), &recogniser, nullptr) !=
+        VELTRON_OK) {
+        return nullptr;
+    }
+    return recogniser;
+}
+
+// The resident memory of the process, from /proc/self/statm.
+double ResidentBytes() {
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    unsigned long size = 0;
+    unsigned long resident = 0;
+    if (statm != nullptr) {
+        if (std::fscanf(statm, "%lu %lu", &size, &resident) != 2) {
+            resident = 0;
+        }
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+struct TLoadCost {
+    double Seconds = 0;
+    double Bytes = 0;
+};
+
+// One load of the first `commands` commands over the big dictionary: its time and the memory that
+// the recogniser holds (what the process grew by, freed again before the next load).
+TLoadCost LoadCost(std::size_t commands) {
+    malloc_trim(0);
+    const double before = ResidentBytes();
+    const auto start = std::chrono::steady_clock::now();
+    veltron_recogniser* recogniser = OpenGame(commands);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    const TLoadCost cost{took.count(), ResidentBytes() - before};
+    veltron_close(recogniser);
+    return recogniser == nullptr ? TLoadCost{} : cost;
+}
+
+void BM_LoadThirtyCommandsAgainstOne(benchmark::State& state) {
+    (void)GameFiles();
+    TLoadCost one;
+    TLoadCost thirty;
+    for (auto _ : state) {
+        const TLoadCost first = LoadCost(1);
+        const TLoadCost all = LoadCost(kCommands);
+        if (first.Seconds == 0 || all.Seconds == 0) {
+            state.SkipWithError("the command set did not load");
+            return;
+        }
+        one.Seconds += first.Seconds;
+        one.Bytes += first.Bytes;
+        thirty.Seconds += all.Seconds;
+        thirty.Bytes += all.Bytes;
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["one_command_ms"] = one.Seconds / iterations * 1e3;
+    state.counters["thirty_commands_ms"] = thirty.Seconds / iterations * 1e3;
+    state.counters["one_command_MB"] = one.Bytes / iterations / 1e6;
+    state.counters["thirty_commands_MB"] = thirty.Bytes / iterations / 1e6;
+    state.counters["load_time_ratio"] = thirty.Seconds / one.Seconds;
+    state.counters["memory_ratio"] = thirty.Bytes / one.Bytes;
+}
+BENCHMARK(BM_LoadThirtyCommandsAgainstOne)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// Phrases of every command, naming objects spread over the whole dictionary with and without their
+// qualifying word; each is recognised by its command's last template.
+const std::vector<std::string>& GamePhrases() {
+    static const std::vector<std::string> phrases = [] {
+        std::mt19937_64 random(17);
+        std::vector<std::string> result;
+        for (std::size_t n = 0; n < kPhrases; ++n) {
+            const std::size_t i = random() % kObjects;
+            const std::string prefix = i % 3 == 0 ? "кр" + SyllablesUtf8(i / 3) + "ый " : std::string();
+            result.push_back(CommandVerbUtf8(random() % kCommands) + " " + prefix + "пред" + SyllablesUtf8(i));
+        }
+        return result;
+    }();
+    return phrases;
+}
+
+struct TCloseRecogniser {
+    void operator()(veltron_recogniser* r) const { veltron_close(r); }
+};
+
+void BM_RecogniseThirtyCommands(benchmark::State& state) {
+    static const std::unique_ptr<veltron_recogniser, TCloseRecogniser> game(OpenGame(kCommands));
+    const std::vector<std::string>& phrases = GamePhrases();
+    std::size_t next = static_cast<std::size_t>(state.thread_index()) * 97;
+    std::size_t recognised = 0;
+    for (auto _ : state) {
+        veltron_result* result = nullptr;
+        const std::string& phrase = phrases[next++ % phrases.size()];
+        if (veltron_recognise_n(game.get(), phrase.data(), phrase.size(), 0, &result) == VELTRON_OK &&
+            veltron_result_outcome(result) == VELTRON_RECOGNISED) {
+            ++recognised;
+        }
+        veltron_result_free(result);
+    }
+    if (recognised != static_cast<std::size_t>(state.iterations())) {
+        state.SkipWithError("a phrase was not recognised");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RecogniseThirtyCommands)->Threads(1)->Threads(8)->UseRealTime()->MinTime(2.0);
+
+// The same phrases through the core's command-set analysis alone: what veltron_recognise adds
+// (UTF-8 in and out, the result's own copies) is the difference to the benchmark above.
+void BM_CoreThirtyCommands(benchmark::State& state) {
+    static const auto vocabulary = [] {
+        auto loaded = std::make_unique<std::pair<std::vector<TNamedCommand>, TItemList>>();
+        for (std::size_t k = 0; k < kCommands; ++k) {
+            loaded->first.push_back({"command" + std::to_string(k), GameCommand(k)});
+        }
+        LoadDictionaryFile(loaded->second, BigFiles().Dictionary);
+        loaded->second.PrepareLookups(CaseIndexesLookedUp(loaded->first));
+        return loaded;
+    }();
+    std::vector<std::string> phrases;
+    for (const std::string& phrase : GamePhrases()) {
+        phrases.push_back(Cp1251(phrase));
+    }
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const TSetAnalysisResult result =
+            AnalyseCommandSet(phrases[next++ % phrases.size()], vocabulary->first, vocabulary->second);
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CoreThirtyCommands)->UseRealTime()->MinTime(2.0);
 
 // Phrases naming objects spread over the whole dictionary, with and without their qualifying word:
 // each fails the first template on its constant and is recognised by the second.
@@ -133,10 +332,7 @@ const std::string kExampleTemplates = std::string(VELTRON_EXAMPLES_DIR) + "/velt
 const std::string kExampleDictionary = std::string(VELTRON_EXAMPLES_DIR) + "/veltron.dic";
 
 void BM_RecogniseJson(benchmark::State& state) {
-    struct TClose {
-        void operator()(veltron_recogniser* r) const { veltron_close(r); }
-    };
-    const std::unique_ptr<veltron_recogniser, TClose> recogniser(
+    const std::unique_ptr<veltron_recogniser, TCloseRecogniser> recogniser(
         veltron_open(kExampleTemplates.c_str(), kExampleDictionary.c_str(), nullptr));
     const std::vector<std::string>& phrases = ExamplePhrases();
     std::size_t next = 0;

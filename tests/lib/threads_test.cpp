@@ -1,5 +1,6 @@
-// Many threads recognising on one recogniser at once, from its first phrase on, give what one
-// thread gives. Run under the sanitizer presets (sanitize, tsan), a look-up table built on demand
+// Many threads recognising on one recogniser of two commands at once, from its first phrase on,
+// give what one thread gives; the second command looks objects up in a case that the first never
+// does. Run under the sanitizer presets (sanitize, tsan), a look-up table built on demand
 // during recognition would show up here as a data race or a use after free.
 #include "tests/lib/lib_test_support.h"
 #include "veltron/recogniser.h"
@@ -29,6 +30,8 @@ protected:
                                                        "", "", stem, "", "а", "у", "", "ом", "е"});
         }
         dictionaryPath_ = Write("big.dic", dictionary);
+        // «дать» and one template: an object in the dative (ДП).
+        giving_ = Write("дать.tem", std::string("\xE4\xE0\xF2\xFC\r\n\0\x01\x01\0\xC4\xCF\0\0\0", 15));
         phrases_ = {"взять книгу со стола",
                     "Открыть  старый сундук ",
                     "открой сундук отмычкой",
@@ -38,10 +41,22 @@ protected:
                     "взять предмет17",
                     "взять большой предмет4999",
                     "положи предмет3 на предмет4000",
-                    "взять большой предмет8"};
+                    "взять большой предмет8",
+                    "дать предмет12у",
+                    "дать больш предмет1у",
+                    "дать книге"};
+    }
+
+    [[nodiscard]] std::vector<std::string> Commands() const { return {kTemplates, giving_}; }
+    [[nodiscard]] veltron_recogniser* OpenC() const {
+        const std::string& first = kTemplates;
+        const char* paths[] = {first.c_str(), giving_.c_str()}; // NOLINT(*-avoid-c-arrays): the C interface's
+        veltron_recogniser* r = nullptr;
+        return veltron_open_files(paths, 2, dictionaryPath_.c_str(), &r, nullptr) == VELTRON_OK ? r : nullptr;
     }
 
     std::string dictionaryPath_;
+    std::string giving_;
     std::vector<std::string> phrases_;
 };
 
@@ -61,15 +76,16 @@ TResult ResultOf(const TRecogniser& recogniser, const veltron_recogniser* c, con
 bool operator==(const TResult& a, const TResult& b) {
     const TRecognition& x = a.Recognition;
     const TRecognition& y = b.Recognition;
-    return x.Outcome == y.Outcome && x.Template == y.Template && x.Elements == y.Elements && x.Objects == y.Objects &&
-           x.Parameters == y.Parameters && x.Report == y.Report && a.Json == b.Json;
+    return x.Outcome == y.Outcome && x.Command == y.Command && x.Verb == y.Verb && x.Template == y.Template &&
+           x.Elements == y.Elements && x.Objects == y.Objects && x.Names == y.Names && x.Parameters == y.Parameters &&
+           x.Report == y.Report && a.Json == b.Json;
 }
 
 TEST_F(RecogniserThreads, GiveWhatOneThreadGives) {
     std::vector<TResult> expected;
     {
-        const TRecogniser alone(kTemplates, dictionaryPath_);
-        veltron_recogniser* c = veltron_open(kTemplates.c_str(), dictionaryPath_.c_str(), nullptr);
+        const TRecogniser alone(Commands(), dictionaryPath_);
+        veltron_recogniser* c = OpenC();
         ASSERT_NE(c, nullptr);
         for (const std::string& phrase : phrases_) {
             expected.push_back(ResultOf(alone, c, phrase));
@@ -77,10 +93,13 @@ TEST_F(RecogniserThreads, GiveWhatOneThreadGives) {
         veltron_close(c);
     }
     EXPECT_EQ(expected[6].Recognition.Objects, std::vector<std::size_t>{6 + 17});
+    EXPECT_EQ(expected[10].Recognition.Objects, std::vector<std::size_t>{6 + 12});
+    EXPECT_EQ(expected[11].Recognition.Names, std::vector<std::string>{"больш предмет1"});
+    EXPECT_EQ(expected[12].Recognition.Command, 1U);
 
     // Fresh ones, so that the threads' phrases are the first these recognisers see.
-    const TRecogniser shared(kTemplates, dictionaryPath_);
-    veltron_recogniser* c = veltron_open(kTemplates.c_str(), dictionaryPath_.c_str(), nullptr);
+    const TRecogniser shared(Commands(), dictionaryPath_);
+    veltron_recogniser* c = OpenC();
     ASSERT_NE(c, nullptr);
     std::vector<std::size_t> mismatches(kThreads, 0);
     std::latch start(kThreads);
