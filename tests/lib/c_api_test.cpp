@@ -2,11 +2,14 @@
 // bad paths and damaged files without crashing or throwing.
 #include "cli/json_model.h"
 #include "tests/lib/lib_test_support.h"
+#include "veltron/recogniser.h"
 #include "veltron/veltron.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace veltron::lib::test {
 namespace {
@@ -117,6 +120,80 @@ TEST(OpenWithoutDictionary, FindsNoObjects) {
 TEST(FreeAndClose, AcceptNull) {
     veltron_free_string(nullptr);
     veltron_close(nullptr);
+}
+
+} // namespace
+} // namespace veltron::lib::test
+
+namespace veltron::lib::test {
+namespace {
+
+// A second command over the example dictionary: «дать» and one template, an object in the dative.
+class CommandSet : public TScratchTest {
+protected:
+    void SetUp() override {
+        TScratchTest::SetUp();
+        giving_ = Write("дать.tem", std::string("\xE4\xE0\xF2\xFC\r\n\0\x01\x01\0\xC4\xCF\0\0\0", 15));
+    }
+
+    std::string giving_;
+    const std::vector<std::string> phrases_ = {"взять книгу со стола", "дать книге", "дать книгу", "съесть", ""};
+};
+
+TEST_F(CommandSet, JsonIsWhatCheckPrintsForTheSet) {
+    const char* paths[] = {kTemplates.c_str(), giving_.c_str()}; // NOLINT(*-avoid-c-arrays): the C interface's
+    veltron_recogniser* opened = nullptr;
+    ASSERT_EQ(veltron_open_files(paths, 2, kDictionary.c_str(), &opened, nullptr), VELTRON_OK);
+    const TCRecogniser r(opened);
+    for (const std::string& phrase : phrases_) {
+        const std::string expected = RunArgs({"check", "--json", "--templates", kTemplates, "--templates", giving_,
+                                              "--dictionary", kDictionary, phrase})
+                                         .Out;
+        EXPECT_EQ(Json(r.get(), phrase.c_str()) + "\n", expected) << phrase;
+    }
+    EXPECT_EQ(TJson::parse(Json(r.get(), "дать книге"))["command"], "дать");
+}
+
+TEST_F(CommandSet, FromMemoryIsTheSameAsFromPaths) {
+    const TRecogniser fromPaths({kTemplates, giving_}, kDictionary);
+    const std::string first = cli::test::ReadBytes(kTemplates);
+    const std::string second = cli::test::ReadBytes(giving_);
+    const std::string dictionary = cli::test::ReadBytes(kDictionary);
+    const TRecogniser fromMemory =
+        TRecogniser::FromMemory({{"veltron", first}, {"дать", second}}, TVocabularyFile{kDictionary, dictionary});
+    ASSERT_EQ(fromMemory.CommandCount(), 2U);
+    EXPECT_EQ(fromMemory.CommandName(1), "дать");
+    for (const std::string& phrase : phrases_) {
+        const TRecognition a = fromPaths.Recognise(phrase, TReportLines::Wanted);
+        const TRecognition b = fromMemory.Recognise(phrase, TReportLines::Wanted);
+        EXPECT_EQ(a.Outcome, b.Outcome) << phrase;
+        EXPECT_EQ(a.Command, b.Command) << phrase;
+        EXPECT_EQ(a.Verb, b.Verb) << phrase;
+        EXPECT_EQ(a.Objects, b.Objects) << phrase;
+        EXPECT_EQ(a.Names, b.Names) << phrase;
+        EXPECT_EQ(a.Report, b.Report) << phrase;
+    }
+    const TRecognition given = fromMemory.Recognise("дать книге");
+    EXPECT_EQ(given.Command, 1U);
+    EXPECT_EQ(given.Verb, "дать");
+    EXPECT_EQ(given.Names, std::vector<std::string>{"книга"});
+}
+
+// A damaged file in memory is named as given, and tells its status apart from a missing one.
+TEST_F(CommandSet, LoadErrorsCarryTheirStatus) {
+    try {
+        (void)TRecogniser::FromMemory({{"сломанный", std::string_view("\x01\x02", 2)}});
+        ADD_FAILURE() << "loaded";
+    } catch (const TLoadError& error) {
+        EXPECT_EQ(error.Status(), VELTRON_ERROR_DAMAGED);
+        EXPECT_NE(std::string(error.what()).find("сломанный"), std::string::npos) << error.what();
+    }
+    try {
+        const TRecogniser missing({kTemplates, PathOf("none.tem")}, kDictionary);
+        ADD_FAILURE() << "loaded";
+    } catch (const TLoadError& error) {
+        EXPECT_EQ(error.Status(), VELTRON_ERROR_FILE);
+    }
 }
 
 } // namespace
