@@ -37,28 +37,6 @@ std::size_t RootLength(const std::wstring& path) {
     return 0;
 }
 
-// The names that open a device in every folder, whatever extension follows them.
-bool IsDeviceName(std::wstring name) {
-    const std::size_t dot = name.find(L'.');
-    if (dot != std::wstring::npos) {
-        name.resize(dot);
-    }
-    while (!name.empty() && name.back() == L' ') {
-        name.pop_back();
-    }
-    for (wchar_t& c : name) {
-        c = static_cast<wchar_t>(std::towupper(c));
-    }
-    static constexpr std::array<const wchar_t*, 6> kPlain = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
-    if (std::find(kPlain.begin(), kPlain.end(), name) != kPlain.end()) {
-        return true;
-    }
-    const bool numbered = name.size() == 4 && (name.starts_with(L"COM") || name.starts_with(L"LPT"));
-    const wchar_t digit = numbered ? name[3] : L'\0';
-    return numbered &&
-           ((digit >= L'0' && digit <= L'9') || digit == L'\u00B9' || digit == L'\u00B2' || digit == L'\u00B3');
-}
-
 // The target split into its folder (with the separator, or the bare drive "C:") and its name; the
 // name checked for what the system would turn into something else.
 std::error_code SplitTarget(const std::wstring& path, std::wstring& folder, std::wstring& name) {
@@ -74,7 +52,7 @@ std::error_code SplitTarget(const std::wstring& path, std::wstring& folder, std:
     if (name.find(L':') != std::wstring::npos || name.back() == L'.' || name.back() == L' ') {
         return std::make_error_code(std::errc::invalid_argument);
     }
-    if (IsDeviceName(name) || path.starts_with(L"\\\\.\\")) {
+    if (windows::IsDeviceName(name) || path.starts_with(L"\\\\.\\")) {
         return TFileProblem::NotARegularFile;
     }
     return {};
@@ -99,8 +77,13 @@ private:
     HANDLE handle_;
 };
 
-// Whether the target is a regular file to replace (true), a new name (false), or refused.
-std::error_code ExamineTarget(const std::wstring& target, bool& exists) {
+// The attributes a new file takes over from the one it replaces, as ReplaceFileW keeps them too.
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// Whether the target is a regular file to replace (exists, with its attributes), a new name, or
+// refused.
+std::error_code ExamineTarget(const std::wstring& target, bool& exists, DWORD& attributes) {
     exists = false;
     // The name itself, not what a link leads to; FILE_FLAG_BACKUP_SEMANTICS opens a folder too.
     const THandle handle(::CreateFileW(target.c_str(), FILE_READ_ATTRIBUTES,
@@ -130,6 +113,7 @@ std::error_code ExamineTarget(const std::wstring& target, bool& exists) {
         return TFileProblem::ReadOnlyFile;
     }
     exists = true;
+    attributes = info.FileAttributes & kKeptAttributes;
     return {};
 }
 
@@ -139,6 +123,7 @@ struct TFileReplacement::TState {
     std::wstring Target;
     std::wstring Temporary;
     bool Replacing = false;
+    DWORD ReplacedAttributes = 0;
     HANDLE File = INVALID_HANDLE_VALUE;
     windows::TRemoveOnConsoleEvent Cleanup;
     bool Created = false;
@@ -215,7 +200,7 @@ TFileReplacement TFileReplacement::Begin(const std::string& path, std::error_cod
     std::wstring name;
     error = SplitTarget(state->Target, folder, name);
     if (!error) {
-        error = ExamineTarget(state->Target, state->Replacing);
+        error = ExamineTarget(state->Target, state->Replacing, state->ReplacedAttributes);
     }
     if (!error) {
         error = state->Create(folder);
@@ -239,6 +224,13 @@ std::error_code TFileReplacement::Write(std::string_view bytes) noexcept {
 }
 
 std::error_code TFileReplacement::Finish(bool sync) {
+    if (state_->Replacing) {
+        FILE_BASIC_INFO info{};
+        info.FileAttributes = state_->ReplacedAttributes == 0 ? FILE_ATTRIBUTE_NORMAL : state_->ReplacedAttributes;
+        if (::SetFileInformationByHandle(state_->File, FileBasicInfo, &info, sizeof info) == 0) {
+            return LastSystemError();
+        }
+    }
     if (sync && ::FlushFileBuffers(state_->File) == 0) {
         return LastSystemError();
     }

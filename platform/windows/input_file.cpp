@@ -43,11 +43,17 @@ void TInputFile::Close() noexcept {
 }
 
 TInputFile TInputFile::Open(const std::string& path, std::error_code& error) {
+    const std::wstring wide = windows::Widen(path);
+    // A device name opens the device in any folder; what the system says of it varies.
+    if (windows::IsDeviceName(windows::FileNameOf(wide)) || wide.starts_with(L"\\\\.\\")) {
+        error = TFileProblem::NotARegularFile;
+        return {};
+    }
     // Others may go on reading, writing, renaming or deleting the file while it is read, as on
     // POSIX. FILE_FLAG_BACKUP_SEMANTICS opens a folder too, so that it is named as one.
-    const HANDLE handle = ::CreateFileW(windows::Widen(path).c_str(), GENERIC_READ,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle =
+        ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         error = LastSystemError();
         return {};

@@ -14,6 +14,12 @@ namespace veltron::windows {
 std::wstring Widen(std::string_view utf8);
 std::string Narrow(std::wstring_view utf16);
 
+// Whether a file name (without folders) is one of the names that open a device in every folder
+// (CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to LPT9, CONIN$, CONOUT$), whatever extension follows.
+bool IsDeviceName(std::wstring_view fileName);
+// What follows the last "\", "/" or ":" of a path.
+std::wstring_view FileNameOf(std::wstring_view path);
+
 // GetLastError's codes, with the system's own words and the portable conditions of each.
 const std::error_category& WindowsCategory() noexcept;
 
