@@ -411,8 +411,11 @@ private:
             return readings;
         }
         const TReader plain(table_, Unhinted());
-        const TNounReading tail = plain.Nouns(second).front();
+        const TNounReading ownTail = plain.Nouns(second).front();
         for (TNounReading head : Nouns(firstWord)) {
+            // The whole takes the head's animacy: взять меч-кладенец, увидеть человека-паука.
+            TNounReading tail = ownTail;
+            ChangeAnimacy(tail, head.Animate);
             for (std::size_t k = 0; k < kCaseCount; ++k) {
                 head.Forms[k] += kHyphen + tail.Forms[k];
             }

@@ -30,7 +30,9 @@ TEST(VerbForms, GivesTheFormsOfACommand) {
         {"положить", "положи положите положу положим", true},
         {"одеться", "оденься оденьтесь оденусь оденемся", true}, // reflexive
         {"умыться", "умойся умойтесь умоюсь умоемся", true},
-        {"брать", "бери берите беру -", false}, // the imperfective of взять
+        {"брать", "бери берите беру -", false},
+        {"писать", "пиши пишите пишу -",
+         false}, // the transitive verb of that spelling first // the imperfective of взять
         {"идти", "иди идите иду идём", false},
         {"Взять ", "возьми возьмите возьму возьмём", true},
     };

@@ -293,7 +293,8 @@ class Converter {
         if (words.slice(1).every(w => w === null)) return;
         const { stem, pattern } = this.addPattern(this.verbPatterns, words);
         const frequency = this.frequency(forms.filter(f => f.tag.stat === stat || f === infinitive));
-        this.entries.push({ lemma: words[0], stem, kind: perfective ? 'Vp' : 'Vi', pattern, frequency, plural: null });
+        const transitive = infinitive.tag.statSet.has('tran');
+        this.entries.push({ lemma: words[0], stem, kind: perfective ? 'Vp' : 'Vi', pattern, frequency, plural: null, transitive });
     }
 
     addLexeme(lemma, paradigmIndex) {
@@ -345,13 +346,16 @@ class Converter {
         // before the plurals filed under their own nominative, then the most frequent first; among
         // equally frequent ones the animate first (лев the animal before the currency, кошка the
         // cat before the anchor: the corpus rarely tells them apart, and in a scene the creature
-        // is the likelier), then the order of the source.
+        // is the likelier), then the transitive verb first (писать: пиши before писай; a command
+        // mostly has an object), then the perfective (разрезать: разрежь; a command mostly asks
+        // for one act), then the order of the source.
         const bytes = new Map(order.map(o => [o, encodeCp1251(o.key)]));
         const animate = e => e.kind[1] === 'a';
         const perfective = e => e.kind === 'Vp';
+        const transitive = e => e.transitive === true;
         order.sort((a, b) => Buffer.compare(bytes.get(a), bytes.get(b)) || (a.e.after === true) - (b.e.after === true) ||
             frequencyClass(b.e.frequency) - frequencyClass(a.e.frequency) || animate(b.e) - animate(a.e) ||
-            perfective(b.e) - perfective(a.e) || a.i - b.i);
+            transitive(b.e) - transitive(a.e) || perfective(b.e) - perfective(a.e) || a.i - b.i);
         const seen = new Set();
         const lines = [FORMAT_HEADER, `source az ${azVersion} OpenCorpora`];
         const section = (name, map) => {
