@@ -2,6 +2,7 @@
 
 #include "core/analysis.h"
 #include "core/codepage.h"
+#include "lint/keyed_hash.h"
 #include "lint/word_trial.h"
 
 #include <algorithm>
@@ -429,10 +430,10 @@ void TLinter::Run() {
 // A verb form that an earlier command holds too, compared as the analysis compares verbs: the
 // phrases with it go to the earlier command first. Each form is named once in each later command.
 void TLinter::CheckVerbsAcrossCommands() {
-    std::unordered_map<std::string, std::size_t> firstCommandOf;
+    std::unordered_map<std::string, std::size_t, TKeyedTextHash> firstCommandOf;
     for (current_ = 0; current_ < commands_.size(); ++current_) {
         const auto& verbs = Command().Verbs;
-        std::unordered_map<std::string, bool> named;
+        std::unordered_map<std::string, bool, TKeyedTextHash> named;
         for (std::size_t v = 0; v < verbs.size(); ++v) {
             const std::string& verb = verbs[v];
             if (verb.empty() || HasSpace(verb)) {
@@ -456,7 +457,7 @@ void TLinter::CheckVerbsAcrossCommands() {
 }
 
 void TLinter::CheckVerbs() {
-    std::unordered_map<std::string, std::size_t> firstOfForm;
+    std::unordered_map<std::string, std::size_t, TKeyedTextHash> firstOfForm;
     const auto& verbs = Command().Verbs;
     std::optional<std::string>& trialVerb = trialVerbs_[current_];
     for (std::size_t v = 0; v < verbs.size(); ++v) {

@@ -2,28 +2,8 @@
 
 #include "core/codepage.h"
 
-#include <cstring>
-#include <random>
-
 namespace veltron {
 namespace {
-
-__extension__ typedef unsigned __int128 TWideProduct; // NOLINT(modernize-use-using): __extension__ needs typedef
-
-constexpr std::uint64_t kMersenne61 = (std::uint64_t{1} << 61U) - 1;
-
-std::uint64_t MultiplyMod61(std::uint64_t a, std::uint64_t b) noexcept {
-    const auto product = static_cast<TWideProduct>(a) * b;
-    const std::uint64_t sum =
-        (static_cast<std::uint64_t>(product) & kMersenne61) + static_cast<std::uint64_t>(product >> 61U);
-    return sum >= kMersenne61 ? sum - kMersenne61 : sum;
-}
-
-std::uint64_t RandomBase() {
-    std::random_device device;
-    const std::uint64_t drawn = (std::uint64_t{device()} << 32U) ^ device();
-    return drawn % (kMersenne61 - 2) + 2;
-}
 
 // The case index of a case code, compared without regard to letter case, as the analysis finds it;
 // kCaseCount when unknown.
@@ -39,22 +19,7 @@ std::size_t CaseIndexOf(std::string_view code) {
 
 } // namespace
 
-std::size_t TWordAnalysis::TKeyedHash::operator()(std::string_view text) const noexcept {
-    std::uint64_t hash = text.size();
-    std::size_t pos = 0;
-    for (; pos + 4 <= text.size(); pos += 4) {
-        std::uint32_t chunk = 0;
-        std::memcpy(&chunk, text.data() + pos, 4);
-        hash = MultiplyMod61(hash, Base) + chunk;
-    }
-    std::uint32_t tail = 0;
-    if (pos < text.size()) {
-        std::memcpy(&tail, text.data() + pos, text.size() - pos);
-    }
-    return static_cast<std::size_t>(MultiplyMod61(MultiplyMod61(hash, Base) + tail, Base));
-}
-
-TWordAnalysis::TWordAnalysis(const TItemList& items) : items_(items), numbers_(16, TKeyedHash{RandomBase()}) {
+TWordAnalysis::TWordAnalysis(const TItemList& items) : items_(items) {
     Number({}, false);
 }
 

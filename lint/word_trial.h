@@ -6,9 +6,9 @@
 
 #include "core/analysis.h"
 #include "core/model.h"
+#include "lint/keyed_hash.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <deque>
 #include <optional>
 #include <span>
@@ -55,13 +55,6 @@ private:
         std::size_t Constant = 0;           // a constant element's word number
     };
 
-    // A polynomial hash modulo 2^61 - 1 at a base drawn for each analysis: two different texts of
-    // n bytes hash alike with a chance of about n / 2^63, whatever a template file holds.
-    struct TKeyedHash {
-        std::uint64_t Base = 0;
-        std::size_t operator()(std::string_view text) const noexcept;
-    };
-
     std::size_t Number(std::string_view text, bool keep);
 
     [[nodiscard]] std::ptrdiff_t Find(std::size_t word, std::size_t caseIndex, bool prefix);
@@ -71,7 +64,7 @@ private:
     std::vector<std::vector<std::vector<TElementKeys>>> keys_; // per command, template and element
     std::deque<std::string> owned_;                            // the words given to Word, kept where they are
     std::vector<std::string_view> texts_;                      // by number: into owned_ or the command's constants
-    std::unordered_map<std::string_view, std::size_t, TKeyedHash> numbers_;
+    std::unordered_map<std::string_view, std::size_t, TKeyedTextHash> numbers_;
     // Per word, per case, the prefix and main look-ups made so far; kNotLookedUp before.
     static constexpr std::ptrdiff_t kNotLookedUp = -2;
     std::vector<std::ptrdiff_t> found_;
