@@ -4,14 +4,12 @@
 
 #include "storage/file_io.h"
 #include "storage/storage_error.h"
+#include "tests/support/scratch_folder.h"
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
-#include <random>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -42,16 +40,6 @@ inline std::string Hex(std::string_view hex) {
     return bytes;
 }
 
-// Paths as the file operations take them, in UTF-8, whatever the system's own narrow encoding.
-inline std::filesystem::path FromUtf8(std::string_view utf8) {
-    return {std::u8string(utf8.begin(), utf8.end())};
-}
-
-inline std::string Utf8(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return {text.begin(), text.end()};
-}
-
 inline std::string ReadBytes(const std::string& path) {
     std::ifstream in(FromUtf8(path), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -80,49 +68,6 @@ template <typename Operation> TCaught Caught(Operation operation) {
     }
     return {};
 }
-
-// A fresh empty folder for one test, removed with everything in it afterwards.
-class TScratchFolder {
-public:
-    TScratchFolder() {
-        std::random_device entropy;
-        std::mt19937_64 random(entropy());
-        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-            const std::filesystem::path candidate =
-                std::filesystem::temp_directory_path() / ("veltron-storage-" + std::to_string(random()));
-            if (std::filesystem::create_directory(candidate)) {
-                path_ = candidate;
-            }
-        }
-        if (path_.empty()) {
-            throw std::runtime_error("cannot make a scratch folder");
-        }
-    }
-    TScratchFolder(const TScratchFolder&) = delete;
-    TScratchFolder& operator=(const TScratchFolder&) = delete;
-    TScratchFolder(TScratchFolder&&) = delete;
-    TScratchFolder& operator=(TScratchFolder&&) = delete;
-    ~TScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-
-    [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
-    // The path of name (UTF-8, "/" between folders) in the folder, in UTF-8.
-    [[nodiscard]] std::string File(const std::string& name) const { return Utf8(path_ / FromUtf8(name)); }
-
-    // The names of everything in the folder, hidden files included.
-    [[nodiscard]] std::set<std::string> Names() const {
-        std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-            names.insert(Utf8(entry.path().filename()));
-        }
-        return names;
-    }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Passes every step on to the sink it wraps; a test's sink overrides the steps it changes.
 class TForwardingSink : public TOutputSink {
