@@ -134,6 +134,8 @@ int Run(std::vector<std::string> args, const TStreams& streams) {
     app.footer(kExitStatuses);
     app.set_version_flag("--version", std::string("veltron-cli ") + VELTRON_VERSION);
     app.require_subcommand(1);
+    // Options start with - on every system, so that /path/to/file is an argument on Windows too.
+    app.allow_windows_style_options(false);
 
     TCheckOptions checkOptions;
     CLI::App* check = app.add_subcommand("check", "Check phrases and print the analysis reports");

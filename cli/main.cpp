@@ -1,6 +1,7 @@
 // veltron-cli: checks phrases against a vocabulary and converts vocabulary files to and from JSON.
 #include "cli/cli_app.h"
 #include "cli/commands.h"
+#include "cli/text_edges.h"
 #include "platform/mapped_file.h"
 
 #include <cstdio>
@@ -21,8 +22,10 @@ int main(int argc, char** argv) {
         return std::move(text).str();
     });
     try {
-        std::vector<std::string> args(argv + 1, argv + argc);
-        return veltron::cli::RunCli(std::move(args), {std::cin, std::cout, std::cerr});
+        const veltron::cli::TStandardStreamsAsUtf8 utf8Streams;
+        int status = veltron::cli::RunCli(veltron::cli::Utf8Arguments(argc, argv), {std::cin, std::cout, std::cerr});
+        std::cout.flush();
+        return status;
     } catch (const std::bad_alloc&) {
         std::fputs("veltron-cli: out of memory\n", stderr);
         return veltron::cli::kExitFailure;

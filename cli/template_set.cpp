@@ -50,7 +50,11 @@ std::vector<std::string> TemplateFilesIn(const std::string& folder) {
 } // namespace
 
 std::string CommandNameOf(std::string_view path) {
+#if defined(_WIN32)
+    std::string_view name = path.substr(path.find_last_of("/\\:") + 1);
+#else
     std::string_view name = path.substr(path.find_last_of('/') + 1);
+#endif
     if (name.ends_with(kTemplateExtension)) {
         name.remove_suffix(kTemplateExtension.size());
     }

@@ -1,0 +1,31 @@
+// Where veltron-cli meets the operating system's text: its arguments, arriving in UTF-8, and its
+// standard streams, which carry UTF-8 bytes as they are, with LF line ends, on every system.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace veltron::cli {
+
+// The arguments after the program name, in UTF-8. On Windows they are taken from the wide
+// command line, so that no code page can lose what the user typed.
+std::vector<std::string> Utf8Arguments(int argc, char** argv);
+
+// While alive, the standard streams pass bytes unchanged (no CR added before LF, no end of
+// input at Ctrl+Z) and a console shows and reads UTF-8; the console's own code pages come back
+// at the end, since the console outlives the program. Nothing to do on POSIX systems.
+class TStandardStreamsAsUtf8 {
+public:
+    TStandardStreamsAsUtf8();
+    ~TStandardStreamsAsUtf8();
+    TStandardStreamsAsUtf8(const TStandardStreamsAsUtf8&) = delete;
+    TStandardStreamsAsUtf8& operator=(const TStandardStreamsAsUtf8&) = delete;
+    TStandardStreamsAsUtf8(TStandardStreamsAsUtf8&&) = delete;
+    TStandardStreamsAsUtf8& operator=(TStandardStreamsAsUtf8&&) = delete;
+
+private:
+    unsigned OutputCodePage_ = 0; // 0: nothing to restore
+    unsigned InputCodePage_ = 0;
+};
+
+} // namespace veltron::cli
