@@ -300,11 +300,16 @@ TEST_F(ImportTest, ReportsFilesThatCannotBeOpenedOrCreated) {
 }
 
 // What is not a regular file is refused at once: a folder, a device that never ends, a named pipe
-// without a writer (which would wait for ever).
+// without a writer (which would wait for ever); on Windows, a folder and a device name.
 TEST_F(ImportTest, ReadsOnlyRegularFiles) {
+#ifdef _WIN32
+    const std::vector<std::string> paths = {PathOf(""), "NUL"};
+#else
     const std::string fifo = PathOf("pipe");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& path : {PathOf(""), std::string("/dev/zero"), fifo}) {
+    const std::vector<std::string> paths = {PathOf(""), "/dev/zero", fifo};
+#endif
+    for (const std::string& path : paths) {
         const TRun run = RunArgs({"import", "--dictionary", path, "-o", PathOf("x")});
         EXPECT_EQ(run.Status, kExitFailure) << path;
         EXPECT_EQ(run.Err, "veltron-cli: Cannot open file " + path + "\nNot a regular file\n");

@@ -5,13 +5,15 @@
 
 #include <array>
 #include <cstdio>
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace veltron::cli::test {
 namespace {
@@ -23,6 +25,24 @@ using ::testing::StartsWith;
 const std::string kProgram = VELTRON_CLI_EXECUTABLE;
 const std::filesystem::path kExamples = VELTRON_EXAMPLES_DIR;
 
+#ifdef _WIN32
+// cmd.exe's quoting; the arguments here hold no quotes, percent signs or carets of their own.
+std::string Quote(const std::string& arg) {
+    return "\"" + arg + "\"";
+}
+
+std::wstring Wide(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end())).wstring();
+}
+
+// The whole line in one more pair of quotes, which cmd /c takes off again.
+FILE* OpenCommand(const std::string& command) {
+    return ::_wpopen(Wide("\"" + command + "\"").c_str(), L"rb");
+}
+int CloseCommand(FILE* pipe) {
+    return ::_pclose(pipe);
+}
+#else
 std::string Quote(const std::string& arg) {
     std::string quoted = "'";
     for (const char c : arg) {
@@ -31,12 +51,21 @@ std::string Quote(const std::string& arg) {
     return quoted + "'";
 }
 
+FILE* OpenCommand(const std::string& command) {
+    return ::popen(command.c_str(), "r");
+}
+int CloseCommand(FILE* pipe) {
+    const int status = ::pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+#endif
+
 class ExecutableTest : public TScratchTest {
 protected:
     // Runs the program through the shell with the arguments and the input given.
     TRun Run(const std::vector<std::string>& args, const std::string& input = {}) const {
         const std::string inputPath = Write("stdin.txt", input);
-        std::string command = Quote(kProgram);
+        std::string command = Quote(std::filesystem::path(kProgram).make_preferred().string());
         for (const auto& arg : args) {
             command += ' ';
             command += Quote(arg);
@@ -46,7 +75,7 @@ protected:
         command += " 2>";
         command += Quote(PathOf("stderr.txt"));
         TRun run;
-        FILE* pipe = ::popen(command.c_str(), "r");
+        FILE* pipe = OpenCommand(command);
         if (pipe == nullptr) {
             ADD_FAILURE() << "cannot run " << command;
             return run;
@@ -55,8 +84,7 @@ protected:
         for (std::size_t count; (count = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) {
             run.Out.append(buffer.data(), count);
         }
-        const int status = ::pclose(pipe);
-        run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.Status = CloseCommand(pipe);
         run.Err = ReadBytes(PathOf("stderr.txt"));
         return run;
     }
@@ -116,6 +144,10 @@ TEST_F(ExecutableTest, FailuresExitWithTwo) {
     EXPECT_EQ(refused.Err, "veltron-cli: standard input: objects[0]: missing key \"main\"; nothing was written\n");
     EXPECT_FALSE(std::filesystem::exists(PathOf("x.dic")));
 }
+
+// The tests below start the program with fork and exec, under an address-space limit or through
+// pipes of their own: POSIX systems only.
+#ifndef _WIN32
 
 // Address and thread sanitizers both reserve far more address space than a memory limit allows.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -319,6 +351,8 @@ TEST_F(ExecutableTest, StandardInputThatCannotBeRead) {
     EXPECT_EQ(run.Status, 2);
     EXPECT_EQ(run.Err, "veltron-cli: cannot read standard input: Is a directory\n");
 }
+
+#endif
 
 } // namespace
 } // namespace veltron::cli::test
