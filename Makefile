@@ -1,5 +1,5 @@
 # Entry points. Each first runs scripts/install-deps, which installs what is missing.
-.PHONY: morphology-table deps run test test-sanitize test-tsan package fuzz bench format tidy clean
+.PHONY: morphology-table deps run test test-sanitize test-tsan package windows test-windows fuzz bench format tidy clean
 
 JOBS ?= $(shell nproc)
 # Warnings are errors in every build made here, on any machine; `make test WERROR=OFF` for a local try.
@@ -37,6 +37,18 @@ package: deps
 	rm -f build/package/*.deb
 	cd build/package && cpack -G DEB
 	lintian --fail-on error --suppress-tags initial-upload-closes-no-bugs build/package/*.deb
+
+# The Windows build in build/windows: the folder veltron/ that runs as it is and the installer
+# veltron-setup.exe. Its Qt is built once from Debian's source and kept in ~/.cache/veltron.
+windows: deps
+	qt=$$(JOBS=$(JOBS) scripts/build-windows-qt) && \
+		cmake --preset windows -DVELTRON_WERROR=$(WERROR) -DVELTRON_WINDOWS_QT="$$qt"
+	cmake --build --preset windows -j $(JOBS)
+	cmake --build --preset windows --target veltron_windows_installer
+
+# Every test program of the Windows build, under Wine (no display needed).
+test-windows: windows
+	ctest --preset windows -j $(JOBS)
 
 FUZZ_SECONDS ?= 60
 fuzz: deps

@@ -1,0 +1,30 @@
+# Writes what the installer installs and what its uninstaller removes, from the folder's contents:
+# FILE_LISTS/install.nsh (File lines, folder by folder) and FILE_LISTS/uninstall.nsh (Delete and
+# RMDir lines), so that the uninstaller removes only what was installed.
+file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${FOLDER} ${FOLDER}/*)
+file(GLOB_RECURSE dirs LIST_DIRECTORIES true RELATIVE ${FOLDER} ${FOLDER}/*)
+list(REMOVE_ITEM dirs ${files})
+list(SORT files)
+list(SORT dirs)
+list(REVERSE dirs) # inner folders first, for RMDir
+
+set(install "SetOutPath \"$INSTDIR\"\n")
+set(uninstall "")
+set(current "")
+foreach(file IN LISTS files)
+    get_filename_component(dir "${file}" DIRECTORY)
+    string(REPLACE "/" "\\" windows_file "${file}")
+    string(REPLACE "/" "\\" windows_dir "${dir}")
+    if(NOT dir STREQUAL current)
+        string(APPEND install "SetOutPath \"$INSTDIR\\${windows_dir}\"\n")
+        set(current "${dir}")
+    endif()
+    string(APPEND install "File \"${FOLDER}/${file}\"\n")
+    string(APPEND uninstall "Delete \"$INSTDIR\\${windows_file}\"\n")
+endforeach()
+foreach(dir IN LISTS dirs)
+    string(REPLACE "/" "\\" windows_dir "${dir}")
+    string(APPEND uninstall "RMDir \"$INSTDIR\\${windows_dir}\"\n")
+endforeach()
+file(WRITE ${OUTPUT}/install.nsh "${install}")
+file(WRITE ${OUTPUT}/uninstall.nsh "${uninstall}")
