@@ -94,7 +94,13 @@ int SelectedRow(const QAbstractItemView& list) {
 }
 
 std::string LocalPath(const QString& path) {
+#ifdef Q_OS_WIN
+    // The file operations take UTF-8 on Windows and widen it to the system's UTF-16 names, where
+    // encodeName would give the ANSI code page and lose what it cannot hold.
+    return path.toStdString();
+#else
     return QFile::encodeName(path).toStdString();
+#endif
 }
 
 bool RunFileOperation(IPrompts& prompts, QWidget* parent, const std::function<void()>& operation) {

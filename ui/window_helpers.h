@@ -45,7 +45,7 @@ void SetTabOrderChain(std::initializer_list<QWidget*> order);
 // The selected row of a single-selection list, -1 for none.
 int SelectedRow(const QAbstractItemView& list);
 
-// A path as the file functions take it: in the local file-name encoding.
+// A path as the file functions take it: in the local file-name encoding (UTF-8 on Windows).
 std::string LocalPath(const QString& path);
 
 // Runs a file operation; a TStorageError it throws is shown in an error box over the parent, in
