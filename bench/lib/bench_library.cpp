@@ -2,7 +2,8 @@
 // - a game's vocabulary of 30 commands (2 to 5 templates each) loaded beside its first command
 //   alone, interleaved in one benchmark: load_time_ratio and memory_ratio are 30 commands over one;
 // - veltron_recognise without the report on those 30 commands, on one thread and on eight sharing
-//   one recogniser (compare items_per_second of threads:1 and threads:8);
+//   one recogniser (compare items_per_second of threads:1 and threads:8), and interleaved with the
+//   core's command-set analysis of the same phrases (library_to_core);
 // - the C++ interface's Recognise on one command, beside the core's analysis alone;
 // - the C interface's JSON result beside `veltron-cli check --json` run in-process on the same
 //   phrases (compare the two per-phrase times).
@@ -21,7 +22,9 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#if defined(__GLIBC__)
 #include <malloc.h>
+#endif
 #include <memory>
 #include <random>
 #include <sstream>
@@ -133,7 +136,7 @@ veltron_recogniser* OpenGame(std::size_t commands) {
     return recogniser;
 }
 
-// The resident memory of the process, from /proc/self/statm.
+// The resident memory of the process, from /proc/self/statm (Linux).
 double ResidentBytes() {
     std::FILE* statm = std::fopen("/proc/self/statm", "r");
     unsigned long size = 0;
@@ -155,7 +158,9 @@ struct TLoadCost {
 // One load of the first `commands` commands over the big dictionary: its time and the memory that
 // the recogniser holds (what the process grew by, freed again before the next load).
 TLoadCost LoadCost(std::size_t commands) {
+#if defined(__GLIBC__)
     malloc_trim(0);
+#endif
     const double before = ResidentBytes();
     const auto start = std::chrono::steady_clock::now();
     veltron_recogniser* recogniser = OpenGame(commands);
@@ -257,6 +262,54 @@ void BM_CoreThirtyCommands(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_CoreThirtyCommands)->UseRealTime()->MinTime(2.0);
+
+// veltron_recognise and the core's command-set analysis interleaved, 256 phrases each in turn, so
+// that a busy machine slows both alike: library_ns and core_ns per phrase, and their ratio.
+void BM_RecogniseAgainstCore(benchmark::State& state) {
+    static const std::unique_ptr<veltron_recogniser, TCloseRecogniser> game(OpenGame(kCommands));
+    static const auto core = [] {
+        auto loaded = std::make_unique<std::pair<std::vector<TNamedCommand>, TItemList>>();
+        for (std::size_t k = 0; k < kCommands; ++k) {
+            loaded->first.push_back({"command" + std::to_string(k), GameCommand(k)});
+        }
+        LoadDictionaryFile(loaded->second, BigFiles().Dictionary);
+        loaded->second.PrepareLookups(CaseIndexesLookedUp(loaded->first));
+        return loaded;
+    }();
+    const std::vector<std::string>& phrases = GamePhrases();
+    std::vector<std::string> bytes;
+    for (const std::string& phrase : phrases) {
+        bytes.push_back(Cp1251(phrase));
+    }
+    constexpr std::size_t kBatch = 256;
+    std::chrono::duration<double> library{};
+    std::chrono::duration<double> analysis{};
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const std::size_t first = next;
+        auto start = std::chrono::steady_clock::now();
+        for (std::size_t i = 0; i < kBatch; ++i) {
+            veltron_result* result = nullptr;
+            const std::string& phrase = phrases[(first + i) % phrases.size()];
+            benchmark::DoNotOptimize(veltron_recognise_n(game.get(), phrase.data(), phrase.size(), 0, &result));
+            veltron_result_free(result);
+        }
+        auto middle = std::chrono::steady_clock::now();
+        for (std::size_t i = 0; i < kBatch; ++i) {
+            const TSetAnalysisResult result =
+                AnalyseCommandSet(bytes[(first + i) % bytes.size()], core->first, core->second);
+            benchmark::DoNotOptimize(result);
+        }
+        library += middle - start;
+        analysis += std::chrono::steady_clock::now() - middle;
+        next += kBatch;
+    }
+    const auto phrasesDone = static_cast<double>(state.iterations() * kBatch);
+    state.counters["library_ns"] = library.count() / phrasesDone * 1e9;
+    state.counters["core_ns"] = analysis.count() / phrasesDone * 1e9;
+    state.counters["library_to_core"] = library.count() / analysis.count();
+}
+BENCHMARK(BM_RecogniseAgainstCore)->MinTime(2.0);
 
 // Phrases naming objects spread over the whole dictionary, with and without their qualifying word:
 // each fails the first template on its constant and is recognised by the second.
