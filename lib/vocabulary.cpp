@@ -3,6 +3,7 @@
 #include "core/analysis.h"
 #include "core/codepage.h"
 #include "storage/dictionary_file.h"
+#include "storage/error_text.h"
 #include "storage/storage_error.h"
 #include "storage/template_file.h"
 
@@ -12,10 +13,11 @@
 namespace veltron::lib {
 namespace {
 
-// The status of a load that failed: a file damaged or cut short, or one that cannot be read.
+// The status of a load that failed (a file damaged or cut short, or one that cannot be read) and
+// the message that the windows show for it.
 [[noreturn]] void ThrowLoadFailure(const TStorageError& failure) {
     throw TLoadFailure(failure.Kind() == TStorageErrorKind::Damaged ? VELTRON_ERROR_DAMAGED : VELTRON_ERROR_FILE,
-                       failure.what());
+                       FileErrorText(failure));
 }
 
 TCommand LoadCommand(const TSourceFile& file) {

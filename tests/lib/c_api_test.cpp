@@ -95,8 +95,8 @@ TEST_F(Open, ReportsWhyItFailed) {
     const std::string missing = PathOf("none.tem");
     const TCase cases[] = {
         {"NULL templates", nullptr, kDictionary.c_str(), "templates_path is NULL"},
-        {"missing templates", missing.c_str(), nullptr, CliLoadError(missing, kDictionary)},
-        {"damaged dictionary", kTemplates.c_str(), cut.c_str(), CliLoadError(kTemplates, cut)},
+        {"missing templates", missing.c_str(), nullptr, WindowLoadError(missing, kDictionary)},
+        {"damaged dictionary", kTemplates.c_str(), cut.c_str(), WindowLoadError(kTemplates, cut)},
     };
     for (const TCase& c : cases) {
         char* error = nullptr;

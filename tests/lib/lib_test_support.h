@@ -2,6 +2,10 @@
 // veltron-cli prints for the same files, run in-process.
 #pragma once
 
+#include "storage/dictionary_file.h"
+#include "storage/error_text.h"
+#include "storage/storage_error.h"
+#include "storage/template_file.h"
 #include "tests/cli/cli_test_support.h"
 
 #include <filesystem>
@@ -32,14 +36,17 @@ inline std::string CliJson(const std::string& phrase) {
     return RunArgs({"check", "--json", "--templates", kTemplates, "--dictionary", kDictionary, phrase}).Out;
 }
 
-// The message that veltron-cli gives for files it cannot load, without its program name.
-inline std::string CliLoadError(const std::string& templates, const std::string& dictionary) {
-    const std::string err = RunArgs({"check", "--templates", templates, "--dictionary", dictionary, "взять книгу"}).Err;
-    const std::string prefix = "veltron-cli: ";
-    if (!err.starts_with(prefix) || !err.ends_with("\n")) {
-        return "unexpected: " + err;
+// The message that the windows show for files they cannot load.
+inline std::string WindowLoadError(const std::string& templates, const std::string& dictionary) {
+    try {
+        TCommand command;
+        LoadTemplateFile(command, templates);
+        TItemList items;
+        LoadDictionaryFile(items, dictionary);
+    } catch (const TStorageError& error) {
+        return FileErrorText(error);
     }
-    return err.substr(prefix.size(), err.size() - prefix.size() - 1);
+    return "loaded";
 }
 
 } // namespace veltron::lib::test

@@ -1,5 +1,5 @@
 // The C++ interface of the library on the example vocabulary: the match, the report on request,
-// nothing carried from one phrase to the next, and the readers' messages as load errors.
+// nothing carried from one phrase to the next, and the windows' messages as load errors.
 #include "cli/json_model.h"
 #include "tests/lib/lib_test_support.h"
 #include "veltron/recogniser.h"
@@ -150,7 +150,8 @@ TEST(Recogniser, RefusesPhrasesTheCodePageCannotHoldSayingWhy) {
 
 class RecogniserLoad : public TScratchTest {};
 
-// The files are read by the same readers as in the window and veltron-cli, with the same messages.
+// The files are read by the same readers as in the window and veltron-cli, with the messages that
+// the windows show.
 TEST_F(RecogniserLoad, FailsWithTheReadersMessages) {
     const std::string templates = cli::test::ReadBytes(kTemplates);
     const std::string dictionary = cli::test::ReadBytes(kDictionary);
@@ -170,8 +171,15 @@ TEST_F(RecogniserLoad, FailsWithTheReadersMessages) {
             const TRecogniser recogniser(c.Templates, c.Dictionary);
             ADD_FAILURE() << c.Name << ": loaded";
         } catch (const TLoadError& error) {
-            EXPECT_EQ(error.what(), CliLoadError(c.Templates, c.Dictionary)) << c.Name;
+            EXPECT_EQ(error.what(), WindowLoadError(c.Templates, c.Dictionary)) << c.Name;
         }
+    }
+    try {
+        const TRecogniser recogniser(PathOf("none.tem"), kDictionary);
+        ADD_FAILURE() << "a missing file loaded";
+    } catch (const TLoadError& error) {
+        EXPECT_EQ(error.what(),
+                  "Cannot open file " + PathOf("none.tem") + "\nНе удалось открыть файл: нет такого файла или папки.");
     }
     // veltron-cli takes a folder as the command set of its template files; the library opens files.
     try {
