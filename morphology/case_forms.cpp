@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace veltron::morphology {
 namespace {
@@ -222,7 +223,17 @@ public:
 
     // The forms of a noun the dictionary has other than its nominative singular.
     [[nodiscard]] std::vector<TFormsTable::TNounForm> OtherForms(std::string_view word) const {
-        return options_.GuessOnly ? std::vector<TFormsTable::TNounForm>{} : table_.FindNounForm(word);
+        if (options_.GuessOnly) {
+            return {};
+        }
+        // A text's word is looked at several times, as one shape after another is tried.
+        for (const auto& [known, forms] : otherForms_) {
+            if (known == word) {
+                return forms;
+            }
+        }
+        otherForms_.emplace_back(std::string(word), table_.FindNounForm(word));
+        return otherForms_.back().second;
     }
 
     // The dictionary's readings of a nominative: its nouns, or else the nouns whose nominative
@@ -453,6 +464,7 @@ private:
     const TFormsTable& table_;
     TFormsOptions options_;
     TEntryFilter filter_;
+    mutable std::vector<std::pair<std::string, std::vector<TFormsTable::TNounForm>>> otherForms_;
 };
 
 void WriteYo(std::string& form, bool keepYo) {

@@ -188,6 +188,11 @@ int CompareReversed(const TReversed& a, const TReversed& b,
     return sizeA == sizeB ? 0 : (sizeA < sizeB ? -1 : 1);
 }
 
+// The group of a form ending: its last letter (ё as е), or kEmptyEndingBucket for none.
+std::size_t EndingBucket(std::string_view suffix) {
+    return suffix.empty() ? TFormsTable::kEmptyEndingBucket : FoldYo(static_cast<unsigned char>(suffix.back()));
+}
+
 bool EndsWithFolded(std::string_view word, std::string_view suffix) {
     if (suffix.size() > word.size()) {
         return false;
@@ -274,17 +279,17 @@ void TFormsTable::Parse() {
 TFormsTable::TPackedEntry TFormsTable::ParseEntry(std::string_view line,
                                                   const std::array<std::size_t, 3>& patternCounts,
                                                   std::size_t plurals) const {
+    // The fields of a short line, found by one walk over it (a search per field costs more).
     std::array<std::string_view, 5> fields{};
     std::size_t fieldCount = 0;
-    while (fieldCount < fields.size()) {
-        const std::size_t tab = line.find('\t');
-        fields[fieldCount++] = line.substr(0, tab);
-        if (tab == std::string_view::npos) {
-            break;
-        }
-        line.remove_prefix(tab + 1);
-        if (fieldCount == fields.size()) {
-            Corrupt("an entry line");
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= line.size(); ++i) {
+        if (i == line.size() || line[i] == '\t') {
+            if (fieldCount == fields.size()) {
+                Corrupt("an entry line");
+            }
+            fields[fieldCount++] = line.substr(start, i - start);
+            start = i + 1;
         }
     }
     if (fieldCount < 4 || fields[0].size() > std::numeric_limits<std::uint8_t>::max()) {
@@ -343,11 +348,22 @@ void TFormsTable::IndexFormEndings() {
             }
         }
     }
-    const auto key = [](const TFormEnding& e) { return std::tuple(e.Suffix, e.Kept, e.Nominative); };
+    // Grouped by the suffix's last letter, so that a look-up tries only the endings its word can have.
+    const auto key = [](const TFormEnding& e) {
+        return std::tuple(EndingBucket(e.Suffix), e.Suffix, e.Kept, e.Nominative);
+    };
     std::sort(formEndings_.begin(), formEndings_.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
     formEndings_.erase(std::unique(formEndings_.begin(), formEndings_.end(),
                                    [&](const auto& a, const auto& b) { return key(a) == key(b); }),
                        formEndings_.end());
+    std::size_t next = 0;
+    for (std::size_t bucket = 0; bucket <= kEmptyEndingBucket; ++bucket) {
+        endingBuckets_[bucket] = static_cast<std::uint32_t>(next);
+        while (next < formEndings_.size() && EndingBucket(formEndings_[next].Suffix) == bucket) {
+            ++next;
+        }
+    }
+    endingBuckets_[kEmptyEndingBucket + 1] = static_cast<std::uint32_t>(next);
 }
 
 std::span<const std::string_view> TFormsTable::NounPattern(std::uint16_t pattern) const {
@@ -437,9 +453,17 @@ std::vector<TEntry> TFormsTable::Find(std::string_view word) const {
 
 std::vector<TFormsTable::TNounForm> TFormsTable::FindNounForm(std::string_view word) const {
     std::vector<TNounForm> found;
+    if (word.empty()) {
+        return found;
+    }
     std::vector<std::string> tried;
     std::array<std::string, kPluralPatternSize> plural;
-    for (const TFormEnding& ending : formEndings_) {
+    const std::size_t last = EndingBucket(word);
+    std::vector<TFormEnding> endings(formEndings_.begin() + endingBuckets_[last],
+                                     formEndings_.begin() + endingBuckets_[last + 1]);
+    endings.insert(endings.end(), formEndings_.begin() + endingBuckets_[kEmptyEndingBucket],
+                   formEndings_.begin() + endingBuckets_[kEmptyEndingBucket + 1]);
+    for (const TFormEnding& ending : endings) {
         if (ending.Suffix == kAbsentSuffix || !EndsWithFolded(word, ending.Suffix)) {
             continue;
         }

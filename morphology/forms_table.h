@@ -94,6 +94,8 @@ public:
     };
     [[nodiscard]] std::vector<TNounForm> FindNounForm(std::string_view word) const;
 
+    static constexpr std::size_t kEmptyEndingBucket = 256; // the form endings that are empty
+
     // The guess by analogy: among the accepted entries that share the longest ending with `word`
     // (entries spelt exactly as `word` are passed over) and whose nominative suffix `word` ends
     // with, the pattern most of them follow. Empty when no entry shares even the last letter.
@@ -132,6 +134,7 @@ private:
         std::string_view Nominative;
     };
     std::vector<TFormEnding> formEndings_;
+    std::array<std::uint32_t, 258> endingBuckets_{}; // where each group of formEndings_ starts, and the end
     void IndexFormEndings();
     [[nodiscard]] TPackedEntry ParseEntry(std::string_view line, const std::array<std::size_t, 3>& patternCounts,
                                           std::size_t plurals) const;
