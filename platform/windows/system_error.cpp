@@ -44,6 +44,39 @@ std::string Narrow(std::wstring_view utf16) {
 
 namespace {
 
+// The words POSIX systems give for the conditions the system's codes map to, so that a reason line
+// reads the same on both systems; the system's own words for every other code.
+const char* PortableWords(int condition) {
+    switch (static_cast<std::errc>(condition)) {
+    case std::errc::no_such_file_or_directory:
+        return "No such file or directory";
+    case std::errc::permission_denied:
+        return "Permission denied";
+    case std::errc::not_a_directory:
+        return "Not a directory";
+    case std::errc::no_space_on_device:
+        return "No space left on device";
+    case std::errc::file_too_large:
+        return "File too large";
+    case std::errc::read_only_file_system:
+        return "Read-only file system";
+    case std::errc::invalid_argument:
+        return "Invalid argument";
+    case std::errc::filename_too_long:
+        return "File name too long";
+    case std::errc::too_many_symbolic_link_levels:
+        return "Too many levels of symbolic links";
+    case std::errc::interrupted:
+        return "Interrupted system call";
+    case std::errc::file_exists:
+        return "File exists";
+    case std::errc::not_enough_memory:
+        return "Cannot allocate memory";
+    default:
+        return nullptr;
+    }
+}
+
 // The system's error codes (GetLastError), with the system's own words and the portable
 // conditions that the reasons are told by.
 class TWindowsCategory final : public std::error_category {
@@ -51,6 +84,12 @@ public:
     [[nodiscard]] const char* name() const noexcept override { return "windows"; }
 
     [[nodiscard]] std::string message(int code) const override {
+        if (const std::error_condition condition = default_error_condition(code);
+            condition.category() == std::generic_category()) {
+            if (const char* words = PortableWords(condition.value())) {
+                return words;
+            }
+        }
         wchar_t* text = nullptr;
         const DWORD length = ::FormatMessageW(
             FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,

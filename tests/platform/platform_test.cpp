@@ -49,14 +49,15 @@ INSTANTIATE_TEST_SUITE_P(
         TReasonCase{"ReadOnlyFile", TFileProblem::ReadOnlyFile, TErrorReason::ReadOnly}),
     [](const testing::TestParamInfo<TReasonCase>& info) { return std::string(info.param.Name); });
 
-// The system's own code for a missing file comes with the system's words and the same reason.
+// The system's own code for a missing file comes with the same reason and the same words on
+// every system, so that a reason line reads the same.
 TEST(Reasons, OfTheSystemsOwnCodes) {
     const std::filesystem::path missing = std::filesystem::temp_directory_path() / "veltron-no-such-folder/x";
     std::error_code error;
     const TInputFile file = TInputFile::Open(missing.string(), error);
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(ReasonOf(error), TErrorReason::NotFound) << error.message();
-    EXPECT_FALSE(error.message().empty());
+    EXPECT_EQ(error.message(), "No such file or directory");
 }
 
 TEST(FileNameOf, IsWhatFollowsTheLastSeparator) {
