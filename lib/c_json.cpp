@@ -10,7 +10,10 @@ namespace veltron::lib {
 std::string RecognitionJson(const TVocabulary& vocabulary, std::string_view phraseUtf8) {
     std::string phrase;
     if (!PhraseBytes(phraseUtf8, phrase)) {
-        return ErrorJson(phraseUtf8, PhraseProblem(phraseUtf8));
+        // A phrase too long to recognise is not echoed either.
+        const bool tooLong = phraseUtf8.size() > kMaxPhraseBytes;
+        return ErrorJson(tooLong ? std::nullopt : std::optional<std::string_view>(phraseUtf8),
+                         PhraseProblem(phraseUtf8));
     }
     std::string json;
     TResultJsonWriter writer(json);

@@ -170,8 +170,8 @@ VELTRON_API veltron_recogniser* veltron_open(const char* templates_path, const c
    report's lines), "outcome", "command" (its name, or null), "verb" (or null), "parameters",
    "template" (a number, or null unless recognised), "objects" and "names". For a phrase that
    veltron_recognise refuses, and for a NULL recogniser or phrase, it is an object with
-   "outcome":"error" and a "message". Returns NULL only when there is no memory for the result.
-   Free it with veltron_free_string. */
+   "outcome":"error" and a "message" (its "phrase" null for a NULL phrase or one over 64 MiB). Returns NULL only when
+   there is no memory for the result. Free it with veltron_free_string. */
 VELTRON_API char* veltron_recognise_json(const veltron_recogniser* r, const char* phrase_utf8);
 
 /* Frees a string returned as char* by this library; NULL is allowed. */

@@ -268,6 +268,7 @@ static void test_refusals(const veltron_recogniser* r) {
         /* The JSON result refuses it too, without a result of 64 MiB and more. */
         problem = veltron_recognise_json(r, long_phrase);
         CHECK(problem != NULL && strstr(problem, "\"outcome\":\"error\"") != NULL);
+        CHECK(problem != NULL && strlen(problem) < 200 && strstr(problem, "\"phrase\":null") != NULL);
         veltron_free_string(problem);
         free(long_phrase);
     }
