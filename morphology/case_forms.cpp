@@ -658,14 +658,14 @@ private:
         const std::vector<TAdjectiveReading> adjectives = plain.KnownAdjectives(second);
         std::vector<TNounReading> tails = plain.KnownNouns(second);
         std::optional<TCaseForms> fixed;
-        if (tails.empty() && adjectives.empty()) {
-            const auto forms = plain.OtherForms(second);
-            const bool genitive =
-                std::any_of(forms.begin(), forms.end(), [](const auto& f) { return f.Case == kGenitive; });
-            if (genitive) {
-                fixed.emplace();
-                fixed->fill(second);
-            } else if (!forms.empty()) {
+        // A genitive after a noun is what it holds or belongs to (бутылка вина, лист бумаги), even
+        // where the word is also a nominative (вина, бумаги).
+        const auto forms = plain.OtherForms(second);
+        if (std::any_of(forms.begin(), forms.end(), [](const auto& f) { return f.Case == kGenitive; })) {
+            fixed.emplace();
+            fixed->fill(second);
+        } else if (tails.empty() && adjectives.empty()) {
+            if (!forms.empty()) {
                 return NotNominative(
                     CaseForms(heads.front())[kNominative] + ' ' + plain.Nominative(forms.front().Entry), KeepYo());
             } else {
