@@ -299,7 +299,7 @@ TElementResult TAnalysis::MatchObject(const TElement& element, std::size_t numbe
 TElementResult TAnalysis::MatchConstant(const TElement& element, std::size_t number) {
     Line(texts_.ElementFound, number, texts_.Constant, kQuote, element.Param, kQuote, ")");
     ReadWord();
-    if (word_ == element.Param) {
+    if (SameLetters(word_, element.Param)) {
         Line(texts_.ConstantAccepted);
         taken_.push_back({std::nullopt, std::nullopt, word_});
         return TElementResult::Matched;
@@ -341,7 +341,7 @@ std::optional<std::string> TypedVerb(std::string_view phrase) {
 
 std::optional<std::size_t> FindVerbForm(const std::vector<std::string>& verbs, std::string_view verb) {
     for (std::size_t i = 0; i < verbs.size(); ++i) {
-        if (EqualsIgnoreCase(verbs[i], verb)) {
+        if (SameLettersIgnoreCase(verbs[i], verb)) {
             return i;
         }
     }

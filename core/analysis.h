@@ -104,7 +104,7 @@ void CutWord(std::string_view& rest, std::string& word);
 [[nodiscard]] std::optional<std::string> TypedVerb(std::string_view phrase);
 
 // The position of the first verb form equal to the verb as the analysis compares them (without
-// regard to letter case), or none.
+// regard to letter case, ё and е as one letter), or none.
 [[nodiscard]] std::optional<std::size_t> FindVerbForm(const std::vector<std::string>& verbs, std::string_view verb);
 
 // Checks one phrase (Windows-1251, as typed). Reads Verbs and Templates of the command and the

@@ -202,6 +202,17 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) noexcept {
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerChar(x) == LowerChar(y); });
 }
 
+bool SameLetters(std::string_view a, std::string_view b) noexcept {
+    return a.size() == b.size() &&
+           (a == b || std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldYo(x) == FoldYo(y); }));
+}
+
+bool SameLettersIgnoreCase(std::string_view a, std::string_view b) noexcept {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return FoldYo(LowerChar(x)) == FoldYo(LowerChar(y));
+           });
+}
+
 char32_t Cp1251ToCodePoint(char byte) noexcept {
     return CodePointOf(static_cast<unsigned char>(byte));
 }

@@ -21,6 +21,23 @@ void LowerCaseInPlace(std::string& text) noexcept;
 // Equal when both texts have the same length and their bytes are equal after LowerChar.
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) noexcept;
 
+// Russian readers take ё and е as one letter: wherever words are compared, ё (B8 hex) counts as
+// е (E5) and Ё (A8) as Е (C5). The words themselves are kept and shown as they were written.
+inline constexpr char kSmallYo = '\xB8';
+inline constexpr char kCapitalYo = '\xA8';
+inline constexpr char kSmallYe = '\xE5';
+inline constexpr char kCapitalYe = '\xC5';
+
+// The letter that a byte counts as in a comparison of words: е for ё, Е for Ё, any other byte itself.
+[[nodiscard]] constexpr char FoldYo(char c) noexcept {
+    return c == kSmallYo ? kSmallYe : c == kCapitalYo ? kCapitalYe : c;
+}
+
+// Dictionary forms and constant words: the same bytes, letter case counting, ё and е one letter.
+[[nodiscard]] bool SameLetters(std::string_view a, std::string_view b) noexcept;
+// Verb forms: equal after LowerChar, ё and е one letter.
+[[nodiscard]] bool SameLettersIgnoreCase(std::string_view a, std::string_view b) noexcept;
+
 // Windows-1251 bytes to UTF-8. Every one of the 256 bytes maps to one Unicode character
 // (the undefined byte 98 hex maps to U+0098), so this never fails and is exactly reversible.
 std::string Cp1251ToUtf8(std::string_view bytes);

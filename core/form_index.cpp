@@ -95,8 +95,10 @@ public:
 private:
     void Mix(std::uint64_t word) noexcept { state_ = FoldedProduct(state_ ^ word, multiplier_); }
 
-    // `word` holds `count` bytes (1 to 8) in its low bits, the others 0.
+    // `word` holds `count` bytes (1 to 8) in its low bits, the others 0. Hashed with ё as е, as
+    // the forms are compared.
     void Push(std::uint64_t word, std::size_t count) noexcept {
+        word = record_scan::FoldYoBytes(word);
         if (pendingBytes_ == 0) {
             if (count == 8) {
                 Mix(word);
@@ -210,10 +212,11 @@ void SetBuildPolicy(const TBuildPolicy& policy) noexcept {
 
 namespace {
 
-// Whether the text at `text` is exactly `expected`: compared up to its 00, which is never read past.
+// Whether the text at `text` has the letters of `expected`, ё and е as one: compared up to its 00,
+// which is never read past.
 bool TextIs(const char* text, std::string_view expected) noexcept {
     for (const char c : expected) {
-        if (*text == '\0' || *text != c) {
+        if (*text == '\0' || FoldYo(*text) != FoldYo(c)) {
             return false;
         }
         ++text;
@@ -221,20 +224,62 @@ bool TextIs(const char* text, std::string_view expected) noexcept {
     return *text == '\0';
 }
 
+// Whether the `size` bytes at `stem`, in a record, have the letters of those at `folded` (with ё
+// as е), both readable 7 bytes beyond: 8 bytes at a time.
+bool StemIs(const char* stem, const char* folded, std::size_t size) noexcept {
+    for (; size >= 8; stem += 8, folded += 8, size -= 8) {
+        if (record_scan::FoldYoBytes(record_scan::LoadWord(stem)) != record_scan::LoadWord(folded)) {
+            return false;
+        }
+    }
+    return size == 0 || ((record_scan::FoldYoBytes(record_scan::LoadWord(stem)) ^ record_scan::LoadWord(folded)) &
+                         LowBytes(size)) == 0;
+}
+
+// The word a scan looks for. A word of up to kRoom bytes is held with ё as е and zeros after it,
+// so that stems are compared with it 8 bytes at a time; a longer one (no dictionary form is that
+// long in practice) is compared a byte at a time, as it stands.
+class TScanWord {
+public:
+    static constexpr std::size_t kRoom = 248;
+
+    explicit TScanWord(std::string_view word) noexcept : word_(word), folded_(word.size() <= kRoom) {
+        if (folded_) {
+            std::transform(word.begin(), word.end(), bytes_.begin(), FoldYo);
+            word_ = std::string_view(bytes_.data(), word.size());
+        }
+    }
+
+    [[nodiscard]] std::string_view Text() const noexcept { return word_; }
+
+    [[nodiscard]] bool StemMatches(const char* stem, std::size_t size) const noexcept {
+        if (folded_) {
+            return StemIs(stem, word_.data(), size);
+        }
+        return std::equal(stem, stem + size, word_.begin(), [](char a, char b) { return FoldYo(a) == FoldYo(b); });
+    }
+
+private:
+    std::string_view word_;
+    bool folded_;
+    std::array<char, kRoom + 8> bytes_{};
+};
+
 // The first object in [begin, end) with the form, or end. Most objects are passed over once their
 // stem differs from the word's first bytes, without looking for their ending.
 std::size_t ScanRange(const TRecords& records, std::size_t begin, std::size_t end, std::size_t stemSlot,
-                      std::string_view word, std::size_t caseIndex) noexcept {
+                      const TScanWord& word, std::size_t caseIndex) noexcept {
+    const std::string_view text = word.Text();
     for (std::size_t i = begin; i < end; ++i) {
         const char* record = records.Record(i);
         const char* stem = stemSlot == 0 ? record : record_scan::SkipTexts(record, stemSlot);
         const char* afterStem = record_scan::SkipTexts(stem, 1);
         const auto stemSize = static_cast<std::size_t>(afterStem - 1 - stem);
-        if (stemSize > word.size() || (stemSize != 0 && std::memcmp(stem, word.data(), stemSize) != 0)) {
+        if (stemSize > text.size() || !word.StemMatches(stem, stemSize)) {
             continue;
         }
         const char* ending = caseIndex == 0 ? afterStem : record_scan::SkipTexts(afterStem, caseIndex);
-        if (TextIs(ending, word.substr(stemSize))) {
+        if (TextIs(ending, text.substr(stemSize))) {
             return i;
         }
     }
@@ -243,7 +288,7 @@ std::size_t ScanRange(const TRecords& records, std::size_t begin, std::size_t en
 
 // A scan of a big list on a few threads, each through one part of the list; a thread stops once a
 // part before its own has a match.
-std::ptrdiff_t ParallelScan(const TRecords& records, std::size_t threads, std::size_t stemSlot, std::string_view word,
+std::ptrdiff_t ParallelScan(const TRecords& records, std::size_t threads, std::size_t stemSlot, const TScanWord& word,
                             std::size_t caseIndex) {
     const std::size_t size = records.size();
     std::atomic<std::size_t> best{size};
@@ -276,10 +321,11 @@ std::size_t ThreadsFor(std::size_t objects, std::size_t tasks) noexcept {
 
 std::ptrdiff_t ScanForForm(const TRecords& records, std::size_t stemSlot, std::string_view word,
                            std::size_t caseIndex) noexcept {
+    const TScanWord scanWord(word);
     if (const std::size_t threads = ThreadsFor(records.size(), records.size()); threads > 1) {
-        return ParallelScan(records, threads, stemSlot, word, caseIndex);
+        return ParallelScan(records, threads, stemSlot, scanWord, caseIndex);
     }
-    const std::size_t found = ScanRange(records, 0, records.size(), stemSlot, word, caseIndex);
+    const std::size_t found = ScanRange(records, 0, records.size(), stemSlot, scanWord, caseIndex);
     return found == records.size() ? -1 : static_cast<std::ptrdiff_t>(found);
 }
 

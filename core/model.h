@@ -132,8 +132,8 @@ public:
     [[nodiscard]] static std::optional<TItemList> FromWholeRecords(TByteBuffer& buffer, std::size_t size,
                                                                    std::size_t capacity);
 
-    // First object whose prefix form (slot 0 + slot 1+caseIndex) equals the word byte for byte,
-    // or -1. caseIndex outside 0..5 finds nothing.
+    // First object whose prefix form (slot 0 + slot 1+caseIndex) equals the word byte for byte, ё
+    // and е counting as one letter (SameLetters), or -1. caseIndex outside 0..5 finds nothing.
     [[nodiscard]] std::ptrdiff_t FindPrefix(std::string_view word, std::size_t caseIndex) const;
     // The same with the main form (slot 7 + slot 8+caseIndex).
     [[nodiscard]] std::ptrdiff_t FindMainWord(std::string_view word, std::size_t caseIndex) const;

@@ -2,6 +2,8 @@
 // by the list and its look-up indexes; internal to the core.
 #pragma once
 
+#include "core/codepage.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -101,6 +103,18 @@ inline const char* SkipTexts(const char* p, std::size_t n) noexcept {
     }
 }
 
+// The word with every ё (B8 hex) made е (E5) and every Ё (A8) made Е (C5), 8 bytes at once, as
+// the look-ups compare and hash forms (FoldYo). A 00 byte stays 00. ё and Ё differ in bit 4 alone,
+// so one test finds both.
+constexpr std::uint64_t FoldYoBytes(std::uint64_t word) noexcept {
+    const std::uint64_t yo = ZeroBytes((word & (0xEF * kEveryByte)) ^ (0xA8 * kEveryByte)) >> 7; // 01 at ё, Ё
+    if (yo == 0) {
+        return word;
+    }
+    const std::uint64_t small = (word >> 4) & yo; // 01 at ё
+    return word ^ (yo * (0xA8 ^ 0xC5)) ^ (small * ((0xB8 ^ 0xE5) ^ (0xA8 ^ 0xC5)));
+}
+
 } // namespace record_scan
 
 // Stem and ending of one word form, without joining them.
@@ -137,9 +151,24 @@ struct TRecords {
     }
 };
 
+// Two texts of the same length with the same letters, ё and е as one (FoldYo). Equal bytes are
+// the common case and are compared first.
+inline bool SameLetterRun(std::string_view a, std::string_view b) noexcept {
+    if (a == b) {
+        return true;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (FoldYo(a[i]) != FoldYo(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 inline bool FormEquals(const TFormParts& form, std::string_view word) noexcept {
-    return word.size() == form.Stem.size() + form.Ending.size() && word.substr(0, form.Stem.size()) == form.Stem &&
-           word.substr(form.Stem.size()) == form.Ending;
+    return word.size() == form.Stem.size() + form.Ending.size() &&
+           SameLetterRun(word.substr(0, form.Stem.size()), form.Stem) &&
+           SameLetterRun(word.substr(form.Stem.size()), form.Ending);
 }
 
 // Whether two forms are the same text, however each is split between stem and ending.
@@ -150,9 +179,9 @@ inline bool SameForm(const TFormParts& a, const TFormParts& b) noexcept {
     const TFormParts& shorter = a.Stem.size() <= b.Stem.size() ? a : b;
     const TFormParts& longer = a.Stem.size() <= b.Stem.size() ? b : a;
     const std::size_t overlap = longer.Stem.size() - shorter.Stem.size();
-    return longer.Stem.substr(0, shorter.Stem.size()) == shorter.Stem &&
-           longer.Stem.substr(shorter.Stem.size()) == shorter.Ending.substr(0, overlap) &&
-           shorter.Ending.substr(overlap) == longer.Ending;
+    return SameLetterRun(longer.Stem.substr(0, shorter.Stem.size()), shorter.Stem) &&
+           SameLetterRun(longer.Stem.substr(shorter.Stem.size()), shorter.Ending.substr(0, overlap)) &&
+           SameLetterRun(shorter.Ending.substr(overlap), longer.Ending);
 }
 
 } // namespace veltron

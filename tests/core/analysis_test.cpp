@@ -102,6 +102,62 @@ const TOutcomeCase kOutcomeCases[] = {
      "Шаблоны закончились: фраза нераспознана!",
      true,
      {0}},
+    // ё and е are one letter wherever words are compared.
+    {"YeTypedForYoInAVerbForm",
+     [](TExampleModel& m) { m.Command.Verbs = {W("зачёркни")}; },
+     "зачеркни ключ",
+     TOutcome::Recognised,
+     "Анализ завершён",
+     true,
+     {0, 0}},
+    {"CapitalYoTypedForYeInAVerbForm",
+     [](TExampleModel& m) { m.Command.Verbs = {W("Еще")}; },
+     "ЕЩЁ ключ",
+     TOutcome::Recognised,
+     "Анализ завершён",
+     true,
+     {0, 0}},
+    {"YeTypedForYoInAMainWord",
+     [](TExampleModel& m) { m.Items.Add(MakeItem("ёж", kKeyEndings)); },
+     "открыть еж",
+     TOutcome::Recognised,
+     "Анализ завершён",
+     true,
+     {2, 2}},
+    {"YoTypedForYeInAnEnding",
+     [](TExampleModel& m) {
+         m.Items.Add(MakeItem("ёж", {"", "а", "у", "", "ом", "е"}));
+     },
+     "открыть ёжё",
+     TOutcome::UnknownWord,
+     "В словаре нет слова \"ёжё\"",
+     false,
+     {}},
+    {"YoTypedForYeInAQualifyingWord",
+     [](TExampleModel& m) { m.Items.Replace(1, MakeItem("зелен", kOldEndings, "сундук", kKeyEndings)); },
+     "открыть зелёный сундук",
+     TOutcome::Recognised,
+     "Анализ завершён",
+     true,
+     {1, 1}},
+    {"YeTypedForYoInAConstant",
+     [](TExampleModel& m) {
+         m.Command.Templates = {MakeTemplate({Object("ВП"), Constant("её")})};
+     },
+     "открыть ключ ее",
+     TOutcome::Recognised,
+     "Анализ завершён",
+     true,
+     {0}},
+    {"YoIsStillNotAnotherLetter",
+     [](TExampleModel& m) {
+         m.Command.Templates = {MakeTemplate({Object("ВП"), Constant("её")})};
+     },
+     "открыть ключ эё",
+     TOutcome::NotRecognised,
+     "Шаблоны закончились: фраза нераспознана!",
+     true,
+     {0}},
 };
 
 class AnalysisOutcome : public testing::TestWithParam<TOutcomeCase> {};
@@ -275,6 +331,19 @@ TEST(AnalysisTemplates, WhenTheLastTemplateFailsOnAConstantTheTemplatesAreExhaus
         WithFooter({"[Чтение шаблона...]", "Найден элемент шаблона №0: константа (\"ключом\")", "[Чтение фразы...]",
                     "Получено слово из фразы: \"ключ\"", "Константа не подходит!", "[Поиск следуюшего шаблона...]",
                     std::string(50, '-'), "Шаблоны закончились: фраза нераспознана!"}));
+}
+
+// The report shows each word as it was typed and each constant as it is stored, whichever of ё and
+// е each holds.
+TEST(AnalysisTemplates, WordsWithYoAreReportedAsTypedAndAsStored) {
+    TExampleModel model;
+    model.Items.Replace(1, MakeItem("зелён", kOldEndings, "сундук", kKeyEndings));
+    model.Command.Templates = {MakeTemplate({Object("ВП"), Constant("ещё")})};
+    const TRun run = Analyse("открыть зеленый сундук еще", model.Command, model.Items);
+    EXPECT_EQ(run.Outcome, TOutcome::Recognised);
+    EXPECT_NE(std::ranges::find(run.Lines, "Получено слово из фразы: \"зеленый\""), run.Lines.end());
+    EXPECT_NE(std::ranges::find(run.Lines, "Найден элемент шаблона №1: константа (\"ещё\")"), run.Lines.end());
+    EXPECT_NE(std::ranges::find(run.Lines, "Получено слово из фразы: \"еще\""), run.Lines.end());
 }
 
 TEST(AnalysisTemplates, FormsAndConstantsWithCapitalsNeverMatch) {

@@ -98,6 +98,50 @@ TEST(CodePage, ComparesWithoutRegardToLetterCase) {
     }
 }
 
+// Words are compared with ё as е: byte for byte (letter case counting) for dictionary forms and
+// constants, without regard to letter case for verb forms.
+TEST(CodePage, ComparesWordsWithYoAsYe) {
+    struct TWordCompare {
+        const char* Name;
+        const char* A;
+        const char* B;
+        bool Same;
+        bool SameIgnoringCase;
+    };
+    const TWordCompare cases[] = {
+        {"same", "зелёный", "зелёный", true, true},
+        {"yo for ye", "зелёный", "зеленый", true, true},
+        {"capital yo for capital ye", "ЁЖ", "ЕЖ", true, true},
+        {"capital yo for small ye", "Ёж", "еж", false, true},
+        {"yo is no other letter", "ёж", "эж", false, false},
+        {"ye twice", "ещё", "ёще", true, true},
+        {"longer", "ёж", "ежи", false, false},
+        {"other bytes", "ключ", "ключ", true, true},
+        {"letter case", "Ключ", "ключ", false, true},
+        {"both empty", "", "", true, true},
+    };
+    for (const TWordCompare& c : cases) {
+        const std::string a = *Utf8ToCp1251(c.A);
+        const std::string b = *Utf8ToCp1251(c.B);
+        EXPECT_EQ(SameLetters(a, b), c.Same) << c.Name;
+        EXPECT_EQ(SameLetters(b, a), c.Same) << c.Name;
+        EXPECT_EQ(SameLettersIgnoreCase(a, b), c.SameIgnoringCase) << c.Name;
+    }
+    for (int byte = 0; byte < 256; ++byte) {
+        const char c = static_cast<char>(byte);
+        const bool yo = c == Cp1251("ё")[0] || c == Cp1251("Ё")[0];
+        EXPECT_EQ(FoldYo(c), c == Cp1251("ё")[0] ? Cp1251("е")[0] : c == Cp1251("Ё")[0] ? Cp1251("Е")[0] : c);
+        EXPECT_EQ(FoldYo(c) != c, yo);
+    }
+}
+
+TEST(CodePage, NamesWhyATextDoesNotFitTheCodePage) {
+    EXPECT_EQ(CodePageProblem("ab\xFF"), "not valid UTF-8 (byte 3)");
+    EXPECT_EQ(CodePageProblem("ключ 中"), "the character U+4E2D \"中\" is outside the Windows-1251 code page");
+    EXPECT_EQ(CodePageProblem("\xC2\x81"), "the character U+0081 is outside the Windows-1251 code page");
+    EXPECT_EQ(CodePageProblem("ключ"), "cannot be written in the Windows-1251 code page");
+}
+
 struct TUtf8Case {
     const char* Name;
     std::string Text;

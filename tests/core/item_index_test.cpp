@@ -3,6 +3,7 @@
 // forms, split between stem and ending in different ways. Every way to a result is covered: scans
 // before a table is built, tables built together in one pass (on several threads too), tables
 // that gave up because forms collide, and tables prepared for concurrent look-ups.
+#include "core/codepage.h"
 #include "core/internal/form_index.h"
 #include "core/internal/item_list_internals.h"
 #include "core/model.h"
@@ -24,7 +25,7 @@ std::ptrdiff_t ScanFor(const std::vector<TItem>& items, std::size_t stemSlot, co
         return -1;
     }
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i][stemSlot] + items[i][stemSlot + 1 + caseIndex] == word) {
+        if (SameLetters(items[i][stemSlot] + items[i][stemSlot + 1 + caseIndex], word)) {
             return static_cast<std::ptrdiff_t>(i);
         }
     }
@@ -39,7 +40,9 @@ public:
         : random_(seed), prefixLength_(prefixLength) {}
 
     std::string Text(std::size_t maxLength) {
-        static const std::string kAlphabet = "ab\xE0"; // two Latin letters and Cyrillic а
+        // A Latin letter, Cyrillic а, and е, ё, Е, Ё: ё is looked up as е and Ё as Е, so that a
+        // form's letters are one of four.
+        static const std::string kAlphabet = "a\xE0\xE5\xB8\xC5\xA8";
         std::string text(Pick(maxLength + 1), ' ');
         for (char& c : text) {
             c = kAlphabet[Pick(kAlphabet.size())];
@@ -470,6 +473,40 @@ TEST(ItemIndexPrepared, ConcurrentLookUpsAgreeWithAScan) {
     }
     EXPECT_EQ(mismatches.load(), 0);
     EXPECT_EQ(list.IndexMemoryBytes(), indexBytes);
+}
+
+// A word longer than any form in practice is still looked up with ё as е, by a scan and a table.
+TEST(ItemIndexYo, FindsLongWordsWithYoAsYe) {
+    TItem item{};
+    item[kMainStemSlot] = std::string(300, '\xE5') + "\xA8"; // е... Ё
+    TItemList list;
+    list.Add(TItem{});
+    list.Add(item);
+    const std::string typed = std::string(299, '\xB8') + "\xE5\xC5"; // ё... е Е
+    EXPECT_EQ(list.FindMainWord(typed, 0), 1);
+    EXPECT_EQ(list.FindMainWord(typed.substr(1), 0), -1);
+    list.PrepareLookups(kEveryCase);
+    EXPECT_EQ(list.FindMainWord(typed, 0), 1);
+}
+
+// The look-ups hash and compare 8 bytes at a time with ё as е: every byte in every place of a word
+// is folded as FoldYo folds it alone, whatever stands beside it.
+TEST(FoldYoBytes, FoldsEveryByteInEveryPlaceAsFoldYo) {
+    for (const unsigned neighbour : {0x00U, 0xA8U, 0xB8U, 0xE5U, 0xFFU}) {
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            for (unsigned place = 0; place < 8; ++place) {
+                std::uint64_t word = neighbour * record_scan::kEveryByte;
+                word = (word & ~(std::uint64_t{0xFF} << (8 * place))) | (std::uint64_t{byte} << (8 * place));
+                std::uint64_t expected = 0;
+                for (unsigned b = 0; b < 8; ++b) {
+                    const auto c = static_cast<unsigned char>(FoldYo(static_cast<char>((word >> (8 * b)) & 0xFF)));
+                    expected |= std::uint64_t{c} << (8 * b);
+                }
+                ASSERT_EQ(record_scan::FoldYoBytes(word), expected)
+                    << byte << " at " << place << " among " << neighbour;
+            }
+        }
+    }
 }
 
 } // namespace
