@@ -1,5 +1,5 @@
 # Entry points. Each first runs scripts/install-deps, which installs what is missing.
-.PHONY: morphology-table deps run test test-sanitize test-tsan package windows test-windows fuzz bench format tidy clean
+.PHONY: examples morphology-table deps run test test-sanitize test-tsan package windows test-windows fuzz bench format tidy clean
 
 JOBS ?= $(shell nproc)
 # Warnings are errors in every build made here, on any machine; `make test WERROR=OFF` for a local try.
@@ -70,6 +70,16 @@ tidy: deps
 	cmake --preset debug -DVELTRON_WERROR=$(WERROR)
 	git ls-files -- '*.cpp' ':!:tests/' ':!:bench/' ':!:fuzz/' ':!:examples/' ':!:platform/windows/' \
 		| xargs -P $(JOBS) -n 1 clang-tidy -p build/debug --quiet
+
+# The examples' template and dictionary files made again from their JSON twins, which are what an
+# author edits (the test ExamplesTest checks that the two agree).
+examples: deps
+	cmake --preset debug -DVELTRON_WERROR=$(WERROR)
+	cmake --build --preset debug --target veltron-cli -j $(JOBS)
+	for json in examples/*.templates.json; do \
+		./build/debug/cli/veltron-cli import --templates "$$json" -o "$${json%.templates.json}.tem" || exit 1; \
+	done
+	./build/debug/cli/veltron-cli import --dictionary examples/veltron.dictionary.json -o examples/veltron.dic
 
 # Rebuilds the committed case-form table from the az package pinned in tools/morphology (needs
 # node and npm and the npm registry; make test checks the table against it once this has run).

@@ -381,7 +381,7 @@ const std::vector<std::string>& ExamplePhrases() {
     return phrases;
 }
 
-const std::string kExampleTemplates = std::string(VELTRON_EXAMPLES_DIR) + "/veltron.tem";
+const std::string kExampleTemplates = std::string(VELTRON_EXAMPLES_DIR) + "/../tests/support/veltron.tem";
 const std::string kExampleDictionary = std::string(VELTRON_EXAMPLES_DIR) + "/veltron.dic";
 
 void BM_RecogniseJson(benchmark::State& state) {

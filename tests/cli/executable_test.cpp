@@ -100,8 +100,9 @@ TEST_F(ExecutableTest, PrintsHelp) {
 }
 
 TEST_F(ExecutableTest, ChecksPhraseArguments) {
-    const TRun run = Run({"check", "--templates", Example("veltron.tem"), "--dictionary", Example("veltron.dic"),
-                          "взять книгу со стола"});
+    // The examples' folder: every template file in it is one command of the set.
+    const TRun run =
+        Run({"check", "--templates", Example(""), "--dictionary", Example("veltron.dic"), "взять книгу со стола"});
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_THAT(run.Out, StartsWith("### \"взять книгу со стола\"\n[Форматирование фразы...]\n"));
     EXPECT_THAT(run.Out, HasSubstr("\nАнализ завершён\n"));
@@ -109,25 +110,25 @@ TEST_F(ExecutableTest, ChecksPhraseArguments) {
 
 TEST_F(ExecutableTest, ChecksLinesOfStandardInput) {
     const TRun run =
-        Run({"check", "--json", "--templates", Example("veltron.tem"), "--dictionary", Example("veltron.dic")},
+        Run({"check", "--json", "--templates", Example("взять.tem"), "--dictionary", Example("veltron.dic")},
             "возьми синий мяч\r\nвзять меч\r\n");
     EXPECT_EQ(run.Status, 1) << run.Err;
     const auto lines = Lines(run.Out);
     ASSERT_EQ(lines.size(), 2U);
     // The report is written as the analysis goes, so it stands before the outcome.
     EXPECT_THAT(lines[0], StartsWith(R"({"phrase":"возьми синий мяч","report":["[Форматирование фразы...]",)"));
-    EXPECT_THAT(lines[0], EndsWith(R"(],"outcome":"recognised","parameters":[2,2],"template":1,"objects":[2],)"
-                                   R"("names":["синий мяч"],"command":"veltron","verb":"возьми"})"));
+    EXPECT_THAT(lines[0], EndsWith(R"(],"outcome":"recognised","parameters":[2],"template":0,"objects":[2],)"
+                                   R"("names":["синий мяч"],"command":"взять","verb":"возьми"})"));
     EXPECT_THAT(lines[1], EndsWith(R"(],"outcome":"unknown-word","parameters":[],"template":null,"objects":[],)"
-                                   R"("names":[],"command":"veltron","verb":"взять"})"));
+                                   R"("names":[],"command":"взять","verb":"взять"})"));
 }
 
 TEST_F(ExecutableTest, ExportThenImportGivesTheSameFile) {
-    const TRun exported = Run({"export", "--templates", Example("veltron.tem")});
+    const TRun exported = Run({"export", "--templates", Example("взять.tem")});
     ASSERT_EQ(exported.Status, 0) << exported.Err;
     const TRun imported = Run({"import", "--templates", "-", "-o", PathOf("copy.json")}, exported.Out);
     ASSERT_EQ(imported.Status, 0) << imported.Err;
-    EXPECT_EQ(ReadBytes(PathOf("copy.tem")), ReadBytes(Example("veltron.tem")));
+    EXPECT_EQ(ReadBytes(PathOf("copy.tem")), ReadBytes(Example("взять.tem")));
 }
 
 TEST_F(ExecutableTest, FailuresExitWithTwo) {
@@ -135,7 +136,7 @@ TEST_F(ExecutableTest, FailuresExitWithTwo) {
     EXPECT_EQ(usage.Status, 2);
     EXPECT_THAT(usage.Err, HasSubstr("--templates is required"));
 
-    const TRun phrase = Run({"check", "--templates", Example("veltron.tem"), "взять 中"});
+    const TRun phrase = Run({"check", "--templates", Example("взять.tem"), "взять 中"});
     EXPECT_EQ(phrase.Status, 2);
     EXPECT_THAT(phrase.Err, HasSubstr("phrase 1 (\"взять 中\")"));
 
@@ -228,7 +229,7 @@ TEST_F(ExecutableTest, MemoryLimits) {
     };
     for (const TCase& run : std::vector<TCase>{
              {{"import", "--templates", "-", "-o", PathOf("x")}, deepJson, 2, "veltron-cli: out of memory\n"},
-             {{"check", "--templates", Example("veltron.tem")}, longLine, 2, "veltron-cli: out of memory\n"},
+             {{"check", "--templates", Example("взять.tem")}, longLine, 2, "veltron-cli: out of memory\n"},
              {{"check", "--templates", many}, longWord, 1, ""},
              {{"check", "--json", "--templates", many}, longWord, 1, ""}}) {
         const TRun result = RunChild(run.Args, {run.Input, "/dev/null", kLimit}, PathOf("stderr.txt"));
@@ -245,8 +246,8 @@ TEST_F(ExecutableTest, FailedWritesExitWithTwo) {
          std::vector<std::vector<std::string>>{{"--help"},
                                                {"check", "--help"},
                                                {"--version"},
-                                               {"check", "--templates", Example("veltron.tem"), "взять"},
-                                               {"check", "--json", "--templates", Example("veltron.tem")},
+                                               {"check", "--templates", Example("взять.tem"), "взять"},
+                                               {"check", "--json", "--templates", Example("взять.tem")},
                                                {"export", "--dictionary", Example("veltron.dic")}}) {
         const TRun run = RunChild(args, {phrases, "/dev/full"}, PathOf("stderr.txt"));
         EXPECT_EQ(run.Status, 2) << args[0];
@@ -275,7 +276,7 @@ TEST_F(ExecutableTest, AnswersEachLineBeforeTheNextArrives) {
     std::array<int, 2> fromChild{};
     ASSERT_EQ(::pipe(toChild.data()), 0);
     ASSERT_EQ(::pipe(fromChild.data()), 0);
-    const std::string templates = Example("veltron.tem");
+    const std::string templates = Example("взять.tem");
     const pid_t child = ::fork();
     if (child == 0) {
         ::dup2(toChild[0], 0);
@@ -313,7 +314,7 @@ TEST_F(ExecutableTest, EndsWithAMessageWhenTheDictionaryIsCutShortUnderIt) {
     std::array<int, 2> fromChild{};
     ASSERT_EQ(::pipe(toChild.data()), 0);
     ASSERT_EQ(::pipe(fromChild.data()), 0);
-    const std::string templates = Example("veltron.tem");
+    const std::string templates = Example("взять.tem");
     const std::string errors = PathOf("stderr.txt");
     const pid_t child = ::fork();
     if (child == 0) {
@@ -347,7 +348,7 @@ TEST_F(ExecutableTest, EndsWithAMessageWhenTheDictionaryIsCutShortUnderIt) {
 }
 
 TEST_F(ExecutableTest, StandardInputThatCannotBeRead) {
-    const TRun run = RunChild({"check", "--templates", Example("veltron.tem")}, {PathOf("")}, PathOf("stderr.txt"));
+    const TRun run = RunChild({"check", "--templates", Example("взять.tem")}, {PathOf("")}, PathOf("stderr.txt"));
     EXPECT_EQ(run.Status, 2);
     EXPECT_EQ(run.Err, "veltron-cli: cannot read standard input: Is a directory\n");
 }

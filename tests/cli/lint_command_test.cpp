@@ -75,14 +75,10 @@ TEST_F(LintCommandTest, ErrorsAreCountedApart) {
 
 TEST_F(LintCommandTest, ACleanVocabularyExitsWithZero) {
     const std::string examples = VELTRON_EXAMPLES_DIR;
-    const TRun run =
-        RunArgs({"lint", "--templates", examples + "/veltron.tem", "--dictionary", examples + "/veltron.dic"});
+    const TRun run = RunArgs({"lint", "--templates", examples, "--dictionary", examples + "/veltron.dic"});
     EXPECT_EQ(run.Status, kExitOk) << run.Out;
     EXPECT_EQ(run.Out, "0 errors, 0 warnings\n");
-    EXPECT_EQ(
-        RunArgs({"lint", "--templates", examples + "/veltron.tem", "--dictionary", examples + "/veltron.dic", "--json"})
-            .Out,
-        "");
+    EXPECT_EQ(RunArgs({"lint", "--templates", examples, "--dictionary", examples + "/veltron.dic", "--json"}).Out, "");
 }
 
 TEST_F(LintCommandTest, FileAndUsageErrorsExitWithTwo) {

@@ -95,7 +95,7 @@ static void expect_open_failure(veltron_status status, veltron_status expected, 
 }
 
 static void test_open_failures(const char* examples, const char* scratch) {
-    char* templates = path_in(examples, "veltron.tem");
+    char* templates = path_in(examples, "../tests/support/veltron.tem");
     char* missing = path_in(scratch, "none.tem");
     char* cut = path_in(scratch, "cut.dic");
     char* dictionary = path_in(examples, "veltron.dic");
@@ -142,7 +142,7 @@ static void test_open_failures(const char* examples, const char* scratch) {
 }
 
 static veltron_recogniser* open_examples(const char* examples) {
-    char* templates = path_in(examples, "veltron.tem");
+    char* templates = path_in(examples, "../tests/support/veltron.tem");
     char* dictionary = path_in(examples, "veltron.dic");
     const char* paths[1];
     veltron_recogniser* r = NULL;
@@ -316,7 +316,7 @@ static void test_result_outlives_recogniser(const char* examples) {
 }
 
 static void test_memory(const char* examples) {
-    char* templates_path = path_in(examples, "veltron.tem");
+    char* templates_path = path_in(examples, "../tests/support/veltron.tem");
     char* dictionary_path = path_in(examples, "veltron.dic");
     veltron_file templates[2];
     veltron_file dictionary;

@@ -47,7 +47,7 @@ void CheckRecognition(const veltron::TRecogniser& recogniser) {
 }
 
 void Run(const std::string& examples) {
-    const std::string templates = examples + "/veltron.tem";
+    const std::string templates = examples + "/../tests/support/veltron.tem";
     const std::string dictionary = examples + "/veltron.dic";
 
     const veltron::TRecogniser fromPaths({templates, templates}, dictionary);

@@ -86,7 +86,7 @@ def main() -> int:
 
     expect(lib.veltron_version() == b"1.0.0", f"version {lib.veltron_version()}")
 
-    templates = os.path.join(examples, "veltron.tem").encode()
+    templates = os.path.join(examples, "..", "tests", "support", "veltron.tem").encode()
     dictionary = os.path.join(examples, "veltron.dic").encode()
     recogniser, error = ctypes.c_void_p(), ctypes.c_void_p()
     missing = (ctypes.c_char_p * 1)(b"/nonexistent/veltron.tem")

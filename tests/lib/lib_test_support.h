@@ -18,7 +18,7 @@ using cli::test::RunArgs;
 using cli::test::TScratchTest;
 
 inline const std::filesystem::path kExamples = VELTRON_EXAMPLES_DIR;
-inline const std::string kTemplates = (kExamples / "veltron.tem").string();
+inline const std::string kTemplates = (kExamples / "../tests/support/veltron.tem").string();
 inline const std::string kDictionary = (kExamples / "veltron.dic").string();
 
 // The report lines that `veltron-cli check` prints for the phrase checked alone.
