@@ -1,10 +1,15 @@
 // check: the analysis of phrases given as arguments or as lines of standard input.
 #include "cli/json_model.h"
+#include "cli/template_set.h"
+#include "core/codepage.h"
 #include "tests/cli/cli_test_support.h"
 #include "tests/support/worked_example_report.h"
 
+#include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace veltron::cli::test {
 namespace {
@@ -287,6 +292,70 @@ TEST_F(CheckTest, FilesThatCannotBeReadEndTheCheckBeforeAnyPhrase) {
     }
     EXPECT_THAT(RunArgs({"check", "--templates", PathOf("missing.tem")}).Err,
                 ::testing::StartsWith("veltron-cli: Cannot open file " + PathOf("missing.tem")));
+}
+
+// A command set: --templates more than once and folders of template files, each file one command
+// named by its file name.
+class CheckSetTest : public CheckTest {
+protected:
+    // A template file of one command: the verb forms and one template with one object element.
+    std::string WriteCommand(const std::string& name, const std::string& verbs) const {
+        std::filesystem::create_directories(std::filesystem::path(PathOf(name)).parent_path());
+        return Write(name, Cp1251(verbs) + std::string("\0\x01\x01\0", 4) + Cp1251("ВП") + std::string("\0\0\0", 3));
+    }
+
+    [[nodiscard]] TJson CheckSet(const std::vector<std::string>& templates, const std::string& phrase) const {
+        std::vector<std::string> args{"check", "--json"};
+        for (const std::string& path : templates) {
+            args.insert(args.end(), {"--templates", path});
+        }
+        args.insert(args.end(), {"--dictionary", dictionary_, phrase});
+        const TRun run = RunArgs(args);
+        EXPECT_THAT(run.Err, IsEmpty());
+        return Records(run).at(0);
+    }
+};
+
+TEST_F(CheckSetTest, NamesTheCommandAndTheVerbFormAsListed) {
+    const std::string take = WriteCommand("set/взять.tem", "взять\r\nВозьми\r\n");
+    const std::string open = WriteCommand("set/открыть.tem", "открыть\r\n");
+    const TJson taken = CheckSet({open, take}, "возьми книгу");
+    EXPECT_EQ(taken["outcome"], "recognised");
+    EXPECT_EQ(taken["command"], "взять");
+    EXPECT_EQ(taken["verb"], "Возьми");
+    EXPECT_EQ(taken["names"], TJson::parse(R"(["книга"])"));
+    const TJson unknown = CheckSet({open, take}, "съесть книгу");
+    EXPECT_EQ(unknown["outcome"], "unknown-verb");
+    EXPECT_EQ(unknown["command"], nullptr);
+    EXPECT_EQ(unknown["verb"], nullptr);
+}
+
+// A folder gives its *.tem files in byte order of their names, and nothing else in it.
+TEST_F(CheckSetTest, AFolderGivesItsTemplateFilesInByteOrder) {
+    WriteCommand("folder/б.tem", "взять\r\n");
+    WriteCommand("folder/a.tem", "взять\r\n");
+    WriteCommand("folder/Б.tem", "взять\r\n");
+    Write("folder/notes.txt", "not a template file");
+    WriteCommand("folder/inner/0.tem", "взять\r\n");
+    // Every command holds the verb and recognises the phrase: the first in the set stands.
+    EXPECT_EQ(CheckSet({PathOf("folder")}, "взять книгу")["command"], "a");
+    EXPECT_EQ(CheckSet({PathOf("folder/б.tem"), PathOf("folder")}, "взять книгу")["command"], "б");
+    EXPECT_EQ(TemplateFilesOf({PathOf("folder")}),
+              (std::vector<std::string>{PathOf("folder/a.tem"), PathOf("folder/Б.tem"), PathOf("folder/б.tem")}));
+}
+
+TEST_F(CheckSetTest, AFolderWithoutTemplateFilesIsAFileError) {
+    std::filesystem::create_directories(PathOf("empty"));
+    const TRun run = RunArgs({"check", "--templates", PathOf("empty"), "взять"});
+    EXPECT_EQ(run.Status, kExitFailure);
+    EXPECT_EQ(run.Err, "veltron-cli: Folder " + PathOf("empty") + " holds no template file (*.tem)\n");
+}
+
+TEST(CommandNames, AreTheFileNamesWithoutFoldersAndTem) {
+    EXPECT_EQ(CommandNameOf("examples/открыть.tem"), "открыть");
+    EXPECT_EQ(CommandNameOf("/a/b.c/take"), "take");
+    EXPECT_EQ(CommandNameOf("take.tem.tem"), "take.tem");
+    EXPECT_EQ(CommandNameOf("bad\xFF.tem"), "bad\\xFF");
 }
 
 } // namespace
