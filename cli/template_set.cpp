@@ -14,18 +14,28 @@ namespace {
 
 constexpr std::string_view kTemplateExtension = ".tem";
 
+// Paths are UTF-8 on every system; a plain std::string would mean the ANSI code page on Windows.
+std::filesystem::path PathOf(const std::string& utf8) {
+    return {std::u8string(utf8.begin(), utf8.end())};
+}
+
+std::string Utf8Of(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
 bool IsFolder(const std::string& path) {
     std::error_code error;
-    return std::filesystem::is_directory(path, error);
+    return std::filesystem::is_directory(PathOf(path), error);
 }
 
 // The "*.tem" files directly in a folder, in byte order of their names.
 std::vector<std::string> TemplateFilesIn(const std::string& folder) {
     std::vector<std::string> names;
     std::error_code error;
-    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+    for (std::filesystem::directory_iterator entry(PathOf(folder), error), end; !error && entry != end;
          entry.increment(error)) {
-        std::string name = entry->path().filename().string();
+        std::string name = Utf8Of(entry->path().filename());
         std::error_code typeError;
         if (name.ends_with(kTemplateExtension) && !entry->is_directory(typeError)) {
             names.push_back(std::move(name));
