@@ -5,6 +5,7 @@
 #include "cli/cli_app.h"
 #include "cli/commands.h"
 #include "core/codepage.h"
+#include "tests/support/scratch_folder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -17,14 +18,15 @@
 
 namespace veltron::cli::test {
 
-inline std::string ReadBytes(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
+// Paths in UTF-8, as the program takes them.
+inline std::string ReadBytes(const std::string& path) {
+    std::ifstream file(::veltron::test::FromUtf8(path), std::ios::binary);
     EXPECT_TRUE(file.good()) << "cannot read " << path;
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-inline void WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+inline void WriteBytes(const std::string& path, std::string_view bytes) {
+    std::ofstream file(::veltron::test::FromUtf8(path), std::ios::binary | std::ios::trunc);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     ASSERT_TRUE(file.good()) << "cannot write " << path;
 }
@@ -74,9 +76,13 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
-    [[nodiscard]] std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+    // Names and paths in UTF-8, as the program takes them (a plain std::string would be the ANSI
+    // code page on Windows).
+    [[nodiscard]] std::string PathOf(const std::string& name) const {
+        return ::veltron::test::Utf8(dir_ / ::veltron::test::FromUtf8(name));
+    }
     std::string Write(const std::string& name, std::string_view bytes) const {
-        WriteBytes(dir_ / name, bytes);
+        WriteBytes(PathOf(name), bytes);
         return PathOf(name);
     }
 

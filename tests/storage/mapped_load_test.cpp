@@ -10,7 +10,11 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace veltron::test {
 namespace {
@@ -28,7 +32,13 @@ std::string ManyRecords() {
 }
 
 std::size_t PageSize() {
+#ifdef _WIN32
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    return static_cast<std::size_t>(info.dwPageSize);
+#else
     return static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+#endif
 }
 
 // The records and one more whose main stem is as long as it takes for the file to end `beforePage`
@@ -124,10 +134,13 @@ TEST_F(MappedLoadDeathTest, AFileCutShortUnderTheListEndsTheProcessWithItsMessag
         ::testing::ExitedWithCode(kFaultStatus), "mapped: .*big\\.dic.* другая программа укоротила его");
 }
 
+// Windows has no SIGBUS: a fault in a mapping is an exception there.
+#ifndef _WIN32
 TEST_F(MappedLoadDeathTest, OtherBusErrorsStillEndTheProcessAsBefore) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::raise(SIGBUS), ::testing::KilledBySignal(SIGBUS), "");
 }
+#endif
 
 } // namespace
 } // namespace veltron::test
