@@ -1,7 +1,7 @@
 // veltron-cli: checks phrases against a vocabulary and converts vocabulary files to and from JSON.
 #include "cli/cli_app.h"
 #include "cli/commands.h"
-#include "cli/text_edges.h"
+#include "platform/console.h"
 #include "platform/mapped_file.h"
 
 #include <cstdio>
@@ -22,8 +22,8 @@ int main(int argc, char** argv) {
         return std::move(text).str();
     });
     try {
-        const veltron::cli::TStandardStreamsAsUtf8 utf8Streams;
-        int status = veltron::cli::RunCli(veltron::cli::Utf8Arguments(argc, argv), {std::cin, std::cout, std::cerr});
+        const veltron::TStandardStreamsAsUtf8 utf8Streams;
+        int status = veltron::cli::RunCli(veltron::Utf8Arguments(argc, argv), {std::cin, std::cout, std::cerr});
         std::cout.flush();
         return status;
     } catch (const std::bad_alloc&) {

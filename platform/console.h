@@ -1,11 +1,12 @@
-// Where veltron-cli meets the operating system's text: its arguments, arriving in UTF-8, and its
-// standard streams, which carry UTF-8 bytes as they are, with LF line ends, on every system.
+// Where a command-line program meets the operating system's text: its arguments, arriving in
+// UTF-8, and its standard streams, which carry UTF-8 bytes as they are, with LF line ends, on every
+// system.
 #pragma once
 
 #include <string>
 #include <vector>
 
-namespace veltron::cli {
+namespace veltron {
 
 // The arguments after the program name, in UTF-8. On Windows they are taken from the wide
 // command line, so that no code page can lose what the user typed.
@@ -28,4 +29,4 @@ private:
     unsigned InputCodePage_ = 0;
 };
 
-} // namespace veltron::cli
+} // namespace veltron

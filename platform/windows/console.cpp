@@ -1,29 +1,16 @@
-#include "cli/text_edges.h"
+#include "platform/console.h"
 
-#ifdef _WIN32
+#include "platform/windows/internal.h"
+#include "platform/windows/windows_headers.h"
+
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
 #include <memory>
-#include <windows.h>
-#endif
+#include <shellapi.h> // CommandLineToArgvW, left out by WIN32_LEAN_AND_MEAN
 
-namespace veltron::cli {
-
-#ifdef _WIN32
-
+namespace veltron {
 namespace {
-
-std::string Utf8FromWide(const wchar_t* text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1) {
-        return {};
-    }
-    std::string result(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, result.data(), size, nullptr, nullptr);
-    result.resize(static_cast<std::size_t>(size - 1)); // without the terminating zero
-    return result;
-}
 
 struct TLocalFree {
     void operator()(wchar_t** block) const noexcept { LocalFree(static_cast<HLOCAL>(block)); }
@@ -39,7 +26,7 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
     }
     std::vector<std::string> args;
     for (int i = 1; i < count; ++i) {
-        args.push_back(Utf8FromWide(wide.get()[i]));
+        args.push_back(windows::Narrow(wide.get()[i]));
     }
     return args;
 }
@@ -71,15 +58,4 @@ TStandardStreamsAsUtf8::~TStandardStreamsAsUtf8() {
     }
 }
 
-#else
-
-std::vector<std::string> Utf8Arguments(int argc, char** argv) {
-    return {argv + 1, argv + argc};
-}
-
-TStandardStreamsAsUtf8::TStandardStreamsAsUtf8() = default;
-TStandardStreamsAsUtf8::~TStandardStreamsAsUtf8() = default;
-
-#endif
-
-} // namespace veltron::cli
+} // namespace veltron
