@@ -536,6 +536,14 @@ TFormsResult NotNominative(std::string nominative, bool keepYo) {
     return result;
 }
 
+// The noun a form most likely belongs to: a singular one (книги: книга) before a plural.
+const TEntry& LikeliestNoun(const std::vector<TFormsTable::TNounForm>& forms) {
+    const auto singular = std::find_if(forms.begin(), forms.end(), [](const TFormsTable::TNounForm& form) {
+        return !form.Plural && form.Entry.Gender != TGender::Plural;
+    });
+    return (singular != forms.end() ? *singular : forms.front()).Entry;
+}
+
 class TObjectMaker {
 public:
     explicit TObjectMaker(const TReader& reader) : reader_(reader) {}
@@ -548,7 +556,7 @@ public:
                 return LoneAdjective(adjectives);
             }
             if (const auto forms = reader_.OtherForms(word); !forms.empty()) {
-                return NotNominative(reader_.Nominative(forms.front().Entry), KeepYo());
+                return NotNominative(reader_.Nominative(LikeliestNoun(forms)), KeepYo());
             }
             nouns = reader_.Nouns(word);
         }
@@ -574,11 +582,20 @@ public:
         if (secondIsAdjectiveOnly) {
             return Refused(TFormsRefusal::NoNoun);
         }
+        // An adjective in another case than the nominative (красной книги): both words answered
+        // with their nominative.
+        if (const auto forms = reader_.OtherForms(second); !forms.empty()) {
+            const TEntry& noun = LikeliestNoun(forms);
+            const std::string adjective = reader_.AdjectiveNominative(first, noun.Gender);
+            if (adjective != first) {
+                return NotNominative(adjective + ' ' + reader_.Nominative(noun), KeepYo());
+            }
+        }
         if (const auto guess = reader_.GuessAdjective(first)) {
             return AdjectiveAndNoun(first, {*guess}, second);
         }
         if (const auto forms = reader_.OtherForms(second); !forms.empty()) {
-            const TEntry& noun = forms.front().Entry;
+            const TEntry& noun = LikeliestNoun(forms);
             return NotNominative(reader_.AdjectiveNominative(first, noun.Gender) + ' ' + reader_.Nominative(noun),
                                  KeepYo());
         }
@@ -631,7 +648,7 @@ private:
         std::vector<TNounReading> nouns = reader_.KnownNouns(second);
         if (nouns.empty()) {
             if (const auto forms = reader_.OtherForms(second); !forms.empty()) {
-                const TEntry& noun = forms.front().Entry;
+                const TEntry& noun = LikeliestNoun(forms);
                 return NotNominative(reader_.AdjectiveNominative(first, noun.Gender) + ' ' + reader_.Nominative(noun),
                                      KeepYo());
             }
@@ -667,10 +684,9 @@ private:
         } else if (tails.empty() && adjectives.empty()) {
             if (!forms.empty()) {
                 return NotNominative(
-                    CaseForms(heads.front())[kNominative] + ' ' + plain.Nominative(forms.front().Entry), KeepYo());
-            } else {
-                tails = plain.Nouns(second);
+                    CaseForms(heads.front())[kNominative] + ' ' + plain.Nominative(LikeliestNoun(forms)), KeepYo());
             }
+            tails = plain.Nouns(second);
         }
         std::vector<TObjectReading> objects;
         for (const TNounReading& head : heads) {

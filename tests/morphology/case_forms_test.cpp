@@ -290,7 +290,7 @@ TEST(CaseForms, AFormOtherThanTheNominativeIsAnsweredWithIt) {
     };
     const std::vector<TCase> cases = {
         {"книгу", "книга"}, {"старого сундука", "старый сундук"}, {"красной книгой", "красная книга"},
-        {"ключом", "ключ"}, {"стакан водой", "стакан вода"},
+        {"ключом", "ключ"}, {"стакан водой", "стакан вода"},      {"красной книги", "красная книга"},
     };
     for (const auto& c : cases) {
         const TFormsResult result = Forms(c.Text);
