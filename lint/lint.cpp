@@ -56,6 +56,13 @@ std::string No(std::size_t number) {
     return "№" + std::to_string(number);
 }
 
+// A verb form as the analysis compares it: letter case does not count, and ё is е.
+std::string VerbKey(std::string_view verb) {
+    std::string key = LowerCase(verb);
+    std::ranges::transform(key, key.begin(), FoldYo);
+    return key;
+}
+
 bool HasCapital(std::string_view text) noexcept {
     return std::ranges::any_of(text, [](char c) { return LowerChar(c) != c; });
 }
@@ -439,14 +446,15 @@ void TLinter::CheckVerbsAcrossCommands() {
             if (verb.empty() || HasSpace(verb)) {
                 continue;
             }
-            std::string key = LowerCase(verb);
+            std::string key = VerbKey(verb);
             const auto [first, inserted] = firstCommandOf.try_emplace(key, current_);
             if (inserted || first->second == current_ || !named.try_emplace(std::move(key), true).second) {
                 continue;
             }
             const std::string earlier = Cp1251ToUtf8(CommandNameText(commands_[first->second].Name));
             std::string message = "Глагол " + No(v) + " " + Quoted(verb) + " есть и в команде «" + earlier;
-            message += "» (регистр букв не различается): фразу с ним эта команда получает, только когда команда «";
+            message += "» (регистр букв не различается, ё и е — одна буква): фразу с ним эта команда получает, только "
+                       "когда команда «";
             message += earlier + "» её не распознаёт. Оставьте глагол в одной из команд, если это не задумано.";
             auto& finding = Add(TLintCode::VerbInTwoCommands, message);
             finding.Verb = v;
@@ -478,12 +486,12 @@ void TLinter::CheckVerbs() {
             finding.Word = verb;
             continue;
         }
-        const auto [first, inserted] = firstOfForm.try_emplace(LowerCase(verb), v);
+        const auto [first, inserted] = firstOfForm.try_emplace(VerbKey(verb), v);
         if (!inserted) {
-            auto& finding = Add(TLintCode::DuplicateVerb, "Глагол " + No(v) + " " + Quoted(verb) +
-                                                              " повторяет глагол " + No(first->second) +
-                                                              " (регистр букв не различается): лишняя форма ничего "
-                                                              "не добавляет. Удалите её.");
+            auto& finding = Add(TLintCode::DuplicateVerb,
+                                "Глагол " + No(v) + " " + Quoted(verb) + " повторяет глагол " + No(first->second) +
+                                    " (регистр букв не различается, ё и е — одна буква): лишняя форма ничего "
+                                    "не добавляет. Удалите её.");
             finding.Verb = v;
             finding.Word = verb;
         } else if (!trialVerb) {

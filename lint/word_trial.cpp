@@ -2,6 +2,8 @@
 
 #include "core/codepage.h"
 
+#include <algorithm>
+
 namespace veltron {
 namespace {
 
@@ -45,15 +47,29 @@ std::size_t TWordAnalysis::Word(std::string_view text) {
     return Number(text, true);
 }
 
+// Words are numbered as the analysis compares them: ё counts as е, so a text with ё is keyed by
+// a copy with е.
 std::size_t TWordAnalysis::Number(std::string_view text, bool keep) {
-    if (const auto known = numbers_.find(text); known != numbers_.end()) {
+    std::string_view key = text;
+    std::string folded;
+    if (text.find_first_of(std::string_view("\xB8\xA8")) != std::string_view::npos) {
+        folded.assign(text);
+        std::ranges::transform(folded, folded.begin(), FoldYo);
+        key = folded;
+    }
+    if (const auto known = numbers_.find(key); known != numbers_.end()) {
         return known->second;
     }
     const std::string_view kept = keep ? std::string_view(owned_.emplace_back(text)) : text;
+    if (!folded.empty()) {
+        key = owned_.emplace_back(std::move(folded));
+    } else {
+        key = kept;
+    }
     const std::size_t number = texts_.size();
     texts_.push_back(kept);
     found_.resize(found_.size() + 2 * kCaseCount, kNotLookedUp);
-    numbers_.emplace(kept, number);
+    numbers_.emplace(key, number);
     return number;
 }
 

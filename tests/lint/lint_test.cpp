@@ -138,6 +138,27 @@ INSTANTIATE_TEST_SUITE_P(
                   [](TVocabulary& v) { v.Items.push_back(MakeItem("ключ", {"", "а", "у", "ик", "иком", "Е"})); },
                   {},
                   {}},
+        // ё and е are one letter: «зелёный» and «зеленый» are one form.
+        TTrapCase{"ShadowedAcrossYo",
+                  [](TVocabulary& v) {
+                      v.Command.Templates = {MakeTemplate({Object("ВП")})};
+                      v.Items.push_back(MakeItem("зелёный", kNoEndings));
+                      v.Items.push_back(MakeItem("зеленый", kNoEndings));
+                  },
+                  {{TLintCode::ShadowedForm, {}, {}, {}, 3, 2, "ВП", "зеленый"}},
+                  {"№3", "№2"}},
+        TTrapCase{"PrefixCapturesMainAcrossYo",
+                  [](TVocabulary& v) {
+                      v.Command.Templates = {MakeTemplate({Object("ВП")})};
+                      v.Items.push_back(MakeItem("зелён", kWhiteEndings, "шар", kNoEndings));
+                      v.Items.push_back(MakeItem("зеленый", kNoEndings));
+                  },
+                  {{TLintCode::PrefixCapturesMain, {}, {}, {}, 3, 2, "ВП", "зеленый"}},
+                  {"№3", "№2"}},
+        TTrapCase{"DuplicateVerbAcrossYo",
+                  [](TVocabulary& v) { v.Command.Verbs = {W("ещё"), W("Еще")}; },
+                  {{TLintCode::DuplicateVerb, 1, {}, {}, {}, {}, {}, "Еще"}},
+                  {"№1", "№0", "ё и е"}},
         TTrapCase{"ShadowedPrefixForm",
                   [](TVocabulary& v) {
                       v.Items.push_back(MakeItem("стар", {"ый", "ого", "ому", "ый", "ою", "ом"}, "ящик", kKeyEndings));

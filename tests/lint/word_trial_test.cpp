@@ -1,6 +1,6 @@
 // The analysis of numbered words against the analysis itself: random small vocabularies whose forms
-// and constants share letters, empty forms and endings, unknown codes and case codes, and random
-// phrases of their words.
+// and constants share letters (ё and е among them), empty forms and endings, unknown codes and case
+// codes, and random phrases of their words.
 #include "lint/phrase_trial.h"
 #include "lint/word_trial.h"
 #include "tests/core/core_test_support.h"
@@ -65,9 +65,9 @@ private:
                 item[kPrefixStemSlot + 1 + k] = Text({"", "а", "б"});
             }
         }
-        item[kMainStemSlot] = Text({"", "а", "б", "ба", "В"});
+        item[kMainStemSlot] = Text({"", "а", "б", "ба", "В", "е", "ё"});
         for (std::size_t k = 0; k < kCaseCount; ++k) {
-            item[kMainStemSlot + 1 + k] = Text({"", "а", "б"});
+            item[kMainStemSlot + 1 + k] = Text({"", "а", "б", "ё"});
         }
         return item;
     }
@@ -78,7 +78,7 @@ private:
         for (std::size_t e = 0; e < elements; ++e) {
             switch (Pick(6)) {
             case 0:
-                tmpl.Elements.push_back({kConstantElement, Text({"", "а", "б", "аб", "Б", "ж"})});
+                tmpl.Elements.push_back({kConstantElement, Text({"", "а", "б", "аб", "Б", "ж", "бе", "бё"})});
                 break;
             case 1:
                 tmpl.Elements.push_back({5, W("ИП")});
@@ -139,6 +139,10 @@ TEST(WordAnalysis, NumbersEachTextOnce) {
     EXPECT_EQ(analysis.Word(W("ключом")), key);
     EXPECT_NE(analysis.Word(W("ключ")), key);
     EXPECT_EQ(analysis.Text(key), W("ключом"));
+    // ё is е, as the analysis compares words; the text is the one numbered first.
+    const std::size_t green = analysis.Word(W("зелёный"));
+    EXPECT_EQ(analysis.Word(W("зеленый")), green);
+    EXPECT_EQ(analysis.Text(green), W("зелёный"));
 }
 
 } // namespace
