@@ -17,7 +17,9 @@ const std::filesystem::path kExamples = VELTRON_EXAMPLES_DIR;
 
 class ExamplesTest : public TScratchTest {
 protected:
-    static std::string Example(const std::string& name) { return (kExamples / name).string(); }
+    static std::string Example(const std::string& name) {
+        return ::veltron::test::Utf8(kExamples / ::veltron::test::FromUtf8(name));
+    }
 };
 
 // One template file per command, over the one dictionary.

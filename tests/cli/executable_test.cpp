@@ -26,9 +26,11 @@ const std::string kProgram = VELTRON_CLI_EXECUTABLE;
 const std::filesystem::path kExamples = VELTRON_EXAMPLES_DIR;
 
 #ifdef _WIN32
-// cmd.exe's quoting; the arguments here hold no quotes, percent signs or carets of their own.
+// cmd.exe's quoting; the arguments here hold no quotes, percent signs or carets of their own. A
+// run of \ before the closing quote is doubled, or the last one would take the quote for text.
 std::string Quote(const std::string& arg) {
-    return "\"" + arg + "\"";
+    const std::size_t trailing = arg.size() - (arg.find_last_not_of('\\') + 1);
+    return "\"" + arg + std::string(trailing, '\\') + "\"";
 }
 
 std::wstring Wide(const std::string& utf8) {
@@ -89,7 +91,9 @@ protected:
         return run;
     }
 
-    static std::string Example(const std::string& name) { return (kExamples / name).string(); }
+    static std::string Example(const std::string& name) {
+        return ::veltron::test::Utf8(kExamples / ::veltron::test::FromUtf8(name));
+    }
 };
 
 TEST_F(ExecutableTest, PrintsHelp) {
