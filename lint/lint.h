@@ -69,8 +69,10 @@ using TLintSink = std::function<void(const TLintFinding& finding)>;
 // object (a main form that a later object's prefix form captures, at that later object); then
 // those of the templates in order, each template's elements in order and then whether its phrases
 // reach it. The dictionary is checked in the cases that the templates' object elements use, since
-// only those are ever looked up. Linear in the size of the dictionary, apart from the analyses run
-// to try the templates.
+// only those are ever looked up. The forms are looked up through the dictionary's own tables
+// (built here for those cases), so the checks are linear in the size of the dictionary; a
+// template's tries cost its words and the elements of the templates before it, however long the
+// words.
 void LintVocabulary(const TCommand& command, const TItemList& items, const TLintSink& sink);
 // The same, collected.
 std::vector<TLintFinding> LintVocabulary(const TCommand& command, const TItemList& items);
