@@ -40,7 +40,7 @@ QString UnhandledErrorMessage(const std::exception& error) {
     if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
         return Sentence(QStringLiteral("Команда не выполнена"), ReasonOf(system->code()));
     }
-    const QString text = QString::fromUtf8(error.what());
+    QString text = QString::fromUtf8(error.what());
     static const QRegularExpression cyrillic(QStringLiteral("\\p{Cyrillic}"));
     if (text.contains(cyrillic)) {
         return text;

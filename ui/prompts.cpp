@@ -1,12 +1,16 @@
 #include "ui/prompts.h"
 
 #include "ui/text_widgets.h"
+#include "ui/window_helpers.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -15,18 +19,33 @@
 #include <QVBoxLayout>
 
 namespace veltron {
+namespace {
+
+// Every box of the program's is centred on the screen, as its windows are.
+QMessageBox::StandardButton RunBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+                                   QMessageBox::StandardButtons buttons,
+                                   QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) {
+    QMessageBox box(icon, title, text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton) {
+        box.setDefaultButton(defaultButton);
+    }
+    CentreOnEveryShowing(box);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+} // namespace
 
 void TQtPrompts::ShowError(QWidget* parent, const QString& text, const QString& title) {
-    QMessageBox::critical(parent, title.isEmpty() ? QStringLiteral("Ошибка") : title, text);
+    RunBox(parent, QMessageBox::Critical, title.isEmpty() ? QStringLiteral("Ошибка") : title, text, QMessageBox::Ok);
 }
 
 void TQtPrompts::ShowInformation(QWidget* parent, const QString& text) {
-    QMessageBox::information(parent, QStringLiteral("Информация"), text);
+    RunBox(parent, QMessageBox::Information, QStringLiteral("Информация"), text, QMessageBox::Ok);
 }
 
 bool TQtPrompts::Confirm(QWidget* parent, const QString& text) {
-    return QMessageBox::question(parent, QStringLiteral("Подтверждение"), text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    return RunBox(parent, QMessageBox::Question, QStringLiteral("Подтверждение"), text,
+                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 std::optional<QString> TQtPrompts::AskText(QWidget* parent, const TTextPrompt& prompt) {
@@ -47,6 +66,7 @@ std::optional<QString> TQtPrompts::AskText(QWidget* parent, const TTextPrompt& p
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
     dialog.setFixedSize(dialog.sizeHint());
+    CentreOnEveryShowing(dialog);
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
@@ -62,10 +82,77 @@ void HideCompletion(QLineEdit* name) {
     }
 }
 
+// Enter on a folder's name enters the folder, as the user expects of a file dialog: on a name typed
+// in full, and in the name field's completion list on the entry picked there or, with none picked,
+// on the first one (the folders are listed first). Qt's dialog would take the name for a file, and
+// a save would add the default suffix to it.
+class TEnterEntersFolder final : public QObject {
+public:
+    static constexpr const char* kName = "enterEntersFolder";
+
+    TEnterEntersFolder(QFileDialog& dialog, QLineEdit& name, QAbstractItemView& popup)
+        : QObject(&dialog), dialog_(dialog), name_(name), popup_(popup) {
+        setObjectName(QLatin1String(kName));
+        name.installEventFilter(this);
+        popup.installEventFilter(this); // runs before the completer's own filter, installed earlier
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) {
+            return false;
+        }
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (!enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+            return false;
+        }
+        const QString folder = watched == &popup_ ? PickedFolder() : TypedFolder();
+        if (folder.isEmpty()) {
+            return false;
+        }
+        popup_.hide();
+        dialog_.setDirectory(folder);
+        name_.clear();
+        return true;
+    }
+
+private:
+    [[nodiscard]] QString PickedFolder() const {
+        if (!popup_.isVisible()) {
+            return {};
+        }
+        const QModelIndex entry = popup_.currentIndex().isValid() ? popup_.currentIndex() : popup_.model()->index(0, 0);
+        const QFileInfo info(entry.data(QFileSystemModel::FilePathRole).toString());
+        return entry.isValid() && info.isDir() ? info.absoluteFilePath() : QString();
+    }
+
+    [[nodiscard]] QString TypedFolder() const {
+        if (name_.text().isEmpty() || popup_.isVisible()) {
+            return {};
+        }
+        const QFileInfo info(dialog_.directory().filePath(name_.text()));
+        return info.isDir() ? info.absoluteFilePath() : QString();
+    }
+
+    QFileDialog& dialog_;
+    QLineEdit& name_;
+    QAbstractItemView& popup_;
+};
+
+void MakeEnterEnterFolders(QFileDialog& dialog, QLineEdit* name) {
+    if (name == nullptr || name->completer() == nullptr || name->completer()->popup() == nullptr) {
+        return;
+    }
+    if (dialog.findChild<TEnterEntersFolder*>(QLatin1String(TEnterEntersFolder::kName), Qt::FindDirectChildrenOnly) ==
+        nullptr) {
+        new TEnterEntersFolder(dialog, *name, *name->completer()->popup());
+    }
+}
+
 } // namespace
 
 std::optional<QString> TQtPrompts::ChooseFile(QFileDialog& dialog) {
-    // Qt's own dialog keeps the last name typed; it starts selected, so that typing replaces it.
+    // The name the dialog starts with is selected, so that typing replaces it.
     auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (name != nullptr) {
         QTimer::singleShot(0, name, [name] {
@@ -73,6 +160,8 @@ std::optional<QString> TQtPrompts::ChooseFile(QFileDialog& dialog) {
             name->selectAll();
         });
     }
+    MakeEnterEnterFolders(dialog, name);
+    CentreOnEveryShowing(dialog);
     const int result = dialog.exec();
     HideCompletion(name);
     if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
@@ -82,6 +171,7 @@ std::optional<QString> TQtPrompts::ChooseFile(QFileDialog& dialog) {
 }
 
 bool TQtPrompts::ShowModal(QDialog& dialog) {
+    CentreOnEveryShowing(dialog);
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -92,6 +182,7 @@ bool TQtPrompts::ConfirmDiscard(QWidget* parent, const TDiscardQuestion& questio
     QPushButton* proceed = box.addButton(question.Proceed, QMessageBox::DestructiveRole);
     box.setDefaultButton(back);
     box.setEscapeButton(back);
+    CentreOnEveryShowing(box);
     box.exec();
     return box.clickedButton() == proceed;
 }

@@ -87,6 +87,7 @@ TfrmDeclension::TfrmDeclension(QWidget* parent) : QDialog(parent, FixedDialogFla
     setFont(StandardFont());
     BuildControls();
     setFixedSize(sizeHint());
+    CentreOnEveryShowing(*this);
 }
 
 void TfrmDeclension::BuildControls() {

@@ -70,6 +70,7 @@ TfrmDictionary::TfrmDictionary(TModel& model, TUnsavedWork& unsaved, IPrompts& p
                       btnSave, btnLoad});
     SetObjectButtonsEnabled(false);
     SetVerbButtonsEnabled(false);
+    CentreOnEveryShowing(*this); // also where the user had moved it
 }
 
 void TfrmDictionary::BuildObjectGroup() {
@@ -266,12 +267,14 @@ void TfrmDictionary::btnSaveClick() {
     if (model_.ItemList.empty()) {
         return;
     }
+    dictionaryFile_.Prepare(*dlgSave);
     const auto path = prompts_.ChooseFile(*dlgSave);
     if (!path) {
         return;
     }
     if (RunFileOperation(prompts_, this, [&] { SaveDictionaryFile(model_.ItemList, LocalPath(*path)); })) {
         unsaved_.ObjectsStored();
+        dictionaryFile_.Remember(SavedPath(*path, ".dic"));
     }
 }
 
@@ -281,6 +284,7 @@ void TfrmDictionary::btnLoadClick() {
                     QStringLiteral("Загрузить без сохранения"))) {
         return;
     }
+    dictionaryFile_.Prepare(*dlgLoad);
     const auto path = prompts_.ChooseFile(*dlgLoad);
     if (!path) {
         return;
@@ -292,6 +296,7 @@ void TfrmDictionary::btnLoadClick() {
         return;
     }
     unsaved_.ObjectsStored();
+    dictionaryFile_.Remember(*path);
     const bool anyObject = !loaded.empty();
     const TSuspendedRedraw redraw(*lstItems);
     {
@@ -426,13 +431,6 @@ void TfrmDictionary::UpdateVerbsList() {
         lstVerbs->addItem(ToQString(verb));
     }
     lstVerbs->setCurrentRow(-1, QItemSelectionModel::Clear);
-}
-
-void TfrmDictionary::showEvent(QShowEvent* event) {
-    if (!event->spontaneous()) {
-        CentreOnScreen(*this); // on every showing, also where the user had moved it
-    }
-    QDialog::showEvent(event);
 }
 
 void TfrmDictionary::keyPressEvent(QKeyEvent* event) {

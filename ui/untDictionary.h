@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/model.h"
+#include "ui/last_file.h"
 #include "ui/prompts.h"
 #include "ui/unsaved_work.h"
 
@@ -41,7 +42,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     // The handlers, one per control event.
@@ -99,6 +99,7 @@ private:
     QPushButton* Button7 = nullptr; // "Закрыть", also Esc
     QFileDialog* dlgSave = nullptr;
     QFileDialog* dlgLoad = nullptr;
+    TLastFile dictionaryFile_; // where dlgSave and dlgLoad start
 
     TModel& model_;
     TUnsavedWork& unsaved_;

@@ -30,6 +30,7 @@ TfrmItem::TfrmItem(TItem& currentItem, IPrompts& prompts, QWidget* parent)
     setFixedSize(457, 233);
     BuildControls();
     UpdateItemPreview();
+    CentreOnEveryShowing(*this);
 }
 
 void TfrmItem::BuildControls() {
@@ -159,9 +160,6 @@ void TfrmItem::FormShow() {
 }
 
 void TfrmItem::showEvent(QShowEvent* event) {
-    if (!event->spontaneous()) {
-        CentreOnScreen(*this); // on every showing, also where the user had moved it
-    }
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
         FormShow();

@@ -22,21 +22,18 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextCursor>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace veltron {
 namespace {
 
-// How long the first showing waits for the window manager's frame: up to half a second.
-constexpr int kFrameWaitMs = 20;
-constexpr int kFrameWaitTries = 25;
-
 const QString kTemplateFilter = QStringLiteral("Шаблоны (*.tem)");
 const QString kTemplateSuffix = QStringLiteral("tem");
+constexpr std::string_view kTemplateExtension = ".tem";
 
 // The row text of a template: " Param" for an object element, " \"Param\"" for a constant,
 // nothing for any other code.
@@ -86,6 +83,7 @@ TfrmMain::TfrmMain(TModel& model, TUnsavedWork& unsaved, IPrompts& prompts, QWid
                       lsvTemplate, btnAddTemp, btnDelTempEl, btnTempElUp, btnTempElDown, Button10, btnSaveTemp,
                       Button12});
     lbePhrase->setFocus();
+    CentreOnEveryShowing(*this);
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -248,21 +246,11 @@ void TfrmMain::CreateFileDialogs() {
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {
-    if (!centred_) {
-        centred_ = true;
-        CentreOnScreen(*this);
-        CentreOnceFramed(kFrameWaitTries);
+    if (!shown_) {
+        shown_ = true;
         lbePhrase->setFocus();
     }
     QWidget::showEvent(event);
-}
-
-void TfrmMain::CentreOnceFramed(int triesLeft) {
-    if (frameGeometry() != geometry()) {
-        CentreOnScreen(*this);
-    } else if (triesLeft > 0) {
-        QTimer::singleShot(kFrameWaitMs, this, [this, triesLeft] { CentreOnceFramed(triesLeft - 1); });
-    }
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
@@ -625,12 +613,14 @@ void TfrmMain::btnSaveTempClick() {
     if (!HasSomethingToSave()) {
         return;
     }
+    templateFile_.Prepare(*dlgSave);
     const std::optional<QString> path = prompts_.ChooseFile(*dlgSave);
     if (!path) {
         return;
     }
     if (RunFileOperation(prompts_, this, [&] { SaveTemplateFile(model_.Command, LocalPath(*path)); })) {
         unsaved_.TemplatesStored();
+        templateFile_.Remember(SavedPath(*path, kTemplateExtension));
     }
 }
 
@@ -640,6 +630,7 @@ void TfrmMain::Button12Click() {
                     QStringLiteral("Загрузить без сохранения"))) {
         return;
     }
+    templateFile_.Prepare(*dlgOpen);
     const std::optional<QString> path = prompts_.ChooseFile(*dlgOpen);
     if (!path) {
         return;
@@ -648,6 +639,7 @@ void TfrmMain::Button12Click() {
         return;
     }
     unsaved_.TemplatesStored();
+    templateFile_.Remember(*path);
     if (frmDictionary_ != nullptr) {
         frmDictionary_->UpdateVerbsList();
     }

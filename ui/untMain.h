@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/model.h"
+#include "ui/last_file.h"
 #include "ui/prompts.h"
 #include "ui/unsaved_work.h"
 
@@ -117,6 +118,7 @@ private:
     QPlainTextEdit* rchReport = nullptr;
     QFileDialog* dlgSave = nullptr;
     QFileDialog* dlgOpen = nullptr;
+    TLastFile templateFile_; // where dlgSave and dlgOpen start
 
     TModel& model_;
     TUnsavedWork& unsaved_;
@@ -125,10 +127,7 @@ private:
     TfrmDictionary* frmDictionary_ = nullptr;
     bool programSelection_ = false;
     int reportLines_ = 0;
-    bool centred_ = false;
-    // The first showing is centred before the window manager has framed the window; once the frame
-    // is known (the platform tells no event of it, so this looks a few times) it is centred again.
-    void CentreOnceFramed(int triesLeft);
+    bool shown_ = false;
 };
 
 } // namespace veltron

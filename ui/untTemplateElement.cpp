@@ -83,6 +83,7 @@ TfrmTemplateElement::TfrmTemplateElement(IPrompts& prompts, QWidget* parent) : Q
     setFont(StandardFont());
     setFixedSize(257, 113);
     CreateControls();
+    CentreOnEveryShowing(*this);
 }
 
 TfrmTemplateElement::~TfrmTemplateElement() = default;
@@ -196,7 +197,6 @@ void TfrmTemplateElement::done(int result) {
 
 void TfrmTemplateElement::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
-        CentreOnScreen(*this);
         cmbCode->setFocus();
     }
     QDialog::showEvent(event);

@@ -6,11 +6,13 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 namespace veltron {
@@ -37,6 +39,7 @@ QFileDialog* MakeFileDialog(const QString& name, QFileDialog::AcceptMode mode, c
     dialog->setNameFilter(filter);
     dialog->setDefaultSuffix(suffix);
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
     return dialog;
 }
 
@@ -76,6 +79,65 @@ void CentreOnScreen(QWidget& window) {
     // A framed window is placed by its frame; one not framed yet by its client area, which the frame
     // will then surround.
     window.move(own.isNull() ? outer.topLeft() + QPoint(frame.left(), frame.top()) : outer.topLeft());
+}
+
+namespace {
+
+// How long a first showing waits for the window manager's frame: up to half a second.
+constexpr int kFrameWaitMs = 20;
+constexpr int kFrameWaitTries = 25;
+
+class TCentring final : public QObject {
+public:
+    static constexpr const char* kName = "centring";
+
+    explicit TCentring(QWidget& window) : QObject(&window), window_(window) {
+        setObjectName(QLatin1String(kName));
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &window_) {
+            return false;
+        }
+        if (event->type() == QEvent::Show && !event->spontaneous()) {
+            CentreOnScreen(window_);
+            // The window's own showing steps may still change its size (a message box fits its text
+            // then); until the showing is over, a new size is centred again.
+            showing_ = true;
+            QTimer::singleShot(0, this, [this] { showing_ = false; });
+            if (window_.frameGeometry() == window_.geometry()) {
+                WaitForFrame(kFrameWaitTries);
+            }
+        } else if (event->type() == QEvent::Resize && showing_) {
+            CentreOnScreen(window_);
+        }
+        return false;
+    }
+
+private:
+    // The platform tells no event of the frame's arrival, so this looks a few times.
+    void WaitForFrame(int triesLeft) {
+        if (!window_.isVisible()) {
+            return;
+        }
+        if (window_.frameGeometry() != window_.geometry()) {
+            CentreOnScreen(window_);
+        } else if (triesLeft > 0) {
+            QTimer::singleShot(kFrameWaitMs, this, [this, triesLeft] { WaitForFrame(triesLeft - 1); });
+        }
+    }
+
+    QWidget& window_;
+    bool showing_ = false;
+};
+
+} // namespace
+
+void CentreOnEveryShowing(QWidget& window) {
+    if (window.findChild<TCentring*>(QLatin1String(TCentring::kName), Qt::FindDirectChildrenOnly) == nullptr) {
+        new TCentring(window);
+    }
 }
 
 void SetTabOrderChain(std::initializer_list<QWidget*> order) {

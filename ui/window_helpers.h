@@ -1,6 +1,6 @@
-// What the four windows build and do alike: buttons and file dialogs, the fixed dialog frame,
-// centring, tab order, selected rows, program-made selections, suspended redrawing and the error
-// box of a failed file operation.
+// What the windows build and do alike: buttons and file dialogs, the fixed dialog frame, centring,
+// tab order, selected rows, program-made selections, suspended redrawing and the error box of a
+// failed file operation.
 #pragma once
 
 #include <QFileDialog>
@@ -31,13 +31,19 @@ QPushButton* MakeButton(const QString& name, const QString& caption, QWidget* pa
 Qt::WindowFlags FixedDialogFlags();
 
 // An open or save dialog with one file type; it takes any typed name (a load reports a missing
-// file itself) and replaces an existing file without asking.
+// file itself) and replaces an existing file without asking. Qt's own dialog, not the desktop's,
+// so that it starts where TLastFile (last_file.h) says and Enter on a folder's name enters it (TQtPrompts).
 QFileDialog* MakeFileDialog(const QString& name, QFileDialog::AcceptMode mode, const QString& filter,
                             const QString& suffix, QWidget* parent);
 
 // Moves the window, frame included, to the middle of the primary screen. Before the window has its
 // own frame, that of another shown window of the program is taken for it.
 void CentreOnScreen(QWidget& window);
+
+// Centres the window on the screen at every showing, from the first: before the window manager
+// frames it, by another window's frame; once its own frame is known, again if that one differs.
+// Once per window; calling it again changes nothing.
+void CentreOnEveryShowing(QWidget& window);
 
 // The keyboard moves through the widgets in this order.
 void SetTabOrderChain(std::initializer_list<QWidget*> order);

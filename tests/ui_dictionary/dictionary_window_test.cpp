@@ -12,6 +12,7 @@
 #include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -738,6 +739,30 @@ private slots:
         Click(*window_, "btnDelItem");
         ClickDisabled(*window_, "btnSave");
         QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList());
+    }
+
+    // The file dialogs start in the working folder with no name, then in the folder of the dictionary
+    // file last saved (under the name written, «words.dic» for «words.txt») or loaded, with only its name.
+    void fileDialogsStartAtTheLastFile() {
+        QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("a")) && QDir(dir_->path()).mkpath(QStringLiteral("b")));
+        AddObject(Book());
+        const auto started = [this] {
+            const auto& shown = prompts_.Shown().back();
+            return QStringList{shown.Text, shown.Folder, shown.Initial};
+        };
+        prompts_.ExpectFile(PathOf(QStringLiteral("a/words.txt")));
+        Click(*window_, "btnSave");
+        QCOMPARE(started(), (QStringList{QStringLiteral("dlgSave"), QDir::currentPath(), QString()}));
+        QVERIFY(QFile::copy(PathOf(QStringLiteral("a/words.dic")), PathOf(QStringLiteral("b/copy.dic"))));
+        prompts_.ExpectFile(PathOf(QStringLiteral("b/copy.dic")));
+        Click(*window_, "btnLoad");
+        QCOMPARE(started(),
+                 (QStringList{QStringLiteral("dlgLoad"), PathOf(QStringLiteral("a")), QStringLiteral("words.dic")}));
+        prompts_.ExpectFile(std::nullopt);
+        Click(*window_, "btnSave");
+        QCOMPARE(started(),
+                 (QStringList{QStringLiteral("dlgSave"), PathOf(QStringLiteral("b")), QStringLiteral("copy.dic")}));
+        window_->reject();
     }
 
     void failedSaveShowsTheErrorAndChangesNothing() {

@@ -6,13 +6,17 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <new>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 using namespace veltron;
@@ -133,6 +137,50 @@ private slots:
                 shown = UnhandledErrorMessage(error);
             }
             QVERIFY2(shown == c.Expected, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.Name), shown)));
+        }
+    }
+
+    // Every box, prompt and file dialog the real prompts show stands in the middle of the screen, on
+    // every showing (the windows place theirs themselves, see the main window's tests).
+    void realPromptsAreCentred() {
+        TQtPrompts real;
+        QWidget parent;
+        parent.setGeometry(10, 10, 200, 100); // off centre: the boxes do not follow it
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        QFileDialog files(&parent);
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        const std::vector<std::pair<const char*, std::function<void()>>> prompts = {
+            {"error", [&] { real.ShowError(&parent, QStringLiteral("Ошибка в три\nстроки\nтекста")); }},
+            {"information", [&] { real.ShowInformation(&parent, QStringLiteral("Сведения")); }},
+            {"confirmation", [&] { real.Confirm(&parent, QStringLiteral("Удалить?")); }},
+            {"prompt",
+             [&] {
+                 real.AskText(&parent, {QStringLiteral("Форма"), QStringLiteral("Форма глагола"), {}});
+             }},
+            {"discard",
+             [&] {
+                 real.ConfirmDiscard(&parent, {QStringLiteral("Не сохранено."), QStringLiteral("Дальше")});
+             }},
+            {"file dialog", [&] { real.ChooseFile(files); }},
+        };
+        const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+        for (const auto& [name, show] : prompts) {
+            for (int showing = 0; showing < 2; ++showing) {
+                QPoint shownAt;
+                QTimer::singleShot(0, [&] {
+                    QWidget* modal = QApplication::activeModalWidget();
+                    if (modal != nullptr) {
+                        QTest::qWaitForWindowExposed(modal);
+                        shownAt = modal->frameGeometry().center();
+                        modal->move(3, 5); // the user drags it away before it closes
+                        modal->close();
+                    }
+                });
+                show();
+                QVERIFY2((shownAt - centre).manhattanLength() <= 1,
+                         qPrintable(QStringLiteral("%1, showing %2").arg(QLatin1String(name)).arg(showing)));
+            }
         }
     }
 

@@ -146,14 +146,15 @@ private slots:
         QTest::newRow("dictionary window") << QStringLiteral("frmDictionary");
         QTest::newRow("item dialog") << QStringLiteral("frmItem");
         QTest::newRow("element dialog") << QStringLiteral("frmTemplateElement");
+        QTest::newRow("declension prompt") << QStringLiteral("frmDeclension");
     }
     void dialogsCentredOnEveryShowing() {
         QFETCH(QString, dialog);
         f_->main.show();
         QWidget* window = nullptr;
-        for (QWidget* shown :
-             {static_cast<QWidget*>(f_->windows->frmDictionary.get()),
-              static_cast<QWidget*>(f_->windows->frmItem.get()), static_cast<QWidget*>(&f_->element)}) {
+        for (QWidget* shown : {static_cast<QWidget*>(f_->windows->frmDictionary.get()),
+                               static_cast<QWidget*>(f_->windows->frmItem.get()), static_cast<QWidget*>(&f_->element),
+                               static_cast<QWidget*>(f_->windows->frmDeclension.get())}) {
             window = shown->objectName() == dialog ? shown : window;
         }
         QVERIFY(window != nullptr);

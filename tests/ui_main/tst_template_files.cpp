@@ -7,9 +7,12 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -89,6 +92,7 @@ private slots:
         QCOMPARE(dialog->acceptMode(), mode);
         QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
         QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile); // the open dialogs take a name that does not exist
+        QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
     }
 
     // The real file dialog: the name typed last time starts selected, so that typing replaces it, and
@@ -120,6 +124,67 @@ private slots:
         QCOMPARE(typeAndAccept(QStringLiteral("second.tem")), dir_.filePath(QStringLiteral("second.tem")));
         QVERIFY(!textAtStart.isEmpty()); // the name typed the first time
         QCOMPARE(selectedAtStart, textAtStart);
+    }
+
+    // The real file dialog: Enter on a folder's name enters the folder and the dialog stays open,
+    // on part of the name with the completion list open and no entry of it picked, and on the name
+    // typed in full; Enter on a name that is no folder's accepts it.
+    void realFileDialogEntersAFolderOnEnter_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("inList"); // Enter in the completion list, else in the name field
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("part of a folder's name") << QStringLiteral("wo") << true << QStringLiteral("work") << QString();
+        QTest::newRow("a folder's whole name")
+            << QStringLiteral("work") << false << QStringLiteral("work") << QString();
+        QTest::newRow("a new file's name") << QStringLiteral("new") << false << QString() << QStringLiteral("new.tem");
+    }
+    void realFileDialogEntersAFolderOnEnter() {
+        QFETCH(QString, typed);
+        QFETCH(bool, inList);
+        QFETCH(QString, folder);
+        QFETCH(QString, chosen);
+        TQtPrompts real;
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("work")));
+        WriteAll(dir.filePath(QStringLiteral("wood.tem")),
+                 "x"); // a file whose name begins alike, listed after the folder
+        auto* dialog = Control<QFileDialog>(f_->main, "dlgSave");
+        dialog->setDirectory(dir.path());
+        QString folderAfterEnter;
+        QTimer::singleShot(0, [&] {
+            const auto close = qScopeGuard([&] {
+                folderAfterEnter = dialog->directory().absolutePath();
+                if (dialog->isVisible()) {
+                    dialog->reject();
+                }
+            });
+            QTRY_VERIFY(QApplication::activeModalWidget() == dialog);
+            auto* name = Control<QLineEdit>(*dialog, "fileNameEdit");
+            QTRY_VERIFY(name->hasFocus());
+            // The user types once the folder is listed.
+            auto* files = dialog->findChild<QFileSystemModel*>();
+            QTRY_COMPARE(files->rowCount(files->index(dir.path())), 2);
+            TypeText(name, typed);
+            QAbstractItemView* popup = name->completer()->popup();
+            if (inList) {
+                QTRY_VERIFY(popup->isVisible());
+                QVERIFY(!popup->currentIndex().isValid());
+                QTest::keyClick(popup, Qt::Key_Return);
+            } else {
+                popup->hide();
+                QTest::keyClick(name, Qt::Key_Return);
+            }
+            if (!folder.isEmpty()) {
+                QVERIFY(dialog->isVisible());
+                QVERIFY(name->text().isEmpty());
+            }
+        });
+        const std::optional<QString> result = real.ChooseFile(*dialog);
+        QCOMPARE(result.value_or(QString()), chosen.isEmpty() ? QString() : dir.filePath(chosen));
+        if (!folder.isEmpty()) {
+            QCOMPARE(folderAfterEnter, dir.filePath(folder));
+        }
     }
 
     // With neither a template nor a verb form, saving shows no dialog at all (the scripted prompts would
@@ -155,6 +220,43 @@ private slots:
         QCOMPARE(f_->prompts.Shown().back().Text, QStringLiteral("Cannot create file ") + Path("missing/dir/list.tem") +
                                                       U("\nНе удалось создать файл: нет такого файла или папки."));
         QCOMPARE(Capture(f_->main), before);
+    }
+
+    // The file dialogs start in the working folder with no name; afterwards in the folder of the
+    // template file last loaded or saved, with only its name filled in (a save under «list.txt»
+    // wrote «list.tem»); a load that failed changes nothing of that.
+    void fileDialogsStartAtTheLastFile() {
+        QTemporaryDir dir;
+        const auto Path = [&dir](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("a")) && QDir(dir.path()).mkpath(QStringLiteral("b")));
+        TModel other;
+        other.Command.Verbs = {W("взять")};
+        SaveTemplateFile(other.Command, QFile::encodeName(Path("b/other.tem")).toStdString());
+        const auto started = [this] {
+            for (auto shown = f_->prompts.Shown().rbegin(); shown != f_->prompts.Shown().rend(); ++shown) {
+                if (shown->Kind == TScriptedPrompts::TKind::ChooseFile) {
+                    return QStringList{shown->Text, shown->Folder, shown->Initial};
+                }
+            }
+            return QStringList();
+        };
+        f_->AddTemplate({{0, "ВП"}});
+        f_->prompts.ExpectFile(Path("a/list.txt"));
+        Click(f_->main, "btnSaveTemp");
+        QCOMPARE(started(), (QStringList{"dlgSave", QDir::currentPath(), QString()}));
+
+        f_->prompts.ExpectFile(Path("b/other.tem"));
+        Click(f_->main, "Button12");
+        QCOMPARE(started(), (QStringList{"dlgOpen", Path("a"), "list.tem"}));
+
+        f_->prompts.ExpectFile(Path("a/missing.tem"));
+        f_->prompts.ExpectError();
+        Click(f_->main, "Button12");
+        QCOMPARE(started(), (QStringList{"dlgOpen", Path("b"), "other.tem"}));
+
+        f_->prompts.ExpectFile(std::nullopt);
+        Click(f_->main, "btnSaveTemp");
+        QCOMPARE(started(), (QStringList{"dlgSave", Path("b"), "other.tem"}));
     }
 
     void loadCancelled() {

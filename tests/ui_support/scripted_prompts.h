@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -25,8 +26,9 @@ public:
         TKind Kind;
         QString Text;      // message text, prompt label, dialog objectName
         QString Title;     // error title, prompt title, the discard question's going-on choice
-        QString Initial{}; // the prompt's starting text
+        QString Initial{}; // the prompt's starting text; the file name a file dialog starts with
         QDialog* Dialog = nullptr;
+        QString Folder{}; // the folder a file dialog starts in
     };
 
     // Queue the answers, in the order the interactions will happen.
@@ -91,7 +93,14 @@ public:
         return Take(TKind::Discard, {TKind::Discard, question.Text, question.Proceed}).Flag;
     }
     std::optional<QString> ChooseFile(QFileDialog& dialog) override {
-        return Take(TKind::ChooseFile, {TKind::ChooseFile, dialog.objectName(), {}}).Answer;
+        const auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        return Take(TKind::ChooseFile, {TKind::ChooseFile,
+                                        dialog.objectName(),
+                                        {},
+                                        name ? name->text() : QString(),
+                                        &dialog,
+                                        dialog.directory().absolutePath()})
+            .Answer;
     }
     bool ShowModal(QDialog& dialog) override {
         auto step = Take(TKind::ShowModal, {TKind::ShowModal, dialog.objectName(), {}, {}, &dialog});
