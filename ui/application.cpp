@@ -1,6 +1,7 @@
 #include "ui/application.h"
 
 #include "ui/error_messages.h"
+#include "ui/program_icon.h"
 #include "ui/prompts.h"
 
 #include <QLibraryInfo>
@@ -13,14 +14,19 @@ namespace veltron {
 
 TApplication::TApplication(int& argc, char** argv, IPrompts& prompts) : QApplication(argc, argv), prompts_(prompts) {
     translated_ = InstallRussianTranslations();
+    setWindowIcon(ProgramIcon());
 }
 
 bool TApplication::InstallRussianTranslations() {
     const QLocale russian(QLocale::Russian, QLocale::Russia);
     QLocale::setDefault(russian);
-    return qtTranslator_.load(russian, QStringLiteral("qtbase"), QStringLiteral("_"),
-                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
-           installTranslator(&qtTranslator_);
+    const bool qt = qtTranslator_.load(russian, QStringLiteral("qtbase"), QStringLiteral("_"),
+                                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+                    installTranslator(&qtTranslator_);
+    // Installed last, so that it is asked first.
+    const bool own =
+        ownTranslator_.load(QStringLiteral(":/translations/veltron_ru.qm")) && installTranslator(&ownTranslator_);
+    return qt && own;
 }
 
 TApplication::~TApplication() = default;

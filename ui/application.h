@@ -10,7 +10,8 @@ class IPrompts;
 
 // Delivers every event inside a guard: an exception that a command did not handle itself ends that
 // command only; its message is shown in an error box and the program goes on. Qt's own texts (the
-// standard buttons, file dialogs and the input prompt) speak Russian, as the program does.
+// standard buttons, file dialogs and the input prompt) speak Russian, as the program does, and every
+// window has the program's icon.
 class TApplication final : public QApplication {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TApplication)
@@ -28,7 +29,8 @@ private:
     bool InstallRussianTranslations();
 
     IPrompts& prompts_;
-    QTranslator qtTranslator_; // Debian's qt6-translations-l10n
+    QTranslator qtTranslator_;  // Debian's qt6-translations-l10n
+    QTranslator ownTranslator_; // ui/translations: what the one above leaves in English
     bool translated_ = false;
 };
 

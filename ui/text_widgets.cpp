@@ -35,17 +35,28 @@ QString Named(QStringView character) {
 class TCp1251Validator final : public QValidator {
 public:
     TCp1251Validator(bool lowerCase, bool oneLine, QLineEdit& edit)
-        : QValidator(&edit), edit_(edit), lowerCase_(lowerCase), oneLine_(oneLine) {}
+        : QValidator(&edit), edit_(edit), lowerCase_(lowerCase), oneLine_(oneLine) {
+        // The notice is about the change that left the characters out: the next change, or Enter,
+        // takes it away.
+        connect(&edit, &QLineEdit::textChanged, this, [this](const QString& text) {
+            if (text != noticedText_) {
+                HideNotice();
+            }
+        });
+        connect(&edit, &QLineEdit::returnPressed, this, [this] { HideNotice(); });
+    }
 
     State validate(QString& input, int& pos) const override {
         if (oneLine_) {
             RemoveLineBreaks(input, pos);
         }
-        if (const QStringList refused = RemoveUnstorable(input, pos); !refused.isEmpty()) {
-            ShowRefused(refused);
-        }
+        const QStringList refused = RemoveUnstorable(input, pos);
         if (lowerCase_) {
             input = ToQString(LowerCase(ToCp1251(input)));
+        }
+        if (!refused.isEmpty()) {
+            noticedText_ = input;
+            ShowRefused(refused);
         }
         return Acceptable;
     }
@@ -100,15 +111,27 @@ private:
         if (refused.size() > kNamedAtMost) {
             named << QStringLiteral("…");
         }
-        const QString text =
-            QStringLiteral("Не принято: %1. Текст хранится в кодовой странице Windows-1251, в ней нет этих символов.")
-                .arg(named.join(QLatin1Char(' ')));
+        const QString text = (refused.size() == 1 ? QStringLiteral("Не принят: %1. Текст хранится в кодовой странице "
+                                                                   "Windows-1251, в ней нет этого символа.")
+                                                  : QStringLiteral("Не приняты: %1. Текст хранится в кодовой странице "
+                                                                   "Windows-1251, в ней нет этих символов."))
+                                 .arg(named.join(QLatin1Char(' ')));
+        notice_ = text;
         QToolTip::showText(edit_.mapToGlobal(QPoint(0, edit_.height())), text, &edit_, {}, kNoticeMs);
+    }
+
+    void HideNotice() const {
+        if (!notice_.isEmpty() && QToolTip::isVisible() && QToolTip::text() == notice_) {
+            QToolTip::hideText();
+        }
+        notice_.clear();
     }
 
     QLineEdit& edit_;
     bool lowerCase_;
     bool oneLine_;
+    mutable QString notice_;      // the notice shown last, until it is taken away
+    mutable QString noticedText_; // the text as the change that the notice is about left it
 };
 
 } // namespace

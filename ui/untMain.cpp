@@ -2,7 +2,9 @@
 
 #include "core/analysis.h"
 #include "storage/template_file.h"
+#include "ui/group_box_style.h"
 #include "ui/list_box.h"
+#include "ui/report_pane.h"
 #include "ui/text_widgets.h"
 #include "ui/untDictionary.h"
 #include "ui/untTemplateElement.h"
@@ -79,6 +81,11 @@ TfrmMain::TfrmMain(TModel& model, TUnsavedWork& unsaved, IPrompts& prompts, QWid
     CreateTemplateGroup();
     CreatePhraseControls();
     CreateFileDialogs();
+    // The group boxes look as the dictionary window's do.
+    auto* groupStyle = new TCaptionOnFrameStyle(this);
+    for (QGroupBox* group : {GroupBox1, grbTemplate, GroupBox2}) {
+        group->setStyle(groupStyle);
+    }
     SetTabOrderChain({lstTemplates, Button1, btnDelTemp, btnTempUp, btnTempDown, lbePhrase, Button5, rchReport,
                       lsvTemplate, btnAddTemp, btnDelTempEl, btnTempElUp, btnTempElDown, Button10, btnSaveTemp,
                       Button12});
@@ -217,7 +224,7 @@ void TfrmMain::CreatePhraseControls() {
     GroupBox2 = new QGroupBox(QStringLiteral("Результат"), this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     GroupBox2->setGeometry(8, 264, 513, 121);
-    rchReport = new QPlainTextEdit(GroupBox2);
+    rchReport = new TReportPane(GroupBox2);
     rchReport->setObjectName(QStringLiteral("rchReport"));
     rchReport->setReadOnly(true);
     rchReport->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

@@ -4,14 +4,21 @@
 #include "ui/application.h"
 #include "ui/error_messages.h"
 
+#include <QAbstractFileIconProvider>
+#include <QAction>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <functional>
 #include <new>
 #include <stdexcept>
@@ -199,6 +206,37 @@ private slots:
         auto* buttons = dialog.findChild<QDialogButtonBox*>();
         QVERIFY(buttons != nullptr);
         QCOMPARE(caption(buttons->button(QDialogButtonBox::Open)), QString::fromUtf8("Открыть"));
+    }
+
+    // What Qt's Russian translation leaves in English, or words awkwardly, our own translation says:
+    // the OK buttons, the type of a folder in the file dialogs, the file dialogs' column menu.
+    void qtsLeftoversAreRussian() {
+        const auto caption = [](const QAbstractButton* button) { return button->text().remove(QLatin1Char('&')); };
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Ok);
+        QCOMPARE(caption(box.button(QMessageBox::Ok)), QString::fromUtf8("ОК"));
+        QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        QCOMPARE(caption(buttons.button(QDialogButtonBox::Ok)), QString::fromUtf8("ОК"));
+        QCOMPARE(QAbstractFileIconProvider().type(QFileInfo(QDir::tempPath())), QString::fromUtf8("Папка"));
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        auto* header = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))->header();
+        QStringList shown;
+        for (const QAction* action : header->actions()) {
+            shown << action->text();
+        }
+        QCOMPARE(shown, (QStringList{QString::fromUtf8("Показывать: Размер"), QString::fromUtf8("Показывать: Тип"),
+                                     QString::fromUtf8("Показывать: Дата изменения")}));
+    }
+
+    // Every window has the program's icon in its title bar, built into the program.
+    void programIcon() {
+        const QIcon icon = QApplication::windowIcon();
+        QVERIFY(!icon.isNull());
+        QWidget window;
+        QCOMPARE(window.windowIcon().cacheKey(), icon.cacheKey());
+        QCOMPARE(icon.pixmap(16, 16).size(), QSize(16, 16));
+        QCOMPARE(icon.pixmap(64, 64).toImage().pixelColor(6, 24), QColor(0x2f, 0x5d, 0x8a)); // the bubble's blue
     }
 
     // Events delivered without a throw keep the receiver's own result.

@@ -13,9 +13,11 @@
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QTextBlock>
 #include <QToolTip>
+#include <cstdlib>
 #include <memory>
 
 using namespace veltron;
@@ -392,6 +394,85 @@ private slots:
         if (!named.isEmpty()) {
             QVERIFY2(QToolTip::text().contains(named + QLatin1Char('.')), qPrintable(QToolTip::text()));
             QVERIFY(QToolTip::text().contains(QStringLiteral("Windows-1251")));
+            // The wording agrees with the number of characters named.
+            const bool one = !named.contains(QLatin1Char(' '));
+            QVERIFY2(QToolTip::text().startsWith(one ? U("Не принят: ") : U("Не приняты: ")),
+                     qPrintable(QToolTip::text()));
+            QVERIFY2(QToolTip::text().endsWith(one ? U("нет этого символа.") : U("нет этих символов.")),
+                     qPrintable(QToolTip::text()));
+        }
+    }
+
+    // The notice is about the change that left characters out: the next change of the text, or
+    // Enter, takes it away.
+    void refusedCharactersNoticeGoesAway_data() {
+        QTest::addColumn<int>("next"); // 0: another character typed, 1: Backspace, 2: Enter
+        QTest::newRow("typing on") << 0;
+        QTest::newRow("a character rubbed out") << 1;
+        QTest::newRow("Enter") << 2;
+    }
+    void refusedCharactersNoticeGoesAway() {
+        QFETCH(int, next);
+        ShowActive();
+        auto* phrase = Control<QLineEdit>(f_->main, "lbePhrase");
+        phrase->setFocus();
+        TypeText(phrase, U("взять中"));
+        QVERIFY(QToolTip::isVisible());
+        if (next == 0) {
+            TypeText(phrase, U("я"));
+        } else {
+            QTest::keyClick(phrase, next == 1 ? Qt::Key_Backspace : Qt::Key_Return);
+        }
+        QTRY_VERIFY(!QToolTip::isVisible()); // it fades out
+    }
+
+    // The report pane marks that it has the focus, as the lists do, though it has no border of its
+    // own; without the focus the mark is gone.
+    void reportPaneShowsTheFocus() {
+        ShowActive();
+        auto* pane = Control<QPlainTextEdit>(f_->main, "rchReport");
+        const QColor mark = pane->palette().color(QPalette::Active, QPalette::Highlight);
+        const auto marked = [&] {
+            const QImage image = pane->grab().toImage();
+            const int middle = image.height() / 2;
+            return image.pixelColor(0, middle) == mark && image.pixelColor(image.width() / 2, 0) == mark;
+        };
+        Control<QPushButton>(f_->main, "Button5")->setFocus();
+        QVERIFY(!marked());
+        QTest::keyClick(Control<QPushButton>(f_->main, "Button5"), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), pane);
+        QVERIFY(marked());
+        QTest::keyClick(pane, Qt::Key_Tab);
+        QVERIFY(!marked());
+    }
+
+    // Every group box of the program draws its frame line through the middle of its caption, as
+    // the dictionary window's do.
+    void oneGroupBoxLook() {
+        ShowActive();
+        const QWidget& dictionary = *f_->windows->frmDictionary;
+        for (QGroupBox* group : {Control<QGroupBox>(f_->main, "GroupBox1"), Control<QGroupBox>(f_->main, "grbTemplate"),
+                                 Control<QGroupBox>(f_->main, "GroupBox2"), Control<QGroupBox>(dictionary, "GroupBox1"),
+                                 Control<QGroupBox>(dictionary, "GroupBox2")}) {
+            group->show();
+            const QImage image = group->grab().toImage();
+            const QColor face = group->palette().color(QPalette::Window);
+            const int x = image.width() - 12; // right of the caption
+            int line = 0;
+            while (line < image.height() && image.pixelColor(x, line) == face) {
+                ++line;
+            }
+            QStyleOptionGroupBox option;
+            option.initFrom(group);
+            option.text = group->title();
+            option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+            const QRect caption =
+                group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+            QVERIFY2(std::abs(line - caption.center().y()) <= 1,
+                     qPrintable(QStringLiteral("%1 of %2: line at %3, caption's middle at %4")
+                                    .arg(group->objectName(), group->window()->objectName())
+                                    .arg(line)
+                                    .arg(caption.center().y())));
         }
     }
 
