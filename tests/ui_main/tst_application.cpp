@@ -177,8 +177,7 @@ private slots:
                 QPoint shownAt;
                 QTimer::singleShot(0, [&] {
                     QWidget* modal = QApplication::activeModalWidget();
-                    if (modal != nullptr) {
-                        QTest::qWaitForWindowExposed(modal);
+                    if (modal != nullptr && QTest::qWaitForWindowExposed(modal)) {
                         shownAt = modal->frameGeometry().center();
                         modal->move(3, 5); // the user drags it away before it closes
                         modal->close();
