@@ -31,12 +31,20 @@ TSetAnalysisResult FromSingle(TAnalysisResult&& single, std::optional<std::size_
 TSetAnalysisResult AnalyseCommandSet(std::string_view phrase, const std::vector<TNamedCommand>& commands,
                                      const TItemList& items, const TReportSink& report) {
     const std::optional<std::string> verb = TypedVerb(phrase);
+    std::vector<std::size_t> holders;
+    for (std::size_t c = 0; verb && c < commands.size(); ++c) {
+        if (FindVerbForm(commands[c].Command.Verbs, *verb)) {
+            holders.push_back(c);
+        }
+    }
+    // A verb that one command alone holds (every verb of a set that lint finds no fault in) is
+    // analysed once, with its report.
+    if (holders.size() == 1) {
+        return FromSingle(AnalyseReadOnly(phrase, commands[holders.front()].Command, items, report), holders.front());
+    }
     std::optional<std::size_t> standing;
     std::optional<TAnalysisResult> standingResult;
-    for (std::size_t c = 0; verb && c < commands.size(); ++c) {
-        if (!FindVerbForm(commands[c].Command.Verbs, *verb)) {
-            continue;
-        }
+    for (const std::size_t c : holders) {
         // Tried silently: only the command that stands is reported, once it is known.
         TAnalysisResult tried = AnalyseReadOnly(phrase, commands[c].Command, items);
         const bool recognised = tried.Outcome == TOutcome::Recognised;
