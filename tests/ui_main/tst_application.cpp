@@ -216,7 +216,10 @@ private slots:
         QCOMPARE(caption(box.button(QMessageBox::Ok)), QString::fromUtf8("ОК"));
         QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
         QCOMPARE(caption(buttons.button(QDialogButtonBox::Ok)), QString::fromUtf8("ОК"));
+#ifndef Q_OS_WIN
+        // On Windows a folder's type is the shell's own word, in the system's language.
         QCOMPARE(QAbstractFileIconProvider().type(QFileInfo(QDir::tempPath())), QString::fromUtf8("Папка"));
+#endif
         QFileDialog dialog;
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         auto* header = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))->header();
