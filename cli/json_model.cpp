@@ -256,73 +256,6 @@ private:
     bool afterKey_ = false;
 };
 
-// Builds the document tree from the reader's events. Keys are appended without a search, since
-// the reader has checked them already.
-// NOLINTNEXTLINE(bugprone-exception-escape): the implicit destructor only looks throwing (the JSON value's)
-class TDomBuilder : public TJsonConsumer {
-public:
-    void Consume(TJsonEvent& event) override {
-        switch (event.Kind) {
-        case TJsonEventKind::Key:
-            key_.swap(event.Text);
-            return;
-        case TJsonEventKind::ObjectEnd:
-        case TJsonEventKind::ArrayEnd:
-            open_.pop_back();
-            return;
-        case TJsonEventKind::ObjectStart:
-            open_.push_back(&Put(TJson::object()));
-            return;
-        case TJsonEventKind::ArrayStart:
-            open_.push_back(&Put(TJson::array()));
-            return;
-        default:
-            Put(ScalarOf(event));
-            return;
-        }
-    }
-
-    [[nodiscard]] TJson Take() { return std::move(root_); }
-
-private:
-    static TJson ScalarOf(const TJsonEvent& event) {
-        switch (event.Kind) {
-        case TJsonEventKind::Boolean:
-            return event.Boolean;
-        case TJsonEventKind::Integer:
-            return event.Integer;
-        case TJsonEventKind::Unsigned:
-            return event.Unsigned;
-        case TJsonEventKind::Float:
-            return event.Float;
-        case TJsonEventKind::String:
-            return event.Text;
-        default:
-            return nullptr;
-        }
-    }
-
-    TJson& Put(TJson value) {
-        if (open_.empty()) {
-            root_ = std::move(value);
-            return root_;
-        }
-        TJson& parent = *open_.back();
-        if (parent.is_object()) {
-            auto& members = parent.get_ref<TJson::object_t&>();
-            members.emplace_back(key_, std::move(value));
-            return members.back().second;
-        }
-        auto& elements = parent.get_ref<TJson::array_t&>();
-        elements.push_back(std::move(value));
-        return elements.back();
-    }
-
-    TJson root_;
-    std::vector<TJson*> open_; // the containers being filled, outermost first
-    std::string key_;
-};
-
 // The records of the objects read so far, in blocks, so that growing never copies them; handed
 // over to the list in one buffer at the end.
 class TRecordBlocks {
@@ -522,7 +455,7 @@ private:
             blocks_.Append(record_);
             return;
         }
-        TDomBuilder builder;
+        TJsonTreeBuilder builder;
         for (std::size_t i = 0; i < recorded_; ++i) {
             builder.Consume(events_[i]);
         }
@@ -626,7 +559,7 @@ void WriteDictionaryJson(std::ostream& out, const TItemList& items) {
 }
 
 TTemplateFileContent ReadTemplatesJson(TJsonInput& input) {
-    TDomBuilder builder;
+    TJsonTreeBuilder builder;
     ThrowFault(ReadJson(input, builder));
     return TemplatesFromJson(builder.Take());
 }
@@ -639,7 +572,7 @@ TItemList ReadDictionaryJson(TJsonInput& input) {
 
 TJson ParseJson(std::string_view text) {
     TJsonInput input = TJsonInput::FromText(text);
-    TDomBuilder builder;
+    TJsonTreeBuilder builder;
     ThrowFault(ReadJson(input, builder));
     return builder.Take();
 }
@@ -663,6 +596,67 @@ TTemplateFileContent TemplatesFromJson(const TJson& document) {
         content.Templates.push_back(TemplateFromJson(templates[i], templatesPlace.Index(i)));
     }
     return content;
+}
+
+void TJsonTreeBuilder::Consume(TJsonEvent& event) {
+    switch (event.Kind) {
+    case TJsonEventKind::Key:
+        key_.swap(event.Text);
+        return;
+    case TJsonEventKind::ObjectEnd:
+    case TJsonEventKind::ArrayEnd:
+        open_.pop_back();
+        break;
+    case TJsonEventKind::ObjectStart:
+        open_.push_back(&Put(TJson::object()));
+        return;
+    case TJsonEventKind::ArrayStart:
+        open_.push_back(&Put(TJson::array()));
+        return;
+    default:
+        Put(ScalarOf(event));
+        break;
+    }
+    complete_ = open_.empty();
+}
+
+TJson TJsonTreeBuilder::Take() {
+    complete_ = false;
+    return std::move(root_);
+}
+
+TJson TJsonTreeBuilder::ScalarOf(const TJsonEvent& event) {
+    switch (event.Kind) {
+    case TJsonEventKind::Boolean:
+        return event.Boolean;
+    case TJsonEventKind::Integer:
+        return event.Integer;
+    case TJsonEventKind::Unsigned:
+        return event.Unsigned;
+    case TJsonEventKind::Float:
+        return event.Float;
+    case TJsonEventKind::String:
+        return event.Text;
+    default:
+        return nullptr;
+    }
+}
+
+// Keys are appended without a search, since the reader has checked them already.
+TJson& TJsonTreeBuilder::Put(TJson value) {
+    if (open_.empty()) {
+        root_ = std::move(value);
+        return root_;
+    }
+    TJson& parent = *open_.back();
+    if (parent.is_object()) {
+        auto& members = parent.get_ref<TJson::object_t&>();
+        members.emplace_back(key_, std::move(value));
+        return members.back().second;
+    }
+    auto& elements = parent.get_ref<TJson::array_t&>();
+    elements.push_back(std::move(value));
+    return elements.back();
 }
 
 } // namespace veltron::cli

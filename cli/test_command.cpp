@@ -234,75 +234,25 @@ private:
     }
 
     void ConsumeCase(TJsonEvent& event) {
-        switch (event.Kind) {
-        case TJsonEventKind::Key:
-            key_.swap(event.Text);
-            return;
-        case TJsonEventKind::ObjectEnd:
-        case TJsonEventKind::ArrayEnd:
-            open_.pop_back();
-            break;
-        case TJsonEventKind::ObjectStart:
-            open_.push_back(&Put(TJson::object()));
-            return;
-        case TJsonEventKind::ArrayStart:
-            open_.push_back(&Put(TJson::array()));
-            return;
-        default:
-            Put(ScalarOf(event));
-            break;
-        }
-        if (open_.empty()) {
-            CaseDone();
+        caseTree_.Consume(event);
+        if (caseTree_.Complete()) {
+            CaseDone(caseTree_.Take());
         }
     }
 
-    void CaseDone() {
+    void CaseDone(const TJson& gathered) {
         const std::size_t index = cases_++;
         if (caseFault_) {
             return;
         }
         try {
-            TSuiteCase suiteCase = CaseFromJson(case_, "cases[" + std::to_string(index) + "]");
+            TSuiteCase suiteCase = CaseFromJson(gathered, "cases[" + std::to_string(index) + "]");
             if (onCase_) {
                 onCase_(std::move(suiteCase));
             }
         } catch (const TJsonModelError& error) {
             caseFault_ = error.what();
         }
-    }
-
-    static TJson ScalarOf(const TJsonEvent& event) {
-        switch (event.Kind) {
-        case TJsonEventKind::Boolean:
-            return event.Boolean;
-        case TJsonEventKind::Integer:
-            return event.Integer;
-        case TJsonEventKind::Unsigned:
-            return event.Unsigned;
-        case TJsonEventKind::Float:
-            return event.Float;
-        case TJsonEventKind::String:
-            return event.Text;
-        default:
-            return nullptr;
-        }
-    }
-
-    TJson& Put(TJson value) {
-        if (open_.empty()) {
-            case_ = std::move(value);
-            return case_;
-        }
-        TJson& parent = *open_.back();
-        if (parent.is_object()) {
-            auto& members = parent.get_ref<TJson::object_t&>();
-            members.emplace_back(key_, std::move(value));
-            return members.back().second;
-        }
-        auto& elements = parent.get_ref<TJson::array_t&>();
-        elements.push_back(std::move(value));
-        return elements.back();
     }
 
     TOnCase onCase_;
@@ -313,9 +263,7 @@ private:
     std::optional<std::string> unknownKey_;
     std::optional<std::string> caseFault_;
     std::size_t cases_ = 0;
-    TJson case_;               // the case being gathered
-    std::vector<TJson*> open_; // its containers being filled, outermost first
-    std::string key_;
+    TJsonTreeBuilder caseTree_; // the case being gathered
 };
 
 // Reads the suite at path through the reader; throws TJsonModelError for a suite that is not valid.
