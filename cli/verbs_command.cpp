@@ -1,16 +1,14 @@
 #include "cli/verbs_command.h"
 
 #include "cli/cp1251_text.h"
-#include "cli/input_lines.h"
 #include "cli/json_model.h"
+#include "cli/text_runs.h"
 #include "core/codepage.h"
 #include "morphology/verb_forms.h"
 
 #include <CLI/CLI.hpp>
-#include <istream>
 #include <memory>
 #include <ostream>
-#include <stdexcept>
 
 namespace veltron::cli {
 namespace {
@@ -114,28 +112,10 @@ public:
         Print(result);
     }
 
-    bool MakeInputLines(std::istream& in) {
-        TInputLines lines(in, kMaxPhraseLineBytes, [this] { streams_.Out.flush(); });
-        std::string line;
-        try {
-            for (std::size_t number = 1;; ++number) {
-                const TInputLines::TResult result = lines.Next(line);
-                if (result == TInputLines::TResult::End) {
-                    break;
-                }
-                const std::string label = "line " + std::to_string(number);
-                if (result == TInputLines::TResult::TooLong) {
-                    streams_.Err << "veltron-cli: " << label << ": longer than "
-                                 << std::to_string(kMaxPhraseLineBytes >> 20U) << " MiB; refused\n";
-                    anyRefused_ = true;
-                } else if (line.find_first_not_of(" \t") != std::string::npos) {
-                    Make(line, label);
-                }
-            }
-        } catch (const std::ios_base::failure&) {
-            return false;
-        }
-        return true;
+    // A line of the input that is refused before it is read as a text.
+    void RefuseLine(const std::string& what) {
+        streams_.Err << "veltron-cli: " << what << "; refused\n";
+        anyRefused_ = true;
     }
 
     [[nodiscard]] int ExitStatus() const { return anyRefused_ ? kExitFailure : (anyGuessed_ ? kExitGuessed : kExitOk); }
@@ -174,22 +154,7 @@ private:
 
 int RunVerbs(const TVerbsCliOptions& options, const TStreams& streams) {
     TVerbsRunner runner(options, streams);
-    try {
-        if (!options.Texts.empty()) {
-            for (std::size_t i = 0; i < options.Texts.size(); ++i) {
-                runner.Make(options.Texts[i], "text " + std::to_string(i + 1));
-            }
-        } else if (!runner.MakeInputLines(streams.In)) {
-            streams.Err << "veltron-cli: cannot read standard input\n";
-            return kExitFailure;
-        }
-    } catch (const std::runtime_error& error) { // the built-in table could not be read
-        streams.Err << "veltron-cli: " << error.what() << '\n';
-        return kExitFailure;
-    }
-    streams.Out.flush();
-    if (!streams.Out) {
-        streams.Err << "veltron-cli: cannot write to standard output\n";
+    if (!MakeEveryText(runner, options.Texts, streams)) {
         return kExitFailure;
     }
     return runner.ExitStatus();
