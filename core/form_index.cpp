@@ -1,6 +1,6 @@
 #include "core/internal/form_index.h"
 
-#include "core/internal/parallel.h"
+#include "platform/parallel.h"
 
 #include <algorithm>
 #include <array>

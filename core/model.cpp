@@ -2,8 +2,8 @@
 
 #include "core/codepage.h"
 #include "core/internal/form_index.h"
-#include "core/internal/parallel.h"
 #include "core/internal/record_scan.h"
+#include "platform/parallel.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,9 +1,9 @@
 #include "core/record_bytes.h"
 
-#include "core/internal/parallel.h"
 #include "core/internal/record_scan.h"
 #include "platform/mapped_file.h"
 #include "platform/memory.h"
+#include "platform/parallel.h"
 
 #include <algorithm>
 #include <cstdint>

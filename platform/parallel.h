@@ -1,4 +1,5 @@
-// Work split into parts that run on a few threads at once; internal to the core.
+// Work split into parts that run on a few threads at once: the dictionary's passes and builds, and
+// the checks of many phrases.
 #pragma once
 
 #include "platform/cores.h"
