@@ -1,0 +1,283 @@
+#include "cli/phrase_checker.h"
+
+#include "cli/cp1251_text.h"
+#include "core/codepage.h"
+#include "platform/parallel.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <new>
+#include <ostream>
+
+namespace veltron::cli {
+namespace {
+
+constexpr std::size_t kDrainAt = std::size_t{64} * 1024;
+
+// Phrases known to be coming from which the look-up tables are built before the first one is
+// checked: each phrase would otherwise scan the dictionary for its words, and a build costs
+// about as much as a few scans.
+constexpr std::size_t kPrepareFromPhrases = 8;
+
+// A line longer than this is checked on its own as it comes, its answer handed out piece by piece:
+// a queued line's answer is held whole until its turn.
+constexpr std::size_t kQueuedLineBytes = std::size_t{4} * 1024;
+// Lines held at most before their answers go out.
+constexpr std::size_t kMaxQueuedLines = 2048;
+// Lines a thread takes from the queue at a time; a thread is worth starting for a few times as many.
+constexpr std::size_t kLinesPerTake = 16;
+constexpr std::size_t kLinesPerThread = 128;
+// Analyses wait on memory most of the time, so threads gain beyond the 4 of a pass over the
+// dictionary; beyond this many the queue is answered about as quickly as it is written out.
+constexpr std::size_t kMaxCheckThreads = 8;
+
+std::string LineLabel(std::size_t number) {
+    return "line " + std::to_string(number);
+}
+
+} // namespace
+
+TPhraseChecker::TPhraseChecker(const std::vector<TNamedCommand>& commands, const TItemList& items, bool json,
+                               const TStreams& streams)
+    : commands_(commands), verbs_(commands), items_(items), json_(json), streams_(streams), rooms_(1) {}
+
+bool TPhraseChecker::Check(std::string_view utf8Phrase, const std::string& label) {
+    TAnalysisRoom& room = rooms_.front();
+    room.PhraseBytes.clear(); // keeps its room from phrase to phrase
+    if (!AppendUtf8AsCp1251(utf8Phrase, room.PhraseBytes)) {
+        Refuse(label + " (\"" + CutForMessage(utf8Phrase) + "\"): " + CodePageProblem(utf8Phrase));
+        return true;
+    }
+    if (!json_ && reportsPrinted_++ > 0) {
+        buffer_ += '\n';
+    }
+    std::size_t carriedAt = 0;
+    const TSetAnalysisResult& result = Answer(room, buffer_, parameters_, carriedAt, [this] { DrainIfLarge(); });
+    if (result.Command) {
+        parameters_ = result.Parameters;
+    }
+    CountOutcome(result.Outcome);
+    return DrainIfLarge();
+}
+
+bool TPhraseChecker::Queue(std::size_t lineNumber, TInputLines::TResult read, const std::string& line) {
+    if (read == TInputLines::TResult::Line && line.size() > kQueuedLineBytes) {
+        return CheckQueued() && Check(line, LineLabel(lineNumber));
+    }
+    if (queued_ == queue_.size()) {
+        queue_.emplace_back();
+    }
+    TQueuedLine& queued = queue_[queued_++];
+    queued.Number = lineNumber;
+    queued.Utf8 = line;
+    queued.Refusal.clear();
+    if (read == TInputLines::TResult::TooLong) {
+        queued.Refusal = LineLabel(lineNumber) + ": longer than " + std::to_string(kMaxPhraseLineBytes >> 20U) + " MiB";
+    }
+    return queued_ < kMaxQueuedLines || CheckQueued();
+}
+
+bool TPhraseChecker::CheckQueued() {
+    AnalyseQueuedOnThreads();
+    const std::size_t queued = std::exchange(queued_, 0);
+    for (std::size_t i = 0; i < queued; ++i) {
+        if (!WriteQueued(queue_[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void TPhraseChecker::PrepareFor(std::size_t phrasesComing) {
+    if (phrasesComing < kPrepareFromPhrases || std::exchange(prepareTried_, true)) {
+        return;
+    }
+    try {
+        items_.PrepareLookups(CaseIndexesLookedUp(commands_));
+        prepared_ = true;
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+void TPhraseChecker::Flush() {
+    Drain();
+    streams_.Out.flush();
+}
+
+int TPhraseChecker::ExitStatus() const {
+    if (anyRejected_) {
+        return kExitFailure;
+    }
+    return anyNotRecognised_ ? kExitNotRecognised : kExitOk;
+}
+
+// Text: a header line, then the report lines as in the report pane, with control characters made
+// visible. JSON: one record, whose parameters are the phrase's own when a command held its verb
+// and otherwise `carried`, which begin at carriedAt. The parameters are kept as the window keeps
+// its command's: an analysis that ends before a command holds the verb leaves those of the one
+// before.
+template <typename TGrown>
+const TSetAnalysisResult& TPhraseChecker::Answer(TAnalysisRoom& room, std::string& out,
+                                                 const std::vector<std::size_t>& carried, std::size_t& carriedAt,
+                                                 const TGrown& grown) const {
+    const std::string& phrase = room.PhraseBytes;
+    TResultJsonWriter writer(out);
+    TReportSink report;
+    if (json_) {
+        writer.Begin(phrase);
+        report = [&](const std::string& line) {
+            writer.ReportLine(line);
+            grown();
+        };
+    } else {
+        out += "### \"";
+        // A long phrase goes out piece by piece, so that the output stays small.
+        for (std::size_t at = 0; at < phrase.size(); at += kDrainAt) {
+            AppendVisibleText(out, std::string_view(phrase).substr(at, kDrainAt));
+            grown();
+        }
+        out += "\"\n";
+        report = [&](const std::string& line) {
+            AppendVisibleText(out, line);
+            out += '\n';
+            grown();
+        };
+    }
+    FormatForAnalysis(phrase, room.Formatted);
+    AnalyseCommandSet(room.Formatted, commands_, verbs_, items_, report, room.Result);
+    if (json_) {
+        writer.End(room.Result, room.Result.Command ? room.Result.Parameters : carried, commands_, items_);
+        out += '\n';
+        carriedAt = writer.ParametersAt();
+    }
+    return room.Result;
+}
+
+void TPhraseChecker::AnalyseQueued(TAnalysisRoom& room, TQueuedLine& line) const {
+    line.Answer.clear();
+    if (!line.Refusal.empty()) {
+        return;
+    }
+    room.PhraseBytes.clear();
+    if (!AppendUtf8AsCp1251(line.Utf8, room.PhraseBytes)) {
+        line.Refusal =
+            LineLabel(line.Number) + " (\"" + CutForMessage(line.Utf8) + "\"): " + CodePageProblem(line.Utf8);
+        return;
+    }
+    static const std::vector<std::size_t> kNoParameters;
+    std::size_t carriedAt = 0;
+    const TSetAnalysisResult& result = Answer(room, line.Answer, kNoParameters, carriedAt, [] {});
+    line.Outcome = result.Outcome;
+    line.CarriedAt = result.Command ? std::string::npos : carriedAt;
+    line.Parameters = result.Command ? result.Parameters : kNoParameters;
+}
+
+// Each thread takes a few lines at a time, in order, until none are left; the first failure (out
+// of memory) is thrown here once every thread has ended.
+void TPhraseChecker::AnalyseQueuedOnThreads() {
+    const std::size_t threads = ThreadsForQueue();
+    if (rooms_.size() < threads) {
+        rooms_.resize(threads);
+    }
+    std::atomic<std::size_t> next{0};
+    std::vector<std::exception_ptr> failures(threads);
+    RunParts(threads, [&](std::size_t thread) {
+        try {
+            for (std::size_t first = next.fetch_add(kLinesPerTake, std::memory_order_relaxed); first < queued_;
+                 first = next.fetch_add(kLinesPerTake, std::memory_order_relaxed)) {
+                for (std::size_t i = first; i < std::min(first + kLinesPerTake, queued_); ++i) {
+                    AnalyseQueued(rooms_[thread], queue_[i]);
+                }
+            }
+        } catch (...) {
+            failures[thread] = std::current_exception();
+        }
+    });
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) {
+            queued_ = 0;
+            std::rethrow_exception(failure);
+        }
+    }
+}
+
+// One thread while the look-ups may still build tables, which they do for one thread at a time.
+std::size_t TPhraseChecker::ThreadsForQueue() const noexcept {
+    if (!prepared_) {
+        return 1;
+    }
+    return ThreadsForParts((queued_ + kLinesPerThread - 1) / kLinesPerThread, kMaxCheckThreads);
+}
+
+bool TPhraseChecker::WriteQueued(TQueuedLine& line) {
+    if (!line.Refusal.empty()) {
+        Refuse(line.Refusal);
+        return true;
+    }
+    if (!json_ && reportsPrinted_++ > 0) {
+        buffer_ += '\n';
+    }
+    if (line.CarriedAt == std::string::npos) {
+        buffer_ += line.Answer;
+        if (json_) {
+            parameters_.swap(line.Parameters);
+        }
+    } else {
+        constexpr std::size_t kEmptyList = 2; // "[]"
+        buffer_.append(line.Answer, 0, line.CarriedAt);
+        AppendJsonNumbers(buffer_, parameters_);
+        buffer_.append(line.Answer, line.CarriedAt + kEmptyList);
+    }
+    CountOutcome(line.Outcome);
+    return DrainIfLarge();
+}
+
+// A phrase that is not analysed: named on the error stream; the exit status tells of it.
+void TPhraseChecker::Refuse(const std::string& message) {
+    Flush();
+    ReportError(streams_.Err, message + "; not analysed");
+    anyRejected_ = true;
+}
+
+void TPhraseChecker::CountOutcome(TOutcome outcome) noexcept {
+    anyNotRecognised_ = anyNotRecognised_ || outcome != TOutcome::Recognised;
+}
+
+bool TPhraseChecker::DrainIfLarge() {
+    if (buffer_.size() >= kDrainAt) {
+        Drain();
+    }
+    return static_cast<bool>(streams_.Out);
+}
+
+void TPhraseChecker::Drain() {
+    streams_.Out.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    buffer_.clear();
+}
+
+// The lines counted as waiting are queued and answered together; before the reader may wait for
+// more input, every line read so far has had its answer.
+void CheckInputLines(TPhraseChecker& checker, std::istream& in) {
+    TInputLines lines(in, kMaxPhraseLineBytes, [&checker] { checker.Flush(); });
+    std::string line;
+    std::size_t waiting = 0; // lines read ahead after this one, as counted when the last count ran out
+    for (std::size_t number = 1;; ++number) {
+        const TInputLines::TResult result = lines.Next(line);
+        if (result == TInputLines::TResult::End) {
+            checker.CheckQueued();
+            return;
+        }
+        if (waiting == 0) {
+            waiting = lines.LinesWaiting();
+            checker.PrepareFor(waiting + 1);
+        } else {
+            --waiting;
+        }
+        if (!checker.Queue(number, result, line) || (waiting == 0 && !checker.CheckQueued())) {
+            return; // the output has failed: the rest would be lost
+        }
+    }
+}
+
+} // namespace veltron::cli

@@ -1,0 +1,102 @@
+// check's phrases, analysed one after another against one model, as the window does for checks in
+// a row, and answered in the order given. Lines waiting on standard input are analysed on several
+// threads at once once the dictionary's look-ups are prepared; their answers still go out in input
+// order, exactly as one after another would give them.
+#pragma once
+
+#include "cli/commands.h"
+#include "cli/input_lines.h"
+#include "cli/result_json.h"
+#include "core/analysis.h"
+#include "core/command_set.h"
+#include "core/model.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veltron::cli {
+
+// Each report is written as the analysis produces it, into one buffer that goes to the output
+// whenever it has grown large and whenever the input would wait, so that memory does not grow
+// with a report and a program on the other end of a pipe gets every answer before it must send
+// the next phrase.
+class TPhraseChecker {
+public:
+    TPhraseChecker(const std::vector<TNamedCommand>& commands, const TItemList& items, bool json,
+                   const TStreams& streams);
+
+    // Checks one phrase now. label names it in a message: "phrase 2", "line 7". False once the
+    // output fails.
+    bool Check(std::string_view utf8Phrase, const std::string& label);
+
+    // Takes one line of the input for CheckQueued, which answers the lines taken so far in their
+    // order; a long line is checked at once, after those. False once the output fails.
+    bool Queue(std::size_t lineNumber, TInputLines::TResult read, const std::string& line);
+    bool CheckQueued();
+
+    // With enough phrases coming, builds the look-up tables that the templates use, without first
+    // scanning the dictionary for as many words as a build costs; tried once. Without the memory
+    // for them, the look-ups scan as before and the phrases are analysed on this thread only.
+    void PrepareFor(std::size_t phrasesComing);
+
+    // Everything written so far, out to the output.
+    void Flush();
+
+    [[nodiscard]] int ExitStatus() const;
+
+private:
+    // The memory an analysis keeps from phrase to phrase: one per thread that analyses.
+    struct TAnalysisRoom {
+        std::string PhraseBytes; // the phrase being checked, in Windows-1251
+        TFormattedPhrase Formatted;
+        TSetAnalysisResult Result;
+    };
+
+    // A line taken by Queue, and its answer once analysed.
+    struct TQueuedLine {
+        std::size_t Number = 0;
+        std::string Utf8;
+        std::string Refusal; // when not empty, the line is not analysed, for this reason
+        std::string Answer;  // the header and the report, or the JSON record and its line end
+        TOutcome Outcome = TOutcome::NoVerbs;
+        // JSON: where in Answer an empty list stands for the parameters of the phrase before (an
+        // analysis that ended before a command held the verb); npos when the answer has its own.
+        std::size_t CarriedAt = std::string::npos;
+        std::vector<std::size_t> Parameters; // the answer's own
+    };
+
+    template <typename TGrown>
+    const TSetAnalysisResult& Answer(TAnalysisRoom& room, std::string& out, const std::vector<std::size_t>& carried,
+                                     std::size_t& carriedAt, const TGrown& grown) const;
+    void AnalyseQueued(TAnalysisRoom& room, TQueuedLine& line) const;
+    void AnalyseQueuedOnThreads();
+    bool WriteQueued(TQueuedLine& line);
+    [[nodiscard]] std::size_t ThreadsForQueue() const noexcept;
+    void Refuse(const std::string& message);
+    void CountOutcome(TOutcome outcome) noexcept;
+    bool DrainIfLarge();
+    void Drain();
+
+    const std::vector<TNamedCommand>& commands_;
+    TVerbIndex verbs_;
+    const TItemList& items_;
+    bool json_;
+    const TStreams& streams_;
+    std::vector<TAnalysisRoom> rooms_; // the first is this thread's
+    std::vector<TQueuedLine> queue_;   // the lines taken: the first queued_; the others keep their room
+    std::size_t queued_ = 0;
+    bool prepareTried_ = false;
+    bool prepared_ = false; // look-ups change nothing: several threads may analyse at once
+    std::string buffer_;
+    std::vector<std::size_t> parameters_;
+    std::size_t reportsPrinted_ = 0;
+    bool anyNotRecognised_ = false;
+    bool anyRejected_ = false;
+};
+
+// Each line of the input stream is a phrase; a line longer than the limit is named and passed over.
+void CheckInputLines(TPhraseChecker& checker, std::istream& in);
+
+} // namespace veltron::cli
