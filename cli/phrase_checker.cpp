@@ -3,10 +3,12 @@
 #include "cli/cp1251_text.h"
 #include "core/codepage.h"
 #include "platform/parallel.h"
+#include "platform/worker_pool.h"
 
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <memory>
 #include <new>
 #include <ostream>
 
@@ -24,10 +26,10 @@ constexpr std::size_t kPrepareFromPhrases = 8;
 // a queued line's answer is held whole until its turn.
 constexpr std::size_t kQueuedLineBytes = std::size_t{4} * 1024;
 // Lines held at most before their answers go out.
-constexpr std::size_t kMaxQueuedLines = 2048;
-// Lines a thread takes from the queue at a time; a thread is worth starting for a few times as many.
+constexpr std::size_t kMaxQueuedLines = 4096;
+// Lines a thread takes from the queue at a time; threads are worth waking for a few times as many.
 constexpr std::size_t kLinesPerTake = 16;
-constexpr std::size_t kLinesPerThread = 128;
+constexpr std::size_t kLinesPerThread = 64;
 // Analyses wait on memory most of the time, so threads gain beyond the 4 of a pass over the
 // dictionary; beyond this many the queue is answered about as quickly as it is written out.
 constexpr std::size_t kMaxCheckThreads = 8;
@@ -52,7 +54,7 @@ bool TPhraseChecker::Check(std::string_view utf8Phrase, const std::string& label
     if (!json_ && reportsPrinted_++ > 0) {
         buffer_ += '\n';
     }
-    std::size_t carriedAt = 0;
+    std::size_t carriedAt = 0; // the parameters carried are written already
     const TSetAnalysisResult& result = Answer(room, buffer_, parameters_, carriedAt, [this] { DrainIfLarge(); });
     if (result.Command) {
         parameters_ = result.Parameters;
@@ -122,6 +124,7 @@ const TSetAnalysisResult& TPhraseChecker::Answer(TAnalysisRoom& room, std::strin
                                                  const std::vector<std::size_t>& carried, std::size_t& carriedAt,
                                                  const TGrown& grown) const {
     const std::string& phrase = room.PhraseBytes;
+    carriedAt = std::string::npos;
     TResultJsonWriter writer(out);
     TReportSink report;
     if (json_) {
@@ -149,7 +152,9 @@ const TSetAnalysisResult& TPhraseChecker::Answer(TAnalysisRoom& room, std::strin
     if (json_) {
         writer.End(room.Result, room.Result.Command ? room.Result.Parameters : carried, commands_, items_);
         out += '\n';
-        carriedAt = writer.ParametersAt();
+        if (!room.Result.Command) {
+            carriedAt = writer.ParametersAt();
+        }
     }
     return room.Result;
 }
@@ -166,23 +171,28 @@ void TPhraseChecker::AnalyseQueued(TAnalysisRoom& room, TQueuedLine& line) const
         return;
     }
     static const std::vector<std::size_t> kNoParameters;
-    std::size_t carriedAt = 0;
-    const TSetAnalysisResult& result = Answer(room, line.Answer, kNoParameters, carriedAt, [] {});
+    const TSetAnalysisResult& result = Answer(room, line.Answer, kNoParameters, line.CarriedAt, [] {});
     line.Outcome = result.Outcome;
-    line.CarriedAt = result.Command ? std::string::npos : carriedAt;
     line.Parameters = result.Command ? result.Parameters : kNoParameters;
 }
 
 // Each thread takes a few lines at a time, in order, until none are left; the first failure (out
-// of memory) is thrown here once every thread has ended.
+// of memory) is thrown here once every thread has ended. Few lines, or look-ups that may still
+// build tables (which they do for one thread at a time), are analysed on this thread alone.
 void TPhraseChecker::AnalyseQueuedOnThreads() {
-    const std::size_t threads = ThreadsForQueue();
-    if (rooms_.size() < threads) {
-        rooms_.resize(threads);
+    if (!prepared_ || queued_ < 2 * kLinesPerThread || UsableCores() == 1) {
+        for (std::size_t i = 0; i < queued_; ++i) {
+            AnalyseQueued(rooms_.front(), queue_[i]);
+        }
+        return;
+    }
+    if (!workers_) {
+        workers_ = std::make_unique<TWorkerPool>(std::min(UsableCores(), kMaxCheckThreads));
+        rooms_.resize(workers_->Threads());
     }
     std::atomic<std::size_t> next{0};
-    std::vector<std::exception_ptr> failures(threads);
-    RunParts(threads, [&](std::size_t thread) {
+    std::vector<std::exception_ptr> failures(workers_->Threads());
+    workers_->Run([&](std::size_t thread) {
         try {
             for (std::size_t first = next.fetch_add(kLinesPerTake, std::memory_order_relaxed); first < queued_;
                  first = next.fetch_add(kLinesPerTake, std::memory_order_relaxed)) {
@@ -200,14 +210,6 @@ void TPhraseChecker::AnalyseQueuedOnThreads() {
             std::rethrow_exception(failure);
         }
     }
-}
-
-// One thread while the look-ups may still build tables, which they do for one thread at a time.
-std::size_t TPhraseChecker::ThreadsForQueue() const noexcept {
-    if (!prepared_) {
-        return 1;
-    }
-    return ThreadsForParts((queued_ + kLinesPerThread - 1) / kLinesPerThread, kMaxCheckThreads);
 }
 
 bool TPhraseChecker::WriteQueued(TQueuedLine& line) {

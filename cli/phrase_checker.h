@@ -10,8 +10,10 @@
 #include "core/analysis.h"
 #include "core/command_set.h"
 #include "core/model.h"
+#include "platform/worker_pool.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,14 +50,14 @@ public:
 
 private:
     // The memory an analysis keeps from phrase to phrase: one per thread that analyses.
-    struct TAnalysisRoom {
-        std::string PhraseBytes; // the phrase being checked, in Windows-1251
+    struct alignas(64) TAnalysisRoom { // a cache line of its own: each thread writes its room all the time
+        std::string PhraseBytes;       // the phrase being checked, in Windows-1251
         TFormattedPhrase Formatted;
         TSetAnalysisResult Result;
     };
 
     // A line taken by Queue, and its answer once analysed.
-    struct TQueuedLine {
+    struct alignas(64) TQueuedLine {
         std::size_t Number = 0;
         std::string Utf8;
         std::string Refusal; // when not empty, the line is not analysed, for this reason
@@ -73,7 +75,6 @@ private:
     void AnalyseQueued(TAnalysisRoom& room, TQueuedLine& line) const;
     void AnalyseQueuedOnThreads();
     bool WriteQueued(TQueuedLine& line);
-    [[nodiscard]] std::size_t ThreadsForQueue() const noexcept;
     void Refuse(const std::string& message);
     void CountOutcome(TOutcome outcome) noexcept;
     bool DrainIfLarge();
@@ -84,9 +85,10 @@ private:
     const TItemList& items_;
     bool json_;
     const TStreams& streams_;
-    std::vector<TAnalysisRoom> rooms_; // the first is this thread's
+    std::vector<TAnalysisRoom> rooms_; // one per thread, the first this thread's
     std::vector<TQueuedLine> queue_;   // the lines taken: the first queued_; the others keep their room
     std::size_t queued_ = 0;
+    std::unique_ptr<TWorkerPool> workers_; // started for the first queue worth several threads
     bool prepareTried_ = false;
     bool prepared_ = false; // look-ups change nothing: several threads may analyse at once
     std::string buffer_;

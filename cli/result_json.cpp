@@ -52,7 +52,9 @@ void AppendNumber(std::string& out, std::size_t number) {
     out.append(digits.data(), result.ptr);
 }
 
-void AppendNumbers(std::string& out, const std::vector<std::size_t>& numbers) {
+} // namespace
+
+void AppendJsonNumbers(std::string& out, const std::vector<std::size_t>& numbers) {
     out += '[';
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         if (i > 0) {
@@ -62,8 +64,6 @@ void AppendNumbers(std::string& out, const std::vector<std::size_t>& numbers) {
     }
     out += ']';
 }
-
-} // namespace
 
 void AppendJsonString(std::string& out, std::string_view cp1251) {
     out += '"';
@@ -109,7 +109,8 @@ void TResultJsonWriter::End(TOutcome outcome, const std::vector<std::size_t>& pa
     out_ += R"(],"outcome":")";
     out_ += OutcomeName(outcome);
     out_ += R"(","parameters":)";
-    AppendNumbers(out_, parameters);
+    parametersAt_ = out_.size();
+    AppendJsonNumbers(out_, parameters);
     out_ += R"(,"template":)";
     if (match.Template) {
         AppendNumber(out_, *match.Template);
@@ -117,7 +118,7 @@ void TResultJsonWriter::End(TOutcome outcome, const std::vector<std::size_t>& pa
         out_ += "null";
     }
     out_ += R"(,"objects":)";
-    AppendNumbers(out_, match.Objects);
+    AppendJsonNumbers(out_, match.Objects);
     out_ += R"(,"names":[)";
     for (std::size_t i = 0; i < match.Objects.size(); ++i) {
         if (i > 0) {

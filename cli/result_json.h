@@ -23,6 +23,8 @@ namespace veltron {
 void AppendJsonString(std::string& out, std::string_view cp1251);
 // The same for a UTF-8 text; a byte that breaks the encoding is written as U+FFFD.
 void AppendUtf8JsonString(std::string& out, std::string_view utf8);
+// Appends the numbers as a JSON list: [1,2,3].
+void AppendJsonNumbers(std::string& out, const std::vector<std::size_t>& numbers);
 
 // Which command of a set stood and which of its verb forms the phrase began with.
 struct TResultCommand {
@@ -50,9 +52,13 @@ public:
     void End(const TSetAnalysisResult& result, const std::vector<std::size_t>& parameters,
              const std::vector<TNamedCommand>& commands, const TItemList& items);
 
+    // Where in the text the last End began the list of parameters.
+    [[nodiscard]] std::size_t ParametersAt() const noexcept { return parametersAt_; }
+
 private:
     std::string& out_;
     bool firstLine_ = true;
+    std::size_t parametersAt_ = 0;
 };
 
 } // namespace veltron

@@ -5,9 +5,11 @@
 #include "tests/cli/cli_test_support.h"
 #include "tests/support/worked_example_report.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -193,6 +195,55 @@ TEST_F(CheckTest, ManyPhrasesGetTheReportsThatEachGetsAlone) {
         alone.erase("parameters");
         inBatch.erase("parameters");
         EXPECT_EQ(inBatch, alone) << phrases[i];
+    }
+}
+
+// The first line in which two long outputs differ, and both its versions; empty when they are the
+// same (a diff of the whole outputs would take minutes).
+std::string FirstDifference(const std::string& actual, const std::string& expected) {
+    const std::vector<std::string> actualLines = Lines(actual);
+    const std::vector<std::string> expectedLines = Lines(expected);
+    const auto [a, e] =
+        std::mismatch(actualLines.begin(), actualLines.end(), expectedLines.begin(), expectedLines.end());
+    if (a == actualLines.end() && e == expectedLines.end()) {
+        return {};
+    }
+    return "line " + std::to_string(a - actualLines.begin() + 1) + ": \"" + (a == actualLines.end() ? "" : *a) +
+           "\", expected \"" + (e == expectedLines.end() ? "" : *e) + "\"";
+}
+
+// Lines waiting on standard input are analysed on several threads at once. Their answers still
+// come in input order, each as the phrases get them checked one after another (given as
+// arguments): a phrase that stops before its verb with the parameters of the phrase before it, a
+// phrase outside the code page named in its place, a long one among short ones.
+TEST_F(CheckTest, ManyLinesAreAnsweredInOrderAsOneAfterAnother) {
+    const std::vector<std::string> kinds = {"взять книгу со стола",
+                                            "съесть",
+                                            "отопри старый сундук ключом",
+                                            "",
+                                            "взять 中",
+                                            "Открыть  старый сундук ",
+                                            "взять меч",
+                                            "  ",
+                                            "открыть сундук"};
+    const std::string longPhrase = "взять" + std::string(5000, ' ') + "книгу";
+    std::mt19937 random(5);
+    std::vector<std::string> phrases;
+    std::string input;
+    for (int i = 0; i < 3000; ++i) {
+        phrases.push_back(i % 1000 == 999 ? longPhrase : kinds[random() % kinds.size()]);
+        input += phrases.back() + "\n";
+    }
+    for (const bool json : {false, true}) {
+        const TRun oneAfterAnother = Check(phrases, json);
+        const TRun fromInput = Check({}, json, input);
+        EXPECT_EQ(fromInput.Status, oneAfterAnother.Status);
+        EXPECT_EQ(FirstDifference(fromInput.Out, oneAfterAnother.Out), "") << (json ? "JSON" : "text");
+        std::string errByLine = oneAfterAnother.Err;
+        for (std::size_t at = 0; (at = errByLine.find("cli: phrase ", at)) != std::string::npos;) {
+            errByLine.replace(at, std::string("cli: phrase ").size(), "cli: line ");
+        }
+        EXPECT_EQ(fromInput.Err, errByLine);
     }
 }
 
