@@ -99,7 +99,7 @@ int RunCheck(const TCheckOptions& options, const TStreams& streams) {
         try {
             CheckInputLines(checker, streams.In);
         } catch (const std::ios_base::failure& error) {
-            checker.CheckQueued();
+            checker.AnswerAll();
             checker.Flush();
             ReportError(streams.Err, std::string("cannot read standard input: ") + error.code().message());
             return Finish(kExitFailure, streams);

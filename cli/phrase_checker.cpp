@@ -44,6 +44,13 @@ TPhraseChecker::TPhraseChecker(const std::vector<TNamedCommand>& commands, const
                                const TStreams& streams)
     : commands_(commands), verbs_(commands), items_(items), json_(json), streams_(streams), rooms_(1) {}
 
+// A queue may still be analysed on the pool's threads when the output has failed.
+TPhraseChecker::~TPhraseChecker() {
+    if (workers_) {
+        workers_->Wait();
+    }
+}
+
 bool TPhraseChecker::Check(std::string_view utf8Phrase, const std::string& label) {
     TAnalysisRoom& room = rooms_.front();
     room.PhraseBytes.clear(); // keeps its room from phrase to phrase
@@ -65,30 +72,55 @@ bool TPhraseChecker::Check(std::string_view utf8Phrase, const std::string& label
 
 bool TPhraseChecker::Queue(std::size_t lineNumber, TInputLines::TResult read, const std::string& line) {
     if (read == TInputLines::TResult::Line && line.size() > kQueuedLineBytes) {
-        return CheckQueued() && Check(line, LineLabel(lineNumber));
+        return AnswerAll() && Check(line, LineLabel(lineNumber));
     }
-    if (queued_ == queue_.size()) {
-        queue_.emplace_back();
+    TQueue& queue = queues_.at(taking_);
+    if (queue.Count == queue.Lines.size()) {
+        queue.Lines.emplace_back();
     }
-    TQueuedLine& queued = queue_[queued_++];
+    TQueuedLine& queued = queue.Lines[queue.Count++];
     queued.Number = lineNumber;
     queued.Utf8 = line;
     queued.Refusal.clear();
     if (read == TInputLines::TResult::TooLong) {
         queued.Refusal = LineLabel(lineNumber) + ": longer than " + std::to_string(kMaxPhraseLineBytes >> 20U) + " MiB";
     }
-    return queued_ < kMaxQueuedLines || CheckQueued();
+    return queue.Count < kMaxQueuedLines ? static_cast<bool>(streams_.Out) : Rotate();
 }
 
-bool TPhraseChecker::CheckQueued() {
-    AnalyseQueuedOnThreads();
-    const std::size_t queued = std::exchange(queued_, 0);
-    for (std::size_t i = 0; i < queued; ++i) {
-        if (!WriteQueued(queue_[i])) {
-            return false;
+// The queue analysed on the pool's threads (if any) is finished and written out; the queue that
+// took the lines since is analysed: on the pool's threads, while this one goes back to reading,
+// when that pays; otherwise here, and written out after the other.
+bool TPhraseChecker::Rotate() {
+    TQueue& taken = queues_.at(taking_);
+    TQueue& analysed = queues_.at(1 - taking_);
+    if (analysing_) {
+        FinishOnThreads(analysed);
+    }
+    const bool onThreads = WorthThreads(taken);
+    if (onThreads) {
+        StartOnThreads(taken);
+    } else {
+        for (std::size_t i = 0; i < taken.Count; ++i) {
+            AnalyseQueued(rooms_.front(), taken.Lines[i]);
         }
     }
-    return true;
+    const bool written = WriteOut(analysed);
+    if (onThreads) {
+        taking_ = 1 - taking_;
+        return written;
+    }
+    return WriteOut(taken) && written;
+}
+
+bool TPhraseChecker::AnswerAll() {
+    bool written = Rotate();
+    if (analysing_) {
+        TQueue& analysed = queues_.at(1 - taking_);
+        FinishOnThreads(analysed);
+        written = WriteOut(analysed) && written;
+    }
+    return written;
 }
 
 void TPhraseChecker::PrepareFor(std::size_t phrasesComing) {
@@ -176,40 +208,60 @@ void TPhraseChecker::AnalyseQueued(TAnalysisRoom& room, TQueuedLine& line) const
     line.Parameters = result.Command ? result.Parameters : kNoParameters;
 }
 
-// Each thread takes a few lines at a time, in order, until none are left; the first failure (out
-// of memory) is thrown here once every thread has ended. Few lines, or look-ups that may still
-// build tables (which they do for one thread at a time), are analysed on this thread alone.
-void TPhraseChecker::AnalyseQueuedOnThreads() {
-    if (!prepared_ || queued_ < 2 * kLinesPerThread || UsableCores() == 1) {
-        for (std::size_t i = 0; i < queued_; ++i) {
-            AnalyseQueued(rooms_.front(), queue_[i]);
-        }
-        return;
-    }
-    if (!workers_) {
-        workers_ = std::make_unique<TWorkerPool>(std::min(UsableCores(), kMaxCheckThreads));
-        rooms_.resize(workers_->Threads());
-    }
-    std::atomic<std::size_t> next{0};
-    std::vector<std::exception_ptr> failures(workers_->Threads());
-    workers_->Run([&](std::size_t thread) {
-        try {
-            for (std::size_t first = next.fetch_add(kLinesPerTake, std::memory_order_relaxed); first < queued_;
-                 first = next.fetch_add(kLinesPerTake, std::memory_order_relaxed)) {
-                for (std::size_t i = first; i < std::min(first + kLinesPerTake, queued_); ++i) {
-                    AnalyseQueued(rooms_[thread], queue_[i]);
-                }
+// Each thread takes a few lines at a time, in order, until none are left.
+void TPhraseChecker::AnalyseTaken(TQueue& queue, std::size_t thread) noexcept {
+    try {
+        for (std::size_t first = queue.NextTaken.fetch_add(kLinesPerTake, std::memory_order_relaxed);
+             first < queue.Count; first = queue.NextTaken.fetch_add(kLinesPerTake, std::memory_order_relaxed)) {
+            for (std::size_t i = first; i < std::min(first + kLinesPerTake, queue.Count); ++i) {
+                AnalyseQueued(rooms_[thread], queue.Lines[i]);
             }
-        } catch (...) {
-            failures[thread] = std::current_exception();
         }
-    });
-    for (const std::exception_ptr& failure : failures) {
+    } catch (...) {
+        queue.Failures[thread] = std::current_exception();
+    }
+}
+
+// Look-ups that may still build tables (which they do for one thread at a time) analyse on this
+// thread alone, and so do a few lines.
+bool TPhraseChecker::WorthThreads(const TQueue& queue) const noexcept {
+    return prepared_ && queue.Count >= 2 * kLinesPerThread && UsableCores() > 1;
+}
+
+void TPhraseChecker::StartOnThreads(TQueue& queue) {
+    if (!workers_) {
+        workers_ = std::make_unique<TWorkerPool>(std::min(UsableCores(), kMaxCheckThreads) - 1);
+        rooms_.resize(workers_->Threads() + 1);
+    }
+    queue.NextTaken.store(0, std::memory_order_relaxed);
+    queue.Failures.assign(rooms_.size(), nullptr);
+    poolWork_ = [this, &queue](std::size_t thread) { AnalyseTaken(queue, thread + 1); };
+    workers_->Start(poolWork_);
+    analysing_ = true;
+}
+
+// This thread takes its share of the lines left, then waits for the others. The first failure
+// (out of memory) is thrown here, once every thread has ended.
+void TPhraseChecker::FinishOnThreads(TQueue& queue) {
+    AnalyseTaken(queue, 0);
+    workers_->Wait();
+    analysing_ = false;
+    for (const std::exception_ptr& failure : queue.Failures) {
         if (failure) {
-            queued_ = 0;
+            queue.Count = 0;
             std::rethrow_exception(failure);
         }
     }
+}
+
+bool TPhraseChecker::WriteOut(TQueue& queue) {
+    const std::size_t count = std::exchange(queue.Count, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!WriteQueued(queue.Lines[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool TPhraseChecker::WriteQueued(TQueuedLine& line) {
@@ -258,16 +310,19 @@ void TPhraseChecker::Drain() {
     buffer_.clear();
 }
 
-// The lines counted as waiting are queued and answered together; before the reader may wait for
-// more input, every line read so far has had its answer.
+// The lines counted as waiting are queued and analysed together, while the next ones are read;
+// before the reader may wait for more input, every line read so far has had its answer.
 void CheckInputLines(TPhraseChecker& checker, std::istream& in) {
-    TInputLines lines(in, kMaxPhraseLineBytes, [&checker] { checker.Flush(); });
+    TInputLines lines(in, kMaxPhraseLineBytes, [&checker] {
+        checker.AnswerAll();
+        checker.Flush();
+    });
     std::string line;
     std::size_t waiting = 0; // lines read ahead after this one, as counted when the last count ran out
     for (std::size_t number = 1;; ++number) {
         const TInputLines::TResult result = lines.Next(line);
         if (result == TInputLines::TResult::End) {
-            checker.CheckQueued();
+            checker.AnswerAll();
             return;
         }
         if (waiting == 0) {
@@ -276,7 +331,7 @@ void CheckInputLines(TPhraseChecker& checker, std::istream& in) {
         } else {
             --waiting;
         }
-        if (!checker.Queue(number, result, line) || (waiting == 0 && !checker.CheckQueued())) {
+        if (!checker.Queue(number, result, line) || (waiting == 0 && !checker.Rotate())) {
             return; // the output has failed: the rest would be lost
         }
     }

@@ -12,7 +12,11 @@
 #include "core/model.h"
 #include "platform/worker_pool.h"
 
+#include <array>
+#include <atomic>
 #include <cstddef>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,15 +32,24 @@ class TPhraseChecker {
 public:
     TPhraseChecker(const std::vector<TNamedCommand>& commands, const TItemList& items, bool json,
                    const TStreams& streams);
+    ~TPhraseChecker();
+    TPhraseChecker(const TPhraseChecker&) = delete;
+    TPhraseChecker& operator=(const TPhraseChecker&) = delete;
+    TPhraseChecker(TPhraseChecker&&) = delete;
+    TPhraseChecker& operator=(TPhraseChecker&&) = delete;
 
     // Checks one phrase now. label names it in a message: "phrase 2", "line 7". False once the
     // output fails.
     bool Check(std::string_view utf8Phrase, const std::string& label);
 
-    // Takes one line of the input for CheckQueued, which answers the lines taken so far in their
-    // order; a long line is checked at once, after those. False once the output fails.
+    // Takes one line of the input. The lines taken are answered in their order by Rotate and
+    // AnswerAll; a long line is answered at once, after those. False once the output fails.
     bool Queue(std::size_t lineNumber, TInputLines::TResult read, const std::string& line);
-    bool CheckQueued();
+    // Answers the lines analysed so far and sets the lines taken since to be analysed, on other
+    // threads when that pays, while the caller reads the next lines. False once the output fails.
+    bool Rotate();
+    // Answers every line taken: before the input waits, and at its end.
+    bool AnswerAll();
 
     // With enough phrases coming, builds the look-up tables that the templates use, without first
     // scanning the dictionary for as many words as a build costs; tried once. Without the memory
@@ -69,11 +82,24 @@ private:
         std::vector<std::size_t> Parameters; // the answer's own
     };
 
+    // Lines taken, the first Count of Lines; the others keep their room for the next lines. A cache
+    // line of its own: the queue analysed is read by every thread while this one fills the other.
+    struct alignas(64) TQueue {
+        std::vector<TQueuedLine> Lines;
+        std::size_t Count = 0;
+        std::atomic<std::size_t> NextTaken{0};    // analysed by several threads: the next line none has taken
+        std::vector<std::exception_ptr> Failures; // per thread
+    };
+
     template <typename TGrown>
     const TSetAnalysisResult& Answer(TAnalysisRoom& room, std::string& out, const std::vector<std::size_t>& carried,
                                      std::size_t& carriedAt, const TGrown& grown) const;
     void AnalyseQueued(TAnalysisRoom& room, TQueuedLine& line) const;
-    void AnalyseQueuedOnThreads();
+    void AnalyseTaken(TQueue& queue, std::size_t thread) noexcept;
+    [[nodiscard]] bool WorthThreads(const TQueue& queue) const noexcept;
+    void StartOnThreads(TQueue& queue);
+    void FinishOnThreads(TQueue& queue);
+    bool WriteOut(TQueue& queue);
     bool WriteQueued(TQueuedLine& line);
     void Refuse(const std::string& message);
     void CountOutcome(TOutcome outcome) noexcept;
@@ -86,8 +112,10 @@ private:
     bool json_;
     const TStreams& streams_;
     std::vector<TAnalysisRoom> rooms_; // one per thread, the first this thread's
-    std::vector<TQueuedLine> queue_;   // the lines taken: the first queued_; the others keep their room
-    std::size_t queued_ = 0;
+    std::array<TQueue, 2> queues_;     // one taking lines, the other analysed or written out
+    std::size_t taking_ = 0;           // which
+    bool analysing_ = false;           // the other queue is being analysed on the pool's threads
+    std::function<void(std::size_t)> poolWork_;
     std::unique_ptr<TWorkerPool> workers_; // started for the first queue worth several threads
     bool prepareTried_ = false;
     bool prepared_ = false; // look-ups change nothing: several threads may analyse at once

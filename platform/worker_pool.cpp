@@ -7,8 +7,8 @@ namespace veltron {
 
 TWorkerPool::TWorkerPool(std::size_t threads) {
     try {
-        workers_.reserve(threads > 0 ? threads - 1 : 0);
-        for (std::size_t thread = 1; thread < threads; ++thread) {
+        workers_.reserve(threads);
+        for (std::size_t thread = 0; thread < threads; ++thread) {
             workers_.emplace_back([this, thread] { Serve(thread); });
         }
     } catch (const std::system_error&) { // the threads started so far serve
@@ -17,6 +17,7 @@ TWorkerPool::TWorkerPool(std::size_t threads) {
 }
 
 TWorkerPool::~TWorkerPool() {
+    Wait();
     {
         const std::lock_guard lock(mutex_);
         ending_ = true;
@@ -27,15 +28,17 @@ TWorkerPool::~TWorkerPool() {
     }
 }
 
-void TWorkerPool::Run(const std::function<void(std::size_t)>& run) {
+void TWorkerPool::Start(const std::function<void(std::size_t)>& work) {
     {
         const std::lock_guard lock(mutex_);
-        work_ = &run;
+        work_ = &work;
         running_ = workers_.size();
         ++round_;
     }
     workGiven_.notify_all();
-    run(0);
+}
+
+void TWorkerPool::Wait() {
     std::unique_lock lock(mutex_);
     workDone_.wait(lock, [this] { return running_ == 0; });
     work_ = nullptr;
@@ -55,7 +58,7 @@ void TWorkerPool::Serve(std::size_t thread) {
         work(thread);
         lock.lock();
         if (--running_ == 0) {
-            workDone_.notify_one();
+            workDone_.notify_all();
         }
     }
 }

@@ -14,20 +14,24 @@ namespace veltron {
 
 class TWorkerPool {
 public:
-    // `threads` in all, the calling one among them: threads - 1 are started, or as many as can be.
+    // Starts `threads` threads, or as many as the system gives.
     explicit TWorkerPool(std::size_t threads);
+    // Waits for the round under way, if any.
     ~TWorkerPool();
     TWorkerPool(const TWorkerPool&) = delete;
     TWorkerPool& operator=(const TWorkerPool&) = delete;
     TWorkerPool(TWorkerPool&&) = delete;
     TWorkerPool& operator=(TWorkerPool&&) = delete;
 
-    // The threads that Run runs on, the calling one among them; at least 1.
-    [[nodiscard]] std::size_t Threads() const noexcept { return workers_.size() + 1; }
+    // The threads started; possibly none.
+    [[nodiscard]] std::size_t Threads() const noexcept { return workers_.size(); }
 
-    // Runs run(0) on the calling thread and run(1) to run(Threads() - 1) on the pool's threads, at
-    // once; returns when every one has returned. run must not throw. One Run at a time.
-    void Run(const std::function<void(std::size_t)>& run);
+    // Starts a round: work(0) to work(Threads() - 1), each on a thread of the pool, and returns at
+    // once, so that the caller may go on with work of its own meanwhile. work must not throw and
+    // must stay valid until Wait returns. One round at a time: Wait before the next Start.
+    void Start(const std::function<void(std::size_t)>& work);
+    // Returns once every thread has ended the round's work (at once without a round).
+    void Wait();
 
 private:
     void Serve(std::size_t thread);
@@ -36,8 +40,8 @@ private:
     std::condition_variable workGiven_;
     std::condition_variable workDone_;
     const std::function<void(std::size_t)>* work_ = nullptr;
-    std::size_t round_ = 0;   // counts the Runs, so that a thread takes each one once
-    std::size_t running_ = 0; // the pool's threads still on this round's work
+    std::size_t round_ = 0;   // counts the rounds, so that a thread takes each one once
+    std::size_t running_ = 0; // the threads still on this round's work
     bool ending_ = false;
     std::vector<std::thread> workers_;
 };

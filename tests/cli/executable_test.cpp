@@ -3,6 +3,7 @@
 #include "storage/dictionary_file.h"
 #include "tests/cli/cli_test_support.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <gmock/gmock.h>
@@ -259,11 +260,12 @@ TEST_F(ExecutableTest, FailedWritesExitWithTwo) {
     }
 }
 
-// Reads from fd until a line end arrives or seconds pass; what was read.
-std::string ReadLineWithin(int fd, int seconds) {
+// Reads from fd until `lines` line ends have arrived or seconds pass; what was read.
+std::string ReadLinesWithin(int fd, std::size_t lines, int seconds) {
     std::string text;
     pollfd ready{fd, POLLIN, 0};
-    while (text.find('\n') == std::string::npos && ::poll(&ready, 1, seconds * 1000) > 0) {
+    while (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) < lines &&
+           ::poll(&ready, 1, seconds * 1000) > 0) {
         std::array<char, 4096> buffer{};
         const ssize_t count = ::read(fd, buffer.data(), buffer.size());
         if (count <= 0) {
@@ -274,32 +276,82 @@ std::string ReadLineWithin(int fd, int seconds) {
     return text;
 }
 
-// A program that talks to check through pipes gets each answer before it sends the next phrase.
-TEST_F(ExecutableTest, AnswersEachLineBeforeTheNextArrives) {
+// check --json run with its standard input and output on pipes of ours, its errors into a file.
+struct TPipedCheck {
+    pid_t Child = -1;
+    int ToCheck = -1;
+    int FromCheck = -1;
+};
+
+TPipedCheck StartPipedCheck(const std::vector<std::string>& args, const std::string& errors) {
     std::array<int, 2> toChild{};
     std::array<int, 2> fromChild{};
-    ASSERT_EQ(::pipe(toChild.data()), 0);
-    ASSERT_EQ(::pipe(fromChild.data()), 0);
-    const std::string templates = Example("взять.tem");
+    if (::pipe(toChild.data()) != 0 || ::pipe(fromChild.data()) != 0) {
+        ADD_FAILURE() << "no pipes";
+        return {};
+    }
+    std::vector<std::string> command{kProgram, "check", "--json"};
+    command.insert(command.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    argv.reserve(command.size() + 1);
+    for (std::string& arg : command) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
         ::dup2(toChild[0], 0);
         ::dup2(fromChild[1], 1);
         ::close(toChild[1]);
         ::close(fromChild[0]);
-        ::execl(kProgram.c_str(), kProgram.c_str(), "check", "--json", "--templates", templates.c_str(), nullptr);
+        static_cast<void>(std::freopen(errors.c_str(), "w", stderr));
+        ::execv(kProgram.c_str(), argv.data());
         ::_exit(127);
     }
     ::close(toChild[0]);
     ::close(fromChild[1]);
-    const std::string phrase = "взять\n";
-    ASSERT_EQ(::write(toChild[1], phrase.data(), phrase.size()), static_cast<ssize_t>(phrase.size()));
-    const std::string answer = ReadLineWithin(fromChild[0], 10);
-    ::close(toChild[1]);
-    EXPECT_THAT(answer, StartsWith(R"({"phrase":"взять","report":)"));
+    return {child, toChild[1], fromChild[0]};
+}
+
+// Ends the input and waits for check to end; its wait status. A check still answering ends on its
+// next write.
+int EndPipedCheck(const TPipedCheck& check) {
+    ::close(check.ToCheck);
+    ::close(check.FromCheck);
     int status = 0;
-    ::waitpid(child, &status, 0);
-    ::close(fromChild[0]);
+    ::waitpid(check.Child, &status, 0);
+    return status;
+}
+
+// Sends check `count` phrases at once and reads as many answers.
+bool AllAnswered(int toCheck, int fromCheck, std::size_t count) {
+    std::string phrases;
+    for (std::size_t i = 0; i < count; ++i) {
+        phrases += "взять\n";
+    }
+    if (::write(toCheck, phrases.data(), phrases.size()) != static_cast<ssize_t>(phrases.size())) {
+        ADD_FAILURE() << "cannot send the phrases";
+        return false;
+    }
+    const std::string answers = ReadLinesWithin(fromCheck, count, 10);
+    EXPECT_THAT(answers, StartsWith(R"({"phrase":"взять","report":)"));
+    if (std::count(answers.begin(), answers.end(), '\n') != static_cast<std::ptrdiff_t>(count)) {
+        ADD_FAILURE() << "answers to " << count << " phrases sent at once: " << answers.size() << " bytes";
+        return false;
+    }
+    return true;
+}
+
+// A program that talks to check through pipes gets each answer before it sends the next phrase,
+// after one phrase and after many sent at once (which are analysed on several threads).
+TEST_F(ExecutableTest, AnswersEachLineBeforeTheNextArrives) {
+    const TPipedCheck check = StartPipedCheck({"--templates", Example("взять.tem")}, "/dev/null");
+    for (const std::size_t sentAtOnce : {1, 300, 1}) {
+        if (!AllAnswered(check.ToCheck, check.FromCheck, sentAtOnce)) {
+            break;
+        }
+    }
+    EndPipedCheck(check);
 }
 
 // check keeps a big dictionary mapped while it answers. Another program cutting the file short
@@ -314,36 +366,17 @@ TEST_F(ExecutableTest, EndsWithAMessageWhenTheDictionaryIsCutShortUnderIt) {
     const std::string dictionary = PathOf("big.dic");
     SaveDictionaryFile(items, dictionary);
     ASSERT_GT(std::filesystem::file_size(dictionary), std::size_t{1} << 20); // big enough to be mapped
-    std::array<int, 2> toChild{};
-    std::array<int, 2> fromChild{};
-    ASSERT_EQ(::pipe(toChild.data()), 0);
-    ASSERT_EQ(::pipe(fromChild.data()), 0);
-    const std::string templates = Example("взять.tem");
     const std::string errors = PathOf("stderr.txt");
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(toChild[0], 0);
-        ::dup2(fromChild[1], 1);
-        ::close(toChild[1]);
-        ::close(fromChild[0]);
-        static_cast<void>(std::freopen(errors.c_str(), "w", stderr));
-        ::execl(kProgram.c_str(), kProgram.c_str(), "check", "--json", "--templates", templates.c_str(), "--dictionary",
-                dictionary.c_str(), nullptr);
-        ::_exit(127);
-    }
-    ::close(toChild[0]);
-    ::close(fromChild[1]);
+    const TPipedCheck check =
+        StartPipedCheck({"--templates", Example("взять.tem"), "--dictionary", dictionary}, errors);
     const std::string first = "взять w59999\n";
-    ASSERT_EQ(::write(toChild[1], first.data(), first.size()), static_cast<ssize_t>(first.size()));
-    EXPECT_THAT(ReadLineWithin(fromChild[0], 10), StartsWith(R"({"phrase":"взять w59999")"));
+    ASSERT_EQ(::write(check.ToCheck, first.data(), first.size()), static_cast<ssize_t>(first.size()));
+    EXPECT_THAT(ReadLinesWithin(check.FromCheck, 1, 10), StartsWith(R"({"phrase":"взять w59999")"));
 
     std::filesystem::resize_file(dictionary, 100);
     const std::string second = "взять w59998\n";
-    ASSERT_EQ(::write(toChild[1], second.data(), second.size()), static_cast<ssize_t>(second.size()));
-    ::close(toChild[1]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ::close(fromChild[0]);
+    ASSERT_EQ(::write(check.ToCheck, second.data(), second.size()), static_cast<ssize_t>(second.size()));
+    const int status = EndPipedCheck(check);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 2);
     EXPECT_EQ(ReadBytes(errors), "veltron-cli: Файл \"" + dictionary +
