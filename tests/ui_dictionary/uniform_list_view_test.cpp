@@ -113,7 +113,15 @@ struct TScriptStep {
     QString Name;
     TStep OnEachList;
     std::function<void(QStringListModel&)> OnModel;
+    // A click on a row scrolls it into view a moment later (the wait for a second click of a
+    // double click): the step waits until both lists have done so, so that the two are compared
+    // alike however slowly the steps run.
+    bool ScrollsLater = false;
 };
+
+// The delay of that scroll, with the double-click interval the test sets.
+constexpr int kDoubleClickInterval = 1;
+constexpr int kDelayedScrollWait = kDoubleClickInterval + 100 + 100;
 
 TScriptStep Key(Qt::Key key, int times = 1) {
     return {QStringLiteral("key %1 x%2").arg(QKeySequence(key).toString()).arg(times),
@@ -129,7 +137,8 @@ TScriptStep ClickAt(QPoint point) {
     return {
         QStringLiteral("click at %1,%2").arg(point.x()).arg(point.y()),
         [point](QListView& list, QStringListModel&) { QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, point); },
-        {}};
+        {},
+        true};
 }
 
 TScriptStep Wheel(QPoint angle) {
@@ -259,6 +268,8 @@ class TUniformListViewTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QApplication::setDoubleClickInterval(kDoubleClickInterval); }
+
     void behavesAsQListView_data() {
         QTest::addColumn<QStringList>("rows");
         QTest::newRow("no rows") << QStringList();
@@ -281,6 +292,9 @@ private slots:
             } else if (step.OnEachList) {
                 step.OnEachList(reference->List(), model);
                 step.OnEachList(uniform->List(), model);
+            }
+            if (step.ScrollsLater) {
+                QTest::qWait(kDelayedScrollWait);
             }
             for (const bool focused : {true, false}) {
                 const auto [referenceState, referenceImage] = reference->Look(focused);
