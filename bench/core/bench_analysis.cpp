@@ -1,6 +1,7 @@
 // The analysis of the worked example's phrase against big dictionaries, and of a phrase of a
 // million spaces. The example's two objects stand at the end of the dictionary, so that every
 // look-up would have to pass all the others in a scan.
+#include "bench/core/random_stems.h"
 #include "bench/support/bench_vocabulary.h"
 #include "core/analysis.h"
 #include "core/codepage.h"
@@ -113,6 +114,25 @@ void BM_PrepareLookups(benchmark::State& state) {
     state.counters["index_MB"] = static_cast<double>(items.IndexMemoryBytes()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_PrepareLookups)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
+
+// BM_PrepareLookups on a list where many forms are not new: each of those is compared with the
+// earlier object that has it, somewhere in the list.
+void BM_PrepareLookupsRandomStems(benchmark::State& state) {
+    const auto cases = static_cast<std::size_t>(state.range(0));
+    std::vector<std::size_t> caseIndexes;
+    for (std::size_t k = 0; k < cases; ++k) {
+        caseIndexes.push_back((3 + k) % kCaseCount);
+    }
+    TItemList items;
+    for (auto _ : state) {
+        state.PauseTiming();
+        items.Assign(bench::RandomStemObjects());
+        state.ResumeTiming();
+        items.PrepareLookups(caseIndexes);
+    }
+    state.counters["index_MB"] = static_cast<double>(items.IndexMemoryBytes()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_PrepareLookupsRandomStems)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
 
 // Look-ups of one word in each of the twelve kinds of form, so that every index is built: the
 // memory that a dictionary's indexes can take at most.

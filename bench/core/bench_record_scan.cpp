@@ -1,12 +1,14 @@
 // The passes over a million objects' records that a first look-up after a load makes: the record
 // starts found in the bytes, and a scan for a form that only the last object has. One thread, so
 // that a change to the per-byte work shows apart from how the passes share the cores.
+#include "bench/core/random_stems.h"
 #include "bench/support/bench_vocabulary.h"
 #include "core/codepage.h"
 #include "core/internal/form_index.h"
 #include "core/internal/record_scan.h"
 #include "core/model.h"
 
+#include <array>
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
@@ -66,6 +68,31 @@ void BM_ScanForLastForm(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_ScanForLastForm)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// The build of the accusative's two tables (prefix and main forms) in a list of random stems,
+// where many forms are not new, on as many threads as given (0: as a look-up would).
+void BM_BuildAccusativeTables(benchmark::State& state) {
+    static const TItemList list = [] {
+        TItemList made;
+        made.Assign(bench::RandomStemObjects());
+        return made;
+    }();
+    const std::string_view bytes = *list.ContiguousRecords();
+    std::vector<std::uint64_t> starts(list.size());
+    record_scan::MarkRecordStarts(bytes.data(), 0, bytes.size(), 0, starts, kItemSlots);
+    const TRecords records{bytes.data(), starts, true};
+    if (state.range(0) != 0) {
+        SetBuildPolicy({.MaxThreads = static_cast<unsigned>(state.range(0))});
+    }
+    const std::array<std::size_t, 1> accusative = {3};
+    for (auto _ : state) {
+        TFormIndex index;
+        index.Prepare(records, accusative);
+        benchmark::DoNotOptimize(index.MemoryBytes());
+    }
+    SetBuildPolicy({});
+}
+BENCHMARK(BM_BuildAccusativeTables)->Arg(1)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The 00 bytes counted, the least a pass over the bytes costs: how fast this machine reads them.
 void BM_CountZeros(benchmark::State& state) {
