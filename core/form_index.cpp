@@ -613,6 +613,26 @@ public:
         return TPlaced::TooFar;
     }
 
+    // A hint for fetching ahead during a concurrent build: the object in the first slot near the
+    // form's home slot whose tag is the form's, which most likely has the form; -1 when there is
+    // none. Read while other threads insert, so it may be outdated; nothing but what is fetched
+    // ahead depends on it.
+    [[nodiscard]] std::ptrdiff_t LikelyHolder(std::uint64_t hash) noexcept {
+        constexpr std::size_t kLooks = 4;
+        const std::uint32_t tag = TagOf(hash);
+        std::size_t pos = hash & mask_;
+        for (std::size_t look = 0; look < kLooks; ++look, pos = (pos + 1) & mask_) {
+            const std::uint32_t seen = std::atomic_ref<std::uint32_t>(slots_[pos]).load(std::memory_order_relaxed);
+            if (seen == kFree) {
+                return -1;
+            }
+            if ((seen & ~numberMask_) == tag) {
+                return static_cast<std::ptrdiff_t>(NumberOf(seen));
+            }
+        }
+        return -1;
+    }
+
     // Whether a table that ran out of room near a home slot holds that many forms that it was too
     // small, not defeated: forms that collide on purpose crowd a few slots of a table mostly free.
     [[nodiscard]] bool Overfull(std::size_t placed) const noexcept { return placed * 4 >= slots_.size(); }
@@ -803,15 +823,17 @@ void BuildInOnePass(const TRecords& items, std::span<TFormTable* const> group, c
     });
 }
 
-// The forms of a big list, inserted by several threads at once, each through one part of the
-// list and into every table of the group, which the threads share. Each record's texts are found
+// The forms of a big list, inserted by several threads at once, each through parts of the list
+// and into every table of the group, which the threads share. Each record's texts are found
 // once for all the tables; each table's slot is fetched a few objects ahead of its insertion,
 // since in a big table nearly every insertion would otherwise wait on memory. Which object a
 // form's slot keeps does not depend on the order of insertion: always the first in list order.
 class TConcurrentBuild {
 public:
     TConcurrentBuild(const TRecords& items, std::span<TFormTable* const> group, std::size_t threads)
-        : items_(items), group_(group), threads_(threads), placed_(group.size() * threads, 0),
+        : items_(items), group_(group), threads_(threads),
+          partObjects_(std::clamp<std::size_t>(items.size() / (threads * kPartsPerThread), 1, kMaxPartObjects)),
+          parts_((items.size() + partObjects_ - 1) / partObjects_), placed_(group.size() * parts_, 0),
           tooFar_(group.size(), 0) {}
 
     void Run(const THashKey& key) {
@@ -820,12 +842,12 @@ public:
             table->Start(items_, key);
             texts = std::max(texts, table->LastText() + 1);
         }
-        RunParts(threads_, [this, texts](std::size_t part) { InsertPart(part, texts); });
+        RunSharedParts(threads_, parts_, [this, texts](std::size_t part) { InsertPart(part, texts); });
         std::vector<TFormTable*> undersized;
         for (std::size_t t = 0; t < group_.size(); ++t) {
             const std::size_t placed =
-                std::accumulate(placed_.begin() + static_cast<std::ptrdiff_t>(t * threads_),
-                                placed_.begin() + static_cast<std::ptrdiff_t>((t + 1) * threads_), std::size_t{0});
+                std::accumulate(placed_.begin() + static_cast<std::ptrdiff_t>(t * parts_),
+                                placed_.begin() + static_cast<std::ptrdiff_t>((t + 1) * parts_), std::size_t{0});
             if (tooFar_[t] == 0) {
                 group_[t]->CountUsed(placed);
             } else if (group_[t]->Overfull(placed)) {
@@ -838,20 +860,34 @@ public:
     }
 
 private:
+    // The threads take small parts of the list in turn, so that a thread that gets less of its core
+    // (when other programs share the machine, or it starts late) inserts fewer of them instead of
+    // holding up the build at its end.
+    static constexpr std::size_t kPartsPerThread = 8;
+    static constexpr std::size_t kMaxPartObjects = 8192;
+    // A form's insertion waits on up to three reads from memory, one after the other: its home
+    // slot, and when a slot near it holds a form of the same tag (most often the same form, of an
+    // earlier object), where that object's record starts and then the record. Each is fetched a
+    // few objects before it is needed, from what the one before it brought: the home slot
+    // kAhead objects ahead, the start kAhead - kLookAt ahead and the record kAhead - kFetchAt.
     static constexpr std::size_t kAhead = 16;
+    static constexpr std::size_t kLookAt = 8;
+    static constexpr std::size_t kFetchAt = 12;
     static constexpr std::size_t kMaxTables = kStemSlots.size() * kCaseCount;
 
     struct TPending {
         TFormParts Form;
         std::uint64_t Hash = 0;
         std::size_t Number = 0;
+        std::ptrdiff_t Holder = -1; // the object that likely has the form already
         bool Insert = false;
     };
+    using TPipeline = std::array<std::array<TPending, kAhead>, kMaxTables>;
 
     void InsertPart(std::size_t part, std::size_t texts) noexcept {
-        const std::size_t begin = items_.size() * part / threads_;
-        const std::size_t end = items_.size() * (part + 1) / threads_;
-        std::array<std::array<TPending, kAhead>, kMaxTables> pending{};
+        const std::size_t begin = part * partObjects_;
+        const std::size_t end = std::min(items_.size(), begin + partObjects_);
+        TPipeline pending{};
         std::array<bool, kMaxTables> emptyQueued{};
         std::array<std::size_t, kMaxTables> placed{};
         for (std::size_t i = begin; i < end + kAhead; ++i) {
@@ -861,26 +897,61 @@ private:
                     Insert(t, std::exchange(due.Insert, false) ? &due : nullptr, placed[t]);
                 }
             }
-            if (i >= end) {
-                continue;
+            if (i >= begin + kFetchAt && i < end + kFetchAt) {
+                FetchHolders(pending, (i - kFetchAt) % kAhead);
             }
-            const TRecordTexts record(items_.Record(i), texts);
-            for (std::size_t t = 0; t < group_.size(); ++t) {
-                const TFormTable& table = *group_[t];
-                const TFormParts form = record.Form(table.StemSlot(), table.CaseIndex());
-                if (form.Stem.empty() && form.Ending.empty()) {
-                    if (emptyQueued[t]) {
-                        continue; // only the part's first empty form can be the list's first
-                    }
-                    emptyQueued[t] = true;
-                }
-                TPending& next = pending[t][i % kAhead];
-                next = {form, table.Hash(form), i, true};
-                Prefetch(table.HomeOf(next.Hash));
+            if (i >= begin + kLookAt && i < end + kLookAt) {
+                LookForHolders(pending, (i - kLookAt) % kAhead);
+            }
+            if (i < end) {
+                Queue(pending, i, texts, emptyQueued);
             }
         }
         for (std::size_t t = 0; t < group_.size(); ++t) {
-            placed_[t * threads_ + part] = placed[t];
+            placed_[t * parts_ + part] = placed[t];
+        }
+    }
+
+    // Object i's forms, hashed, with their home slots fetched.
+    void Queue(TPipeline& pending, std::size_t i, std::size_t texts,
+               std::array<bool, kMaxTables>& emptyQueued) const noexcept {
+        const TRecordTexts record(items_.Record(i), texts);
+        for (std::size_t t = 0; t < group_.size(); ++t) {
+            const TFormTable& table = *group_[t];
+            const TFormParts form = record.Form(table.StemSlot(), table.CaseIndex());
+            if (form.Stem.empty() && form.Ending.empty()) {
+                if (emptyQueued[t]) {
+                    continue; // only the part's first empty form can be the list's first
+                }
+                emptyQueued[t] = true;
+            }
+            TPending& next = pending[t][i % kAhead];
+            next = {form, table.Hash(form), i, -1, true};
+            Prefetch(table.HomeOf(next.Hash));
+        }
+    }
+
+    // The home slots of the forms at place `at` have arrived: where an object there has a form of
+    // the same tag, where its record starts is fetched.
+    void LookForHolders(TPipeline& pending, std::size_t at) const noexcept {
+        for (std::size_t t = 0; t < group_.size(); ++t) {
+            TPending& due = pending[t][at];
+            if (due.Insert) {
+                due.Holder = group_[t]->LikelyHolder(due.Hash);
+                if (due.Holder >= 0) {
+                    Prefetch(&items_.Starts[static_cast<std::size_t>(due.Holder)]);
+                }
+            }
+        }
+    }
+
+    // The record starts of the holders at place `at` have arrived: their records are fetched.
+    void FetchHolders(const TPipeline& pending, std::size_t at) const noexcept {
+        for (std::size_t t = 0; t < group_.size(); ++t) {
+            const TPending& due = pending[t][at];
+            if (due.Insert && due.Holder >= 0) {
+                Prefetch(items_.Record(static_cast<std::size_t>(due.Holder)));
+            }
         }
     }
 
@@ -905,6 +976,8 @@ private:
     const TRecords& items_;
     std::span<TFormTable* const> group_;
     std::size_t threads_;
+    std::size_t partObjects_;
+    std::size_t parts_;
     std::vector<std::size_t> placed_; // forms placed per table and part
     std::vector<char> tooFar_;        // per table: a form would lie too far from its home slot
 };
