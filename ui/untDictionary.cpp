@@ -286,17 +286,20 @@ void TfrmDictionary::btnLoadClick() {
     }
     dictionaryFile_.Prepare(*dlgLoad);
     const auto path = prompts_.ChooseFile(*dlgLoad);
-    if (!path) {
-        return;
+    if (path) {
+        LoadDictionary(*path, *this);
     }
+}
+
+void TfrmDictionary::LoadDictionary(const QString& path, QWidget& errorParent) {
     // Read aside first: a file that cannot be read leaves the objects, the list, its selection
     // and the buttons exactly as they were.
     TItemList loaded;
-    if (!RunFileOperation(prompts_, this, [&] { LoadDictionaryFile(loaded, LocalPath(*path)); })) {
+    if (!RunFileOperation(prompts_, &errorParent, [&] { LoadDictionaryFile(loaded, LocalPath(path)); })) {
         return;
     }
     unsaved_.ObjectsStored();
-    dictionaryFile_.Remember(*path);
+    dictionaryFile_.Remember(path);
     const bool anyObject = !loaded.empty();
     const TSuspendedRedraw redraw(*lstItems);
     {

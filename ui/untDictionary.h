@@ -40,6 +40,11 @@ public:
     // buttons as they were.
     void UpdateVerbsList();
 
+    // What "Загрузить..." does once a file is chosen: the objects replaced by the file's, the list
+    // refilled. A file that cannot be read is an error box over errorParent (this window while it is
+    // shown) and changes nothing.
+    void LoadDictionary(const QString& path, QWidget& errorParent);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 

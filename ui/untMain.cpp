@@ -639,14 +639,17 @@ void TfrmMain::Button12Click() {
     }
     templateFile_.Prepare(*dlgOpen);
     const std::optional<QString> path = prompts_.ChooseFile(*dlgOpen);
-    if (!path) {
-        return;
+    if (path) {
+        OpenTemplateFile(*path);
     }
-    if (!RunFileOperation(prompts_, this, [&] { LoadTemplateFile(model_.Command, LocalPath(*path)); })) {
+}
+
+void TfrmMain::OpenTemplateFile(const QString& path) {
+    if (!RunFileOperation(prompts_, this, [&] { LoadTemplateFile(model_.Command, LocalPath(path)); })) {
         return;
     }
     unsaved_.TemplatesStored();
-    templateFile_.Remember(*path);
+    templateFile_.Remember(path);
     if (frmDictionary_ != nullptr) {
         frmDictionary_->UpdateVerbsList();
     }

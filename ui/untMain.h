@@ -47,6 +47,10 @@ public:
     void RefreshTemplatesButtons();
     void RefreshTemplateButtons();
 
+    // What "Загрузить шаблоны..." does once a file is chosen: the verb forms and templates replaced
+    // by the file's, the lists rebuilt; a file that cannot be read is an error box and changes nothing.
+    void OpenTemplateFile(const QString& path);
+
     // The selected rows, -1 for none.
     [[nodiscard]] int SelectedTemplate() const;
     [[nodiscard]] int SelectedElement() const;
