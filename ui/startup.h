@@ -10,6 +10,7 @@
 #include "ui/untMain.h"
 #include "ui/untTemplateElement.h"
 
+#include <QStringList>
 #include <memory>
 
 namespace veltron {
@@ -31,5 +32,13 @@ struct TWindows {
 // frmDictionary, frmItem, frmTemplateElement and frmDeclension, all hidden, and hands each window
 // the others it opens. The caller shows frmMain.
 std::unique_ptr<TWindows> CreateWindows(IPrompts& prompts);
+
+// Opens the files the program was started with (its arguments after the program's name), as the
+// desktop hands over a file opened with the program: the last template file (".tem", in letters of
+// either case) as "Загрузить шаблоны..." opens one, the last dictionary file (".dic") as the
+// dictionary window's "Загрузить..." loads one; earlier ones of the same kind are not read, since
+// each would only be replaced. A file that cannot be read shows the buttons' error box, a file of
+// any other kind an error box of its own; each over frmMain, which the caller has shown.
+void OpenStartupFiles(TWindows& windows, IPrompts& prompts, const QStringList& files);
 
 } // namespace veltron
