@@ -53,7 +53,12 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// How a file's path is given on the command line.
+enum class TForm { Absolute, Relative, Native };
+
 } // namespace
+
+Q_DECLARE_METATYPE(TForm)
 
 class TStartupFilesTest final : public QObject {
     Q_OBJECT
@@ -154,24 +159,27 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
-    // The name as the desktop gives it: Cyrillic, in capitals, or relative to the working folder.
+    // The name as the desktop gives it: Cyrillic, in capitals, relative to the working folder, or
+    // with the system's own separators (Explorer's backslashes).
     void templateFileFillsTemplatesAndVerbs_data() {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("relative");
-        QTest::newRow("Cyrillic name") << U("взять.tem") << false;
-        QTest::newRow("extension in capitals") << U("ВЗЯТЬ.TEM") << false;
-        QTest::newRow("relative to the working folder") << U("шаблоны взять.Tem") << true;
+        QTest::addColumn<TForm>("form");
+        QTest::newRow("Cyrillic name") << U("взять.tem") << TForm::Absolute;
+        QTest::newRow("extension in capitals") << U("ВЗЯТЬ.TEM") << TForm::Absolute;
+        QTest::newRow("relative to the working folder") << U("шаблоны взять.Tem") << TForm::Relative;
+        QTest::newRow("the system's separators") << U("взять.tem") << TForm::Native;
     }
 
     void templateFileFillsTemplatesAndVerbs() {
         QFETCH(QString, name);
-        QFETCH(bool, relative);
+        QFETCH(TForm, form);
         const TCommand command = SmallCommand("взять", 2);
         SaveTemplates(dir_.filePath(name), command);
-        if (relative) {
+        if (form == TForm::Relative) {
             QVERIFY(QDir::setCurrent(dir_.path()));
         }
-        Open({relative ? name : dir_.filePath(name)});
+        const QString absolute = dir_.filePath(name);
+        Open({form == TForm::Relative ? name : form == TForm::Native ? QDir::toNativeSeparators(absolute) : absolute});
         VerifyTemplatesOpened(command);
         // The file dialog starts where the file is, with its name.
         prompts_->ExpectFile(std::nullopt);
