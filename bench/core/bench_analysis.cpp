@@ -98,7 +98,7 @@ BENCHMARK(BM_FirstCheckAfterLoad)->Arg(1'000)->Arg(100'000)->Arg(1'000'000)->Uni
 
 // Building the tables of one case (both kinds of form) or of all six at once, as a library does
 // at load: one pass over the objects for each group of tables, the groups on a few threads.
-void BM_PrepareLookups(benchmark::State& state) {
+template <typename TMakeObjects> void PrepareLookupsOf(benchmark::State& state, const TMakeObjects& makeObjects) {
     const auto cases = static_cast<std::size_t>(state.range(0));
     std::vector<std::size_t> caseIndexes;
     for (std::size_t k = 0; k < cases; ++k) {
@@ -107,30 +107,22 @@ void BM_PrepareLookups(benchmark::State& state) {
     TItemList items;
     for (auto _ : state) {
         state.PauseTiming();
-        items.Assign(Example(1'000'000).Items);
+        items.Assign(makeObjects());
         state.ResumeTiming();
         items.PrepareLookups(caseIndexes);
     }
     state.counters["index_MB"] = static_cast<double>(items.IndexMemoryBytes()) / (1024.0 * 1024.0);
 }
+
+void BM_PrepareLookups(benchmark::State& state) {
+    PrepareLookupsOf(state, [] { return Example(1'000'000).Items; });
+}
 BENCHMARK(BM_PrepareLookups)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
 
-// BM_PrepareLookups on a list where many forms are not new: each of those is compared with the
-// earlier object that has it, somewhere in the list.
+// The same on a list where many forms are not new: each of those is compared with the earlier
+// object that has it, somewhere in the list.
 void BM_PrepareLookupsRandomStems(benchmark::State& state) {
-    const auto cases = static_cast<std::size_t>(state.range(0));
-    std::vector<std::size_t> caseIndexes;
-    for (std::size_t k = 0; k < cases; ++k) {
-        caseIndexes.push_back((3 + k) % kCaseCount);
-    }
-    TItemList items;
-    for (auto _ : state) {
-        state.PauseTiming();
-        items.Assign(bench::RandomStemObjects());
-        state.ResumeTiming();
-        items.PrepareLookups(caseIndexes);
-    }
-    state.counters["index_MB"] = static_cast<double>(items.IndexMemoryBytes()) / (1024.0 * 1024.0);
+    PrepareLookupsOf(state, [] { return bench::RandomStemObjects(); });
 }
 BENCHMARK(BM_PrepareLookupsRandomStems)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
 
