@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <system_error>
+#include <thread>
 #ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
@@ -38,9 +42,17 @@ std::wstring Wide(const std::string& utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end())).wstring();
 }
 
-// The whole line in one more pair of quotes, which cmd /c takes off again.
+// The whole line in one more pair of quotes, which cmd /c takes off again. Under Wine the start of
+// cmd.exe now and then fails on a busy machine, before our program is run at all: tried again.
 FILE* OpenCommand(const std::string& command) {
-    return ::_wpopen(Wide("\"" + command + "\"").c_str(), L"rb");
+    constexpr int kTries = 3;
+    for (int tries = 1;; ++tries) {
+        FILE* pipe = ::_wpopen(Wide("\"" + command + "\"").c_str(), L"rb");
+        if (pipe != nullptr || tries == kTries) {
+            return pipe;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
 }
 int CloseCommand(FILE* pipe) {
     return ::_pclose(pipe);
@@ -80,7 +92,8 @@ protected:
         TRun run;
         FILE* pipe = OpenCommand(command);
         if (pipe == nullptr) {
-            ADD_FAILURE() << "cannot run " << command;
+            ADD_FAILURE() << "cannot run " << command << ": "
+                          << std::error_code(errno, std::generic_category()).message();
             return run;
         }
         std::array<char, 4096> buffer{};
