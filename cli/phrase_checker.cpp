@@ -38,6 +38,11 @@ std::string LineLabel(std::size_t number) {
     return "line " + std::to_string(number);
 }
 
+// Why a phrase that the code page cannot hold is not analysed, naming it by its label.
+std::string CodePageRefusal(const std::string& label, std::string_view utf8Phrase) {
+    return label + " (\"" + CutForMessage(utf8Phrase) + "\"): " + CodePageProblem(utf8Phrase);
+}
+
 } // namespace
 
 TPhraseChecker::TPhraseChecker(const std::vector<TNamedCommand>& commands, const TItemList& items, bool json,
@@ -55,7 +60,7 @@ bool TPhraseChecker::Check(std::string_view utf8Phrase, const std::string& label
     TAnalysisRoom& room = rooms_.front();
     room.PhraseBytes.clear(); // keeps its room from phrase to phrase
     if (!AppendUtf8AsCp1251(utf8Phrase, room.PhraseBytes)) {
-        Refuse(label + " (\"" + CutForMessage(utf8Phrase) + "\"): " + CodePageProblem(utf8Phrase));
+        Refuse(CodePageRefusal(label, utf8Phrase));
         return true;
     }
     if (!json_ && reportsPrinted_++ > 0) {
@@ -198,8 +203,7 @@ void TPhraseChecker::AnalyseQueued(TAnalysisRoom& room, TQueuedLine& line) const
     }
     room.PhraseBytes.clear();
     if (!AppendUtf8AsCp1251(line.Utf8, room.PhraseBytes)) {
-        line.Refusal =
-            LineLabel(line.Number) + " (\"" + CutForMessage(line.Utf8) + "\"): " + CodePageProblem(line.Utf8);
+        line.Refusal = CodePageRefusal(LineLabel(line.Number), line.Utf8);
         return;
     }
     static const std::vector<std::size_t> kNoParameters;
