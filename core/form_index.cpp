@@ -666,7 +666,7 @@ private:
         std::size_t notEmpty = 0;
         for (std::size_t s = 0; s < kSamples; ++s) {
             const TFormParts form = items.Form(s * items.size() / kSamples, stemSlot_, caseIndex_);
-            notEmpty += form.Stem.empty() && form.Ending.empty() ? 0 : 1;
+            notEmpty += form.Stem.empty() && form.Ending.empty() ? 0U : 1U;
         }
         return std::min(items.size(), notEmpty * (items.size() / kSamples) / 8 * 9 + 64);
     }

@@ -45,7 +45,8 @@ std::string Inflate(std::span<const unsigned char> compressed) {
     }
     // The gzip trailer ends with the uncompressed size (modulo 2^32, ample for this table).
     const auto* tail = compressed.data() + compressed.size() - 4;
-    const std::size_t size = tail[0] | (tail[1] << 8U) | (tail[2] << 16U) | (std::size_t{tail[3]} << 24U);
+    const std::size_t size = std::size_t{tail[0]} | (std::size_t{tail[1]} << 8U) | (std::size_t{tail[2]} << 16U) |
+                             (std::size_t{tail[3]} << 24U);
     if (size > kMaxTableSize) {
         Corrupt("too large");
     }

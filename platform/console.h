@@ -25,8 +25,9 @@ public:
     TStandardStreamsAsUtf8& operator=(TStandardStreamsAsUtf8&&) = delete;
 
 private:
-    unsigned OutputCodePage_ = 0; // 0: nothing to restore
-    unsigned InputCodePage_ = 0;
+    // The console's code pages to restore, on Windows only; 0: nothing to restore.
+    [[maybe_unused]] unsigned OutputCodePage_ = 0;
+    [[maybe_unused]] unsigned InputCodePage_ = 0;
 };
 
 } // namespace veltron

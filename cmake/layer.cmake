@@ -1,0 +1,17 @@
+# The settings every product target shares, in one place: the warnings beyond -Wall -Wextra that
+# the product's code is held to (tests, benchmarks and fuzz targets are not), and for the layers
+# that libveltron links in, position-independent code with hidden symbols, so that the compiler may
+# inline and call directly within the library as in a program (a default-visibility function in
+# position-independent code could be interposed, which forbids both).
+#
+#   veltron_layer(TARGET [IN_LIBRARY])
+function(veltron_layer target)
+    cmake_parse_arguments(PARSE_ARGV 1 layer "IN_LIBRARY" "" "")
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wconversion -Wsign-conversion -Wshadow>)
+    if(layer_IN_LIBRARY)
+        set_target_properties(${target} PROPERTIES
+            POSITION_INDEPENDENT_CODE ON
+            CXX_VISIBILITY_PRESET hidden
+            VISIBILITY_INLINES_HIDDEN ON)
+    endif()
+endfunction()
