@@ -1,8 +1,8 @@
 #include "cli/json_model.h"
 
 #include "cli/cp1251_text.h"
-#include "cli/result_json.h"
 #include "core/codepage.h"
+#include "result/result_json.h"
 
 #include <algorithm>
 #include <cstdint>

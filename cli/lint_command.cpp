@@ -2,9 +2,9 @@
 
 #include "cli/cp1251_text.h"
 #include "cli/json_model.h"
-#include "cli/result_json.h"
 #include "core/codepage.h"
 #include "lint/lint.h"
+#include "result/result_json.h"
 #include "storage/storage_error.h"
 
 #include <CLI/CLI.hpp>

@@ -6,11 +6,11 @@
 
 #include "cli/commands.h"
 #include "cli/input_lines.h"
-#include "cli/result_json.h"
 #include "core/analysis.h"
 #include "core/command_set.h"
 #include "core/model.h"
 #include "platform/worker_pool.h"
+#include "result/result_json.h"
 
 #include <array>
 #include <atomic>

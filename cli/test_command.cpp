@@ -2,9 +2,9 @@
 
 #include "cli/cp1251_text.h"
 #include "cli/json_model.h"
-#include "cli/result_json.h"
 #include "core/codepage.h"
 #include "core/command_set.h"
+#include "result/result_json.h"
 #include "storage/file_io.h"
 #include "storage/storage_error.h"
 

@@ -1,7 +1,7 @@
 #include "lib/c_json.h"
 
-#include "cli/result_json.h"
 #include "lib/recognition.h"
+#include "result/result_json.h"
 
 #include <nlohmann/json.hpp>
 

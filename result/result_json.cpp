@@ -1,4 +1,4 @@
-#include "cli/result_json.h"
+#include "result/result_json.h"
 
 #include "core/codepage.h"
 
