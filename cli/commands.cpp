@@ -4,7 +4,7 @@
 #include "cli/json_model.h"
 #include "cli/json_reader.h"
 #include "cli/phrase_checker.h"
-#include "cli/template_set.h"
+#include "storage/command_set_files.h"
 #include "storage/dictionary_file.h"
 #include "storage/storage_error.h"
 #include "storage/template_file.h"

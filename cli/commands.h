@@ -30,7 +30,7 @@ enum class TFileKind { Templates, Dictionary };
 // The files a command reads its vocabulary from.
 struct TVocabularyFiles {
     // Template files and folders of them (every "*.tem" in it), in the order given: each file is
-    // one command of the set (cli/template_set.h).
+    // one command of the set (storage/command_set_files.h).
     std::vector<std::string> TemplatesPaths;
     std::optional<std::string> DictionaryPath; // none: an empty dictionary
 };

@@ -5,6 +5,7 @@
 #include "lib/recognition.h"
 #include "lib/vocabulary.h"
 #include "platform/thread_slot.h"
+#include "storage/command_set_files.h"
 #include "veltron/veltron.h"
 
 #include <cstdlib>
@@ -264,7 +265,7 @@ veltron_status veltron_open_files(const char* const* template_paths, size_t temp
                 SetError(error, "template_paths[" + std::to_string(i) + "] is NULL");
                 return VELTRON_ERROR_ARGUMENT;
             }
-            templates.push_back({veltron::lib::CommandNameOfPath(template_paths[i]), std::nullopt, template_paths[i]});
+            templates.push_back({veltron::CommandNameOf(template_paths[i]), std::nullopt, template_paths[i]});
         }
         std::optional<TSourceFile> dictionary;
         if (dictionary_path != nullptr) {

@@ -82,20 +82,4 @@ std::unique_ptr<const TVocabulary> LoadVocabulary(const std::vector<TSourceFile>
     return vocabulary;
 }
 
-std::string CommandNameOfPath(std::string_view path) {
-#if defined(_WIN32)
-    const std::size_t folderEnd = path.find_last_of("/\\:");
-#else
-    const std::size_t folderEnd = path.rfind('/');
-#endif
-    if (folderEnd != std::string_view::npos) {
-        path.remove_prefix(folderEnd + 1);
-    }
-    constexpr std::string_view kExtension = ".tem";
-    if (path.size() > kExtension.size() && path.substr(path.size() - kExtension.size()) == kExtension) {
-        path.remove_suffix(kExtension.size());
-    }
-    return std::string(path);
-}
-
 } // namespace veltron::lib

@@ -45,7 +45,4 @@ struct TSourceFile {
 std::unique_ptr<const TVocabulary> LoadVocabulary(const std::vector<TSourceFile>& templates,
                                                   const std::optional<TSourceFile>& dictionary);
 
-// A template file's command name: its file name without folders and ".tem".
-std::string CommandNameOfPath(std::string_view path);
-
 } // namespace veltron::lib

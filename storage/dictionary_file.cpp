@@ -140,7 +140,8 @@ TItemList ParseDictionaryFile(std::string_view bytes, const std::string& fileNam
 
 void SaveDictionaryFileWith(const TItemList& items, const std::string& path, const TReplaceOptions& options) {
     ReplaceFile(
-        SavePath(path, ".dic"), [&items](TOutputSink& sink) { return WriteRecords(items, sink); }, options);
+        SavePath(path, kDictionaryExtension), [&items](TOutputSink& sink) { return WriteRecords(items, sink); },
+        options);
 }
 
 void SaveDictionaryFile(const TItemList& items, const std::string& path) {

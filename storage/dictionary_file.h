@@ -9,6 +9,8 @@
 
 namespace veltron {
 
+inline constexpr std::string_view kDictionaryExtension = ".dic";
+
 void WriteItem(std::string& out, const TItem& item);
 void ReadItem(TByteReader& in, TItem& item);
 

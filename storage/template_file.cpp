@@ -160,7 +160,7 @@ TTemplateFileContent ParseTemplateFile(std::string_view bytes, const std::string
 
 void SaveTemplateFileWith(const TCommand& command, const std::string& path, const TReplaceOptions& options) {
     const std::string bytes = SerializeTemplateFile(command.Verbs, command.Templates);
-    ReplaceFile(SavePath(path, ".tem"), bytes, options);
+    ReplaceFile(SavePath(path, kTemplateExtension), bytes, options);
 }
 
 void SaveTemplateFile(const TCommand& command, const std::string& path) {

@@ -10,6 +10,7 @@
 
 namespace veltron {
 
+inline constexpr std::string_view kTemplateExtension = ".tem";
 inline constexpr std::size_t kMaxTemplates = 255;
 inline constexpr std::size_t kMaxElements = 255;
 

@@ -274,7 +274,7 @@ void TfrmDictionary::btnSaveClick() {
     }
     if (RunFileOperation(prompts_, this, [&] { SaveDictionaryFile(model_.ItemList, LocalPath(*path)); })) {
         unsaved_.ObjectsStored();
-        dictionaryFile_.Remember(SavedPath(*path, ".dic"));
+        dictionaryFile_.Remember(SavedPath(*path, kDictionaryExtension));
     }
 }
 

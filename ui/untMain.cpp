@@ -35,7 +35,6 @@ namespace {
 
 const QString kTemplateFilter = QStringLiteral("Шаблоны (*.tem)");
 const QString kTemplateSuffix = QStringLiteral("tem");
-constexpr std::string_view kTemplateExtension = ".tem";
 
 // The row text of a template: " Param" for an object element, " \"Param\"" for a constant,
 // nothing for any other code.

@@ -1,7 +1,7 @@
 // check: the analysis of phrases given as arguments or as lines of standard input.
 #include "cli/json_model.h"
-#include "cli/template_set.h"
 #include "core/codepage.h"
+#include "storage/command_set_files.h"
 #include "tests/cli/cli_test_support.h"
 #include "tests/support/worked_example_report.h"
 
@@ -404,6 +404,8 @@ TEST_F(CheckSetTest, AFolderGivesItsTemplateFilesInByteOrder) {
     WriteCommand("folder/В.tem", "взять\r\n");
     Write("folder/notes.txt", "not a template file");
     WriteCommand("folder/inner/0.tem", "взять\r\n");
+    WriteCommand("folder/._0.tem", "взять\r\n"); // what some systems leave beside a file
+    WriteCommand("folder/.tem", "взять\r\n");
     // Every command holds the verb and recognises the phrase: the first in the set stands.
     EXPECT_EQ(CheckSet({PathOf("folder")}, "взять книгу")["command"], "a");
     EXPECT_EQ(CheckSet({PathOf("folder/б.tem"), PathOf("folder")}, "взять книгу")["command"], "б");
@@ -416,13 +418,6 @@ TEST_F(CheckSetTest, AFolderWithoutTemplateFilesIsAFileError) {
     const TRun run = RunArgs({"check", "--templates", PathOf("empty"), "взять"});
     EXPECT_EQ(run.Status, kExitFailure);
     EXPECT_EQ(run.Err, "veltron-cli: Folder " + PathOf("empty") + " holds no template file (*.tem)\n");
-}
-
-TEST(CommandNames, AreTheFileNamesWithoutFoldersAndTem) {
-    EXPECT_EQ(CommandNameOf("examples/открыть.tem"), "открыть");
-    EXPECT_EQ(CommandNameOf("/a/b.c/take"), "take");
-    EXPECT_EQ(CommandNameOf("take.tem.tem"), "take.tem");
-    EXPECT_EQ(CommandNameOf("bad\xFF.tem"), "bad\\xFF");
 }
 
 } // namespace

@@ -1,0 +1,60 @@
+#include "platform/folder.h"
+
+#include "platform/system_error.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <string_view>
+#include <sys/stat.h>
+
+namespace veltron {
+namespace {
+
+struct TFolderCloser {
+    void operator()(DIR* folder) const noexcept { ::closedir(folder); }
+};
+
+bool EntryIsFolder(DIR* folder, const dirent& entry) noexcept {
+    if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK) {
+        return entry.d_type == DT_DIR;
+    }
+    struct stat info {};
+    return ::fstatat(::dirfd(folder), entry.d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+}
+
+} // namespace
+
+bool IsFolder(const std::string& path) noexcept {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::vector<TFolderEntry> ListFolder(const std::string& path, std::error_code& error) {
+    const std::unique_ptr<DIR, TFolderCloser> folder(::opendir(path.c_str()));
+    if (folder == nullptr) {
+        error = LastSystemError();
+        return {};
+    }
+    std::vector<TFolderEntry> entries;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(folder.get());
+        if (entry == nullptr) {
+            break;
+        }
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") {
+            entries.push_back({std::string(name), EntryIsFolder(folder.get(), *entry)});
+        }
+    }
+    if (errno != 0) {
+        error = LastSystemError();
+        return {};
+    }
+    error.clear();
+    return entries;
+}
+
+} // namespace veltron
