@@ -1,11 +1,11 @@
 #include "cli/cli_app.h"
 
-#include "cli/cp1251_text.h"
 #include "cli/forms_command.h"
 #include "cli/lint_command.h"
 #include "cli/subcommand.h"
 #include "cli/test_command.h"
 #include "cli/verbs_command.h"
+#include "jsonio/utf8_text.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>

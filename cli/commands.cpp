@@ -1,9 +1,9 @@
 #include "cli/commands.h"
 
-#include "cli/cp1251_text.h"
 #include "cli/json_model.h"
-#include "cli/json_reader.h"
 #include "cli/phrase_checker.h"
+#include "jsonio/json_reader.h"
+#include "jsonio/utf8_text.h"
 #include "storage/command_set_files.h"
 #include "storage/dictionary_file.h"
 #include "storage/storage_error.h"

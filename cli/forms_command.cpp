@@ -1,9 +1,9 @@
 #include "cli/forms_command.h"
 
-#include "cli/cp1251_text.h"
 #include "cli/json_model.h"
 #include "cli/text_runs.h"
 #include "core/codepage.h"
+#include "jsonio/utf8_text.h"
 #include "morphology/case_forms.h"
 #include "storage/dictionary_file.h"
 #include "storage/storage_error.h"

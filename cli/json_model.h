@@ -4,9 +4,10 @@
 // one at a time into the list's records, so neither holds a document tree of a large dictionary.
 #pragma once
 
-#include "cli/json_model_error.h"
-#include "cli/json_reader.h"
 #include "core/model.h"
+#include "jsonio/json_error.h"
+#include "jsonio/json_reader.h"
+#include "jsonio/json_tree.h"
 #include "storage/template_file.h"
 
 #include <iosfwd>
@@ -16,28 +17,6 @@
 #include <vector>
 
 namespace veltron::cli {
-
-// Keys stay in the order written, so documents read like the files they describe.
-using TJson = nlohmann::ordered_json;
-
-// Builds a document tree from the reader's events, one whole value at a time: once the events of a
-// value are all in, Complete() is true and Take() hands the value over and starts afresh.
-// NOLINTNEXTLINE(bugprone-exception-escape): the implicit destructor only looks throwing (the JSON value's)
-class TJsonTreeBuilder : public TJsonConsumer {
-public:
-    void Consume(TJsonEvent& event) override;
-    [[nodiscard]] bool Complete() const noexcept { return complete_; }
-    [[nodiscard]] TJson Take();
-
-private:
-    static TJson ScalarOf(const TJsonEvent& event);
-    TJson& Put(TJson value);
-
-    TJson root_;
-    std::vector<TJson*> open_; // the containers being filled, outermost first
-    std::string key_;
-    bool complete_ = false;
-};
 
 // Write the document as the export does: indented by two spaces, non-ASCII characters as they
 // are, a final line end. A failed write shows in the stream's state.

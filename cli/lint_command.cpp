@@ -1,8 +1,8 @@
 #include "cli/lint_command.h"
 
-#include "cli/cp1251_text.h"
 #include "cli/json_model.h"
 #include "core/codepage.h"
+#include "jsonio/utf8_text.h"
 #include "lint/lint.h"
 #include "result/result_json.h"
 #include "storage/storage_error.h"

@@ -1,7 +1,7 @@
 #include "cli/phrase_checker.h"
 
-#include "cli/cp1251_text.h"
 #include "core/codepage.h"
+#include "jsonio/utf8_text.h"
 #include "platform/parallel.h"
 #include "platform/worker_pool.h"
 

@@ -1,9 +1,9 @@
 #include "cli/verbs_command.h"
 
-#include "cli/cp1251_text.h"
 #include "cli/json_model.h"
 #include "cli/text_runs.h"
 #include "core/codepage.h"
+#include "jsonio/utf8_text.h"
 #include "morphology/verb_forms.h"
 
 #include <CLI/CLI.hpp>

@@ -14,8 +14,6 @@
 namespace veltron::lib::test {
 namespace {
 
-using cli::TJson;
-
 struct TFreeString {
     void operator()(char* s) const { veltron_free_string(s); }
 };

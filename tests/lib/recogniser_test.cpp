@@ -95,7 +95,7 @@ TEST_P(RecognisePhrase, ReportsOnlyWhenAskedAsTheCheckCommandDoes) {
     const TRecognition result = Examples().Recognise(c.Phrase, TReportLines::Wanted);
     EXPECT_EQ(result.Report, CliReport(c.Phrase));
     EXPECT_EQ(result.Outcome, c.Outcome);
-    EXPECT_EQ(OutcomeName(result.Outcome), cli::TJson::parse(CliJson(c.Phrase))["outcome"]);
+    EXPECT_EQ(OutcomeName(result.Outcome), TJson::parse(CliJson(c.Phrase))["outcome"]);
     EXPECT_EQ(result.Objects, c.Objects);
 }
 

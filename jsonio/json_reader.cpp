@@ -1,7 +1,7 @@
-#include "cli/json_reader.h"
+#include "jsonio/json_reader.h"
 
-#include "cli/cp1251_text.h"
-#include "cli/json_model_error.h"
+#include "jsonio/json_error.h"
+#include "jsonio/utf8_text.h"
 #include "platform/input_file.h"
 #include "storage/storage_error.h"
 
@@ -12,7 +12,7 @@
 #include <system_error>
 #include <unordered_set>
 
-namespace veltron::cli {
+namespace veltron {
 namespace {
 
 constexpr std::size_t kChunkSize = std::size_t{256} * 1024;
@@ -374,4 +374,4 @@ std::optional<std::string> ReadJson(TJsonInput& input, TJsonConsumer& consumer) 
     return reader.Fault();
 }
 
-} // namespace veltron::cli
+} // namespace veltron

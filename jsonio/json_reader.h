@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace veltron::cli {
+namespace veltron {
 
 // Where a value stands in the document, as a path such as "templates[2].elements[0].code".
 class TPlace {
@@ -133,4 +133,4 @@ public:
 // the text is well-formed. The consumer decides about the document itself.
 std::optional<std::string> ReadJson(TJsonInput& input, TJsonConsumer& consumer);
 
-} // namespace veltron::cli
+} // namespace veltron

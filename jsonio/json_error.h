@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace veltron::cli {
+namespace veltron {
 
 // A document that is not JSON or does not describe a vocabulary. what() starts with the place of
 // the fault when there is one: "templates[2].elements[0].code: expected an integer from 0 to 255".
@@ -13,4 +13,4 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-} // namespace veltron::cli
+} // namespace veltron

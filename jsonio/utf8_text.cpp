@@ -1,4 +1,4 @@
-#include "cli/cp1251_text.h"
+#include "jsonio/utf8_text.h"
 
 #include "core/codepage.h"
 
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace veltron::cli {
+namespace veltron {
 namespace {
 
 constexpr std::size_t kMessageCharacters = 40;
@@ -87,4 +87,4 @@ std::string CutForMessage(std::string_view text) {
     return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
-} // namespace veltron::cli
+} // namespace veltron

@@ -1,4 +1,4 @@
-// Text at the command line's edges: UTF-8 from arguments, input lines and JSON converted to model
+// Text at the program's UTF-8 edges (arguments, input lines, JSON, suites): UTF-8 converted to model
 // text (Windows-1251) with a reason when it does not fit, and text shown on a terminal with its
 // control characters made visible, so that a phrase or a file cannot drive the terminal.
 #pragma once
@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace veltron::cli {
+namespace veltron {
 
 struct TConvertedText {
     std::optional<std::string> Bytes; // the Windows-1251 text; empty when it cannot be converted
@@ -28,4 +28,4 @@ std::string PrintableUtf8(std::string_view bytes, bool keepLineBreaks = false);
 // the length of the whole when it was cut.
 std::string CutForMessage(std::string_view text);
 
-} // namespace veltron::cli
+} // namespace veltron
