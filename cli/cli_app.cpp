@@ -5,6 +5,7 @@
 #include "cli/subcommand.h"
 #include "cli/test_command.h"
 #include "cli/verbs_command.h"
+#include "core/outcome.h"
 #include "jsonio/utf8_text.h"
 
 #include <CLI/CLI.hpp>
@@ -13,6 +14,7 @@
 #include <new>
 #include <ostream>
 #include <sstream>
+#include <string>
 
 namespace veltron::cli {
 namespace {
@@ -29,7 +31,7 @@ constexpr const char* kExitStatuses =
     "a usage error, a file that cannot be read or written, or a phrase or JSON text\n"
     "that Windows-1251 cannot hold.";
 
-constexpr const char* kCheckFooter =
+constexpr const char* kCheckFooterText =
     "Each PHRASE is checked as the window's check button does; without PHRASE arguments, each line of\n"
     "standard input is a phrase (the carriage returns before the line end are dropped; a line longer\n"
     "than 64 MiB is refused). The files are read under the names given, as the window's load buttons\n"
@@ -42,16 +44,38 @@ constexpr const char* kCheckFooter =
     "\n"
     "--json: one JSON object per phrase, one line each:\n"
     "  {\"phrase\": \"...\", \"report\": [\"[Форматирование фразы...]\", ...], \"outcome\": \"...\",\n"
-    "   \"parameters\": [3, 3, 3, 4], \"template\": 2, \"objects\": [3, 4]}\n"
-    "outcome is one of no-verbs, no-verb-in-phrase, unknown-verb, unknown-word, invalid-combination,\n"
-    "no-templates, recognised, not-recognised; parameters are the numbers of the objects confirmed in\n"
+    "   \"parameters\": [3, 3, 3, 4], \"template\": 2, \"objects\": [3, 4], \"names\": [\"...\", \"...\"],\n"
+    "   \"command\": \"...\", \"verb\": \"...\"}\n"
+    "outcome is one of the outcomes below; parameters are the numbers of the objects confirmed in\n"
     "every template tried; template is the number of the template that matched (null unless\n"
-    "recognised) and objects the objects it named, in element order.\n"
-    "\n"
+    "recognised), objects the objects it named, in element order, and names their nominatives;\n"
+    "command is the name of the command that stood (null when no command holds the verb) and verb\n"
+    "its verb form that the phrase began with (null when none matched).";
+
+constexpr const char* kCheckExitStatus =
     "Exit status: 0 when every phrase was recognised, 1 when at least one was not, 2 on a usage error,\n"
     "a file that cannot be read, output that cannot be written, or a phrase that is too long or has\n"
     "characters outside Windows-1251 (named on standard error and not analysed; the other phrases\n"
     "are still checked).";
+
+// The check footer with the outcomes' names, in the order of their values, on lines of at most
+// 100 characters as the rest of the help.
+std::string CheckFooter() {
+    constexpr std::size_t kWidth = 100;
+    std::string text = std::string(kCheckFooterText) + "\n\nOutcomes:";
+    std::size_t lineStart = text.rfind('\n') + 1;
+    for (const TOutcome outcome : kOutcomes) {
+        const std::string name = std::string(OutcomeName(outcome)) + (outcome == kOutcomes.back() ? "." : ",");
+        if (text.size() - lineStart + 1 + name.size() > kWidth) {
+            text += '\n';
+            lineStart = text.size();
+        } else {
+            text += ' ';
+        }
+        text += name;
+    }
+    return text + "\n\n" + kCheckExitStatus;
+}
 
 constexpr const char* kExportFooter =
     "  veltron-cli export --templates FILE\n"
@@ -143,7 +167,7 @@ int Run(std::vector<std::string> args, const TStreams& streams) {
     check->add_flag("--json", checkOptions.Json, "one JSON object per phrase instead of the text report");
     check->add_option("PHRASE", checkOptions.Phrases, "phrases to check; none: the lines of standard input")
         ->type_name("");
-    check->footer(kCheckFooter);
+    check->footer(CheckFooter());
 
     TKindOptions exportKind;
     CLI::App* exportCommand = app.add_subcommand("export", "Write a template or dictionary file as JSON");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/model.h"
+#include "core/outcome.h"
 
 #include <array>
 #include <cstddef>
@@ -12,50 +13,6 @@
 #include <vector>
 
 namespace veltron {
-
-// How an analysis ended; one value per way the report can end. This is the one list of outcomes:
-// the values are fixed, so that the library's public outcomes can be checked against them when it
-// is compiled, and kOutcomes and OutcomeName follow them.
-enum class TOutcome {
-    Recognised = 0,         // "Анализ завершён"
-    NotRecognised = 1,      // "Шаблоны закончились: фраза нераспознана!"
-    UnknownVerb = 2,        // "Глагол не найден в списке синонимов!"
-    UnknownWord = 3,        // "В словаре нет слова ..."
-    InvalidCombination = 4, // "Недопустимое сочетание: №... - №..."
-    NoVerbInPhrase = 5,     // "ОШИБКА: В фразе должен быть глагол!"
-    NoVerbs = 6,            // "ОШИБКА: Нет глаголов в словаре!"
-    NoTemplates = 7,        // footer right after the verb search
-};
-
-inline constexpr std::size_t kOutcomeCount = 8;
-
-// Every outcome, in the order of their values (the value is the position).
-inline constexpr std::array<TOutcome, kOutcomeCount> kOutcomes = {
-    TOutcome::Recognised,         TOutcome::NotRecognised,  TOutcome::UnknownVerb, TOutcome::UnknownWord,
-    TOutcome::InvalidCombination, TOutcome::NoVerbInPhrase, TOutcome::NoVerbs,     TOutcome::NoTemplates};
-
-// "recognised", "no-verbs", ...: the outcome's name wherever one is shown (JSON, suites, the library).
-[[nodiscard]] constexpr std::string_view OutcomeName(TOutcome outcome) noexcept {
-    switch (outcome) {
-    case TOutcome::Recognised:
-        return "recognised";
-    case TOutcome::NotRecognised:
-        return "not-recognised";
-    case TOutcome::UnknownVerb:
-        return "unknown-verb";
-    case TOutcome::UnknownWord:
-        return "unknown-word";
-    case TOutcome::InvalidCombination:
-        return "invalid-combination";
-    case TOutcome::NoVerbInPhrase:
-        return "no-verb-in-phrase";
-    case TOutcome::NoVerbs:
-        return "no-verbs";
-    case TOutcome::NoTemplates:
-        return "no-templates";
-    }
-    return "unknown";
-}
 
 // Receives one report line (Windows-1251) per call, in order. An empty sink receives nothing, and
 // then the analysis builds no line at all.

@@ -59,14 +59,10 @@ using veltron::lib::TVocabulary;
 constexpr bool SameOutcome(TOutcome core, veltron_outcome outcome) {
     return static_cast<int>(core) == static_cast<int>(outcome);
 }
-static_assert(SameOutcome(TOutcome::Recognised, VELTRON_RECOGNISED));
-static_assert(SameOutcome(TOutcome::NotRecognised, VELTRON_NOT_RECOGNISED));
-static_assert(SameOutcome(TOutcome::UnknownVerb, VELTRON_UNKNOWN_VERB));
-static_assert(SameOutcome(TOutcome::UnknownWord, VELTRON_UNKNOWN_WORD));
-static_assert(SameOutcome(TOutcome::InvalidCombination, VELTRON_INVALID_COMBINATION));
-static_assert(SameOutcome(TOutcome::NoVerbInPhrase, VELTRON_NO_VERB_IN_PHRASE));
-static_assert(SameOutcome(TOutcome::NoVerbs, VELTRON_NO_VERBS));
-static_assert(SameOutcome(TOutcome::NoTemplates, VELTRON_NO_TEMPLATES));
+#define VELTRON_SAME_OUTCOME(value, publicName, name) /* NOLINT(cppcoreguidelines-macro-usage) */                      \
+    static_assert(SameOutcome(TOutcome::value, VELTRON_##publicName));
+VELTRON_OUTCOMES(VELTRON_SAME_OUTCOME)
+#undef VELTRON_SAME_OUTCOME
 static_assert(veltron::kOutcomeCount == VELTRON_NO_TEMPLATES + 1, "every core outcome has its public value");
 
 // "1.0.0", from the header's VELTRON_VERSION_*; only the preprocessor turns their values into text.
@@ -469,7 +465,7 @@ void veltron_result_free(veltron_result* result) {
 }
 
 const char* veltron_outcome_name(veltron_outcome outcome) {
-    if (outcome < VELTRON_RECOGNISED || outcome > VELTRON_NO_TEMPLATES) {
+    if (outcome < 0 || static_cast<std::size_t>(outcome) >= veltron::kOutcomeCount) {
         return nullptr;
     }
     // The names are string literals, so the view's bytes end with a zero.

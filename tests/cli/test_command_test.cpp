@@ -126,8 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "cases[0].phrase: the character U+4E2D \"中\" is outside the Windows-1251 code page"},
         TInvalidSuite{"NoOutcome", R"({"cases": [{"phrase": "взять ключ"}]})", R"(cases[0]: missing key "outcome")"},
         TInvalidSuite{"UnknownOutcome", R"({"cases": [{"phrase": "взять ключ", "outcome": "ok"}]})",
-                      "cases[0].outcome: expected one of no-verbs, no-verb-in-phrase, unknown-verb, unknown-word, "
-                      "invalid-combination, no-templates, recognised, not-recognised"},
+                      "cases[0].outcome: expected one of recognised, not-recognised, unknown-verb, unknown-word, "
+                      "invalid-combination, no-verb-in-phrase, no-verbs, no-templates"},
         TInvalidSuite{"UnknownCaseKey",
                       R"({"cases": [{"phrase": "взять ключ", "outcome": "recognised", "parameters": [0]}]})",
                       R"(cases[0].parameters: unknown key; expected one of "phrase", "outcome", "template", )"

@@ -1,6 +1,7 @@
 // The C++ interface of the library on the example vocabulary: the match, the report on request,
 // nothing carried from one phrase to the next, and the windows' messages as load errors.
 #include "cli/json_model.h"
+#include "core/outcome.h"
 #include "tests/lib/lib_test_support.h"
 #include "veltron/recogniser.h"
 
@@ -100,6 +101,16 @@ TEST_P(RecognisePhrase, ReportsOnlyWhenAskedAsTheCheckCommandDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, RecognisePhrase, ::testing::ValuesIn(kPhrases));
+
+// The public C++ outcomes are core's, value for value and name for name.
+TEST(Recogniser, NamesEveryOutcomeAsCoreDoes) {
+#define VELTRON_EXPECT_SAME_OUTCOME(value, publicName, name)                                                           \
+    EXPECT_EQ(static_cast<int>(TRecognitionOutcome::value), static_cast<int>(veltron::TOutcome::value));               \
+    EXPECT_EQ(OutcomeName(TRecognitionOutcome::value), veltron::OutcomeName(veltron::TOutcome::value));
+    VELTRON_OUTCOMES(VELTRON_EXPECT_SAME_OUTCOME)
+#undef VELTRON_EXPECT_SAME_OUTCOME
+    EXPECT_TRUE(OutcomeName(static_cast<TRecognitionOutcome>(veltron::kOutcomeCount)).empty());
+}
 
 // Where the window would keep the previous phrase's parameters, a recognition starts afresh: the
 // same phrase gives the same result whatever came before it.
