@@ -17,10 +17,6 @@ namespace {
 constexpr std::size_t kReportLinesShown = 6;
 constexpr std::size_t kFooterLines = 5;
 
-constexpr std::array kOutcomes = {TOutcome::NoVerbs,     TOutcome::NoVerbInPhrase,     TOutcome::UnknownVerb,
-                                  TOutcome::UnknownWord, TOutcome::InvalidCombination, TOutcome::NoTemplates,
-                                  TOutcome::Recognised,  TOutcome::NotRecognised};
-
 // ---------------------------------------------------------------------------------------------
 // Reading the suite: every value is checked, and the first that does not fit is named by its
 // place, as "cases[2].outcome".
