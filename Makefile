@@ -75,10 +75,11 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 # Every finding is an error (.clang-tidy), so this fails on any warning in the product's sources
-# (the Windows implementation of the platform layer compiles only in the Windows build).
+# (the Windows implementation of the platform layer compiles only in the Windows build, the web
+# glue only in the WebAssembly build).
 tidy: deps
 	cmake --preset debug -DVELTRON_WERROR=$(WERROR)
-	git ls-files -- '*.cpp' ':!:tests/' ':!:bench/' ':!:fuzz/' ':!:examples/' ':!:platform/windows/' \
+	git ls-files -- '*.cpp' ':!:tests/' ':!:bench/' ':!:fuzz/' ':!:examples/' ':!:platform/windows/' ':!:web/' \
 		| xargs -P $(JOBS) -n 1 clang-tidy -p build/debug --quiet
 
 # The examples' template and dictionary files made again from their JSON twins, which are what an

@@ -18,7 +18,8 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv);
 class TStandardStreamsAsUtf8 {
 public:
     TStandardStreamsAsUtf8();
-    ~TStandardStreamsAsUtf8();
+    // Restores the console's code pages on Windows; nothing on POSIX systems.
+    ~TStandardStreamsAsUtf8(); // NOLINT(performance-trivially-destructible): not so on Windows
     TStandardStreamsAsUtf8(const TStandardStreamsAsUtf8&) = delete;
     TStandardStreamsAsUtf8& operator=(const TStandardStreamsAsUtf8&) = delete;
     TStandardStreamsAsUtf8(TStandardStreamsAsUtf8&&) = delete;

@@ -25,8 +25,8 @@ class TFileReplacement {
 public:
     TFileReplacement(const TFileReplacement&) = delete;
     TFileReplacement& operator=(const TFileReplacement&) = delete;
-    TFileReplacement(TFileReplacement&&) noexcept;
-    TFileReplacement& operator=(TFileReplacement&&) noexcept;
+    TFileReplacement(TFileReplacement&& other) noexcept;
+    TFileReplacement& operator=(TFileReplacement&& other) noexcept;
     // Removes the temporary file unless it took the target's place.
     ~TFileReplacement();
 

@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QPolygonF>
 #include <QRectF>
+#include <array>
 
 namespace veltron {
 namespace {
@@ -26,11 +27,11 @@ void DrawPicture(QPainter& painter) {
     painter.drawRoundedRect(QRectF(4, 6, 56, 40), 8, 8);
     painter.drawPolygon(QPolygonF({QPointF(16, 44), QPointF(14, 58), QPointF(30, 45)}));
     // The phrase: the verb marked, then the words after it.
-    const TBar words[] = {
-        {QRectF(11, 15, 16, 6), 3, QColor(0xf2, 0xb6, 0x32)},
-        {QRectF(30, 15, 23, 6), 3, QColor(0xff, 0xff, 0xff)},
-        {QRectF(11, 27, 26, 6), 3, QColor(0xff, 0xff, 0xff)},
-        {QRectF(40, 27, 13, 6), 3, QColor(0x9c, 0xc3, 0xe6)},
+    const std::array words = {
+        TBar{QRectF(11, 15, 16, 6), 3, QColor(0xf2, 0xb6, 0x32)},
+        TBar{QRectF(30, 15, 23, 6), 3, QColor(0xff, 0xff, 0xff)},
+        TBar{QRectF(11, 27, 26, 6), 3, QColor(0xff, 0xff, 0xff)},
+        TBar{QRectF(40, 27, 13, 6), 3, QColor(0x9c, 0xc3, 0xe6)},
     };
     for (const TBar& word : words) {
         painter.setBrush(word.Colour);
