@@ -55,6 +55,14 @@ using veltron::lib::TLoadFailure;
 using veltron::lib::TSourceFile;
 using veltron::lib::TVocabulary;
 
+// The int that a C caller passed for a parameter of an enumeration type, whatever its value.
+template <typename TEnum> int CallersInt(const TEnum& value) noexcept {
+    static_assert(sizeof(TEnum) == sizeof(int));
+    int result = 0;
+    std::memcpy(&result, &value, sizeof result);
+    return result;
+}
+
 // The public outcomes are core's, value for value.
 constexpr bool SameOutcome(TOutcome core, veltron_outcome outcome) {
     return static_cast<int>(core) == static_cast<int>(outcome);
@@ -465,11 +473,14 @@ void veltron_result_free(veltron_result* result) {
 }
 
 const char* veltron_outcome_name(veltron_outcome outcome) {
-    if (outcome < 0 || static_cast<std::size_t>(outcome) >= veltron::kOutcomeCount) {
+    // A C caller may pass any int; in C++ a value outside the enumerators is no value of the type,
+    // so the argument is read as the int it is before it is compared.
+    const int value = CallersInt(outcome);
+    if (value < 0 || static_cast<std::size_t>(value) >= veltron::kOutcomeCount) {
         return nullptr;
     }
     // The names are string literals, so the view's bytes end with a zero.
-    return veltron::OutcomeName(static_cast<TOutcome>(outcome)).data();
+    return veltron::OutcomeName(static_cast<TOutcome>(value)).data();
 }
 
 veltron_recogniser* veltron_open(const char* templates_path, const char* dictionary_path, char** error) {

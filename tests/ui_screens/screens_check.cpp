@@ -82,7 +82,7 @@ void Script(TWindows& w) {
     WaitFramed(w.frmMain.get());
     Shoot(QStringLiteral("01-main"), w.frmMain.get());
     for (int showing = 1; showing <= 2; ++showing) {
-        Then([&w, showing](QWidget* dictionary) {
+        Then([showing](QWidget* dictionary) {
             Shoot(QStringLiteral("02-dictionary-%1").arg(showing), dictionary);
             if (dictionary == nullptr) {
                 return;
@@ -106,7 +106,7 @@ void Script(TWindows& w) {
                 }
                 for (int item = 1; item <= 2; ++item) {
                     Then(
-                        [dictionary, item](QWidget* itemDialog) {
+                        [item](QWidget* itemDialog) {
                             Shoot(QStringLiteral("05-item-%1").arg(item), itemDialog);
                             Then(
                                 [item](QWidget* declension) {
