@@ -36,7 +36,14 @@ constexpr const char* kCheckFooterText =
     "standard input is a phrase (the carriage returns before the line end are dropped; a line longer\n"
     "than 64 MiB is refused). The files are read under the names given, as the window's load buttons\n"
     "do. Phrases are checked in order against one model, so a phrase whose verb is not found keeps the\n"
-    "parameters of the phrase before it. Each report is written as the analysis goes.\n"
+    "parameters of the phrase before it. Each report is written as the analysis goes. A line end at\n"
+    "the end of a PHRASE is dropped too.\n"
+    "\n"
+    "--lenient: read each phrase as players type it: a tab or a no-break space separates words as a\n"
+    "space does, and the marks . , ! ? ; : and the quotes « » \" ' are dropped at the start and the end\n"
+    "of every word (marks inside a word stay). The header line and \"phrase\" still show the phrase as\n"
+    "given; the report's formatted phrase shows it as read. Without --lenient only the space separates\n"
+    "words and every other character belongs to its word, as in the window.\n"
     "\n"
     "Text output: each report starts with a header line ### \"PHRASE\", then the report lines as the\n"
     "report pane shows them, with control characters shown as \\xNN; an empty line separates one\n"
@@ -165,6 +172,9 @@ int Run(std::vector<std::string> args, const TStreams& streams) {
     CLI::App* check = app.add_subcommand("check", "Check phrases and print the analysis reports");
     AddVocabularyOptions(*check, checkOptions.Vocabulary);
     check->add_flag("--json", checkOptions.Json, "one JSON object per phrase instead of the text report");
+    check->add_flag("--lenient", checkOptions.Lenient,
+                    "read phrases as players type them: tabs and no-break spaces separate words, and "
+                    ". , ! ? ; : « » \" ' around words are dropped");
     check->add_option("PHRASE", checkOptions.Phrases, "phrases to check; none: the lines of standard input")
         ->type_name("");
     check->footer(CheckFooter());

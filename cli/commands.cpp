@@ -87,7 +87,8 @@ int RunCheck(const TCheckOptions& options, const TStreams& streams) {
         return kExitFailure;
     }
 
-    TPhraseChecker checker(commands, items, options.Json, streams);
+    TPhraseChecker checker(commands, items, options.Json, streams,
+                           options.Lenient ? TInputReading::Lenient : TInputReading::AsTyped);
     checker.PrepareFor(options.Phrases.size());
     if (!options.Phrases.empty()) {
         for (std::size_t i = 0; i < options.Phrases.size(); ++i) {

@@ -44,6 +44,7 @@ void LoadVocabulary(const TVocabularyFiles& files, TCommand& command, TItemList&
 struct TCheckOptions {
     TVocabularyFiles Vocabulary;
     bool Json = false;
+    bool Lenient = false;             // phrases read as players type them (TInputReading::Lenient)
     std::vector<std::string> Phrases; // UTF-8; none: one phrase per line of the input stream
 };
 

@@ -46,8 +46,9 @@ std::string CodePageRefusal(const std::string& label, std::string_view utf8Phras
 } // namespace
 
 TPhraseChecker::TPhraseChecker(const std::vector<TNamedCommand>& commands, const TItemList& items, bool json,
-                               const TStreams& streams)
-    : commands_(commands), verbs_(commands), items_(items), json_(json), streams_(streams), rooms_(1) {}
+                               const TStreams& streams, TInputReading reading)
+    : commands_(commands), verbs_(commands), items_(items), json_(json), streams_(streams), reading_(reading),
+      rooms_(1) {}
 
 // A queue may still be analysed on the pool's threads when the output has failed.
 TPhraseChecker::~TPhraseChecker() {
@@ -59,6 +60,8 @@ TPhraseChecker::~TPhraseChecker() {
 bool TPhraseChecker::Check(std::string_view utf8Phrase, const std::string& label) {
     TAnalysisRoom& room = rooms_.front();
     room.PhraseBytes.clear(); // keeps its room from phrase to phrase
+    // A phrase given as an argument may end in the line end of a line pasted; lines read lose theirs.
+    utf8Phrase = WithoutLineEnd(utf8Phrase);
     if (!AppendUtf8AsCp1251(utf8Phrase, room.PhraseBytes)) {
         Refuse(CodePageRefusal(label, utf8Phrase));
         return true;
@@ -184,7 +187,12 @@ const TSetAnalysisResult& TPhraseChecker::Answer(TAnalysisRoom& room, std::strin
             grown();
         };
     }
-    FormatForAnalysis(phrase, room.Formatted);
+    if (reading_ == TInputReading::AsTyped) {
+        FormatForAnalysis(phrase, room.Formatted);
+    } else {
+        ReadPhrase(phrase, reading_, room.ReadBytes);
+        FormatForAnalysis(room.ReadBytes, room.Formatted);
+    }
     AnalyseCommandSet(room.Formatted, commands_, verbs_, items_, report, room.Result);
     if (json_) {
         writer.End(room.Result, room.Result.Command ? room.Result.Parameters : carried, commands_, items_);

@@ -9,6 +9,7 @@
 #include "core/analysis.h"
 #include "core/command_set.h"
 #include "core/model.h"
+#include "core/typed_input.h"
 #include "platform/worker_pool.h"
 #include "result/result_json.h"
 
@@ -31,7 +32,7 @@ namespace veltron::cli {
 class TPhraseChecker {
 public:
     TPhraseChecker(const std::vector<TNamedCommand>& commands, const TItemList& items, bool json,
-                   const TStreams& streams);
+                   const TStreams& streams, TInputReading reading = TInputReading::AsTyped);
     ~TPhraseChecker();
     TPhraseChecker(const TPhraseChecker&) = delete;
     TPhraseChecker& operator=(const TPhraseChecker&) = delete;
@@ -65,6 +66,7 @@ private:
     // The memory an analysis keeps from phrase to phrase: one per thread that analyses.
     struct alignas(64) TAnalysisRoom { // a cache line of its own: each thread writes its room all the time
         std::string PhraseBytes;       // the phrase being checked, in Windows-1251
+        std::string ReadBytes;         // the same as the lenient reading takes it
         TFormattedPhrase Formatted;
         TSetAnalysisResult Result;
     };
@@ -111,6 +113,7 @@ private:
     const TItemList& items_;
     bool json_;
     const TStreams& streams_;
+    TInputReading reading_;
     std::vector<TAnalysisRoom> rooms_; // one per thread, the first this thread's
     std::array<TQueue, 2> queues_;     // one taking lines, the other analysed or written out
     std::size_t taking_ = 0;           // which

@@ -1,6 +1,7 @@
 // The C interface over the loaded vocabulary: every exception is caught here and becomes the
 // function's error result.
 #include "core/codepage.h"
+#include "core/typed_input.h"
 #include "lib/c_json.h"
 #include "lib/recognition.h"
 #include "lib/vocabulary.h"
@@ -16,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct veltron_recogniser {
@@ -79,7 +81,7 @@ static_assert(veltron::kOutcomeCount == VELTRON_NO_TEMPLATES + 1, "every core ou
 constexpr std::string_view kVersion =
     VELTRON_TEXT(VELTRON_VERSION_MAJOR) "." VELTRON_TEXT(VELTRON_VERSION_MINOR) "." VELTRON_TEXT(VELTRON_VERSION_PATCH);
 
-constexpr unsigned kKnownFlags = VELTRON_WITH_REPORT;
+constexpr unsigned kKnownFlags = VELTRON_WITH_REPORT | VELTRON_LENIENT;
 
 // A copy in memory from malloc, as veltron_free_string frees it; NULL when there is none.
 char* CopyForCaller(std::string_view text) noexcept {
@@ -191,6 +193,7 @@ void FillResult(veltron_result& result, const TVocabulary& vocabulary, const vel
 // veltron_result_free gave back. (Not thread_local: see platform/thread_slot.h.)
 struct TThreadWork {
     std::string PhraseBytes;
+    std::string LenientBytes; // the phrase as VELTRON_LENIENT reads it
     veltron::TSetAnalysisResult Analysis;
     std::vector<std::unique_ptr<veltron_result>> RecycledResults;
 };
@@ -215,8 +218,12 @@ veltron_status Recognise(const veltron_recogniser& recogniser, std::string_view 
                          veltron_result** out) {
     auto& work = veltron::ThreadOwn<TThreadWork>();
     std::string& bytes = work.PhraseBytes;
-    if (!veltron::lib::PhraseBytes(phrase, bytes)) {
+    if (!veltron::lib::PhraseBytes(veltron::WithoutLineEnd(phrase), bytes)) {
         return VELTRON_ERROR_PHRASE;
+    }
+    if ((flags & VELTRON_LENIENT) != 0U) {
+        veltron::ReadPhrase(bytes, veltron::TInputReading::Lenient, work.LenientBytes);
+        std::swap(bytes, work.LenientBytes);
     }
     std::unique_ptr<veltron_result> result = TakeResult();
     veltron::TReportSink sink;

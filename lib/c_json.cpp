@@ -1,5 +1,6 @@
 #include "lib/c_json.h"
 
+#include "core/typed_input.h"
 #include "lib/recognition.h"
 #include "result/result_json.h"
 
@@ -9,7 +10,7 @@ namespace veltron::lib {
 
 std::string RecognitionJson(const TVocabulary& vocabulary, std::string_view phraseUtf8) {
     std::string phrase;
-    if (!PhraseBytes(phraseUtf8, phrase)) {
+    if (!PhraseBytes(WithoutLineEnd(phraseUtf8), phrase)) {
         // A phrase too long to recognise is not echoed either.
         const bool tooLong = phraseUtf8.size() > kMaxPhraseBytes;
         return ErrorJson(tooLong ? std::nullopt : std::optional<std::string_view>(phraseUtf8),

@@ -102,6 +102,10 @@ struct TRecognition {
 
 enum class TReportLines : bool { Omitted, Wanted };
 
+// How the phrase is read: as the window's check reads it, or as players type it (VELTRON_LENIENT:
+// a tab or a no-break space separates words, and . , ! ? ; : « » " ' are dropped around words).
+enum class TPhraseReading : bool { AsTyped, Lenient };
+
 // A file's content in memory and its name (for a template file, the command's name).
 struct TVocabularyFile {
     std::string Name;
@@ -246,12 +250,15 @@ public:
     }
 
     // Recognises one phrase as typed: runs of spaces collapsed, capitals lowered, as the window's
-    // check does. Builds the report only when it is wanted. Throws TPhraseError.
-    [[nodiscard]] TRecognition Recognise(std::string_view phrase, TReportLines report = TReportLines::Omitted) const {
+    // check does, a line end at its end dropped. Builds the report only when it is wanted. Throws
+    // TPhraseError.
+    [[nodiscard]] TRecognition Recognise(std::string_view phrase, TReportLines report = TReportLines::Omitted,
+                                         TPhraseReading reading = TPhraseReading::AsTyped) const {
         veltron_result* result = nullptr;
+        const unsigned flags = (report == TReportLines::Wanted ? VELTRON_WITH_REPORT : 0U) |
+                               (reading == TPhraseReading::Lenient ? VELTRON_LENIENT : 0U);
         const veltron_status status =
-            veltron_recognise_n(recogniser_.get(), phrase.data(), phrase.size(),
-                                report == TReportLines::Wanted ? VELTRON_WITH_REPORT : 0U, &result);
+            veltron_recognise_n(recogniser_.get(), phrase.data(), phrase.size(), flags, &result);
         const std::unique_ptr<veltron_result, detail::TResultFree> owned(result);
         switch (status) {
         case VELTRON_OK:

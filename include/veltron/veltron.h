@@ -106,11 +106,18 @@ VELTRON_API size_t veltron_object_count(const veltron_recogniser* r);
 
 /* Ask for the report's lines in the result; without it none are built, which is much cheaper. */
 #define VELTRON_WITH_REPORT 1u
+/* Read the phrase as players type it: a tab or a no-break space (U+00A0) separates words as a space
+   does, and the marks . , ! ? ; : and the quotes « » " ' are dropped at the start and the end of
+   every word, so that «Взять «ключ»!» reads as «взять ключ». Marks inside a word stay. Without it
+   only the space separates words and every other character belongs to its word, as in the window's
+   check. (1.1) */
+#define VELTRON_LENIENT 2u
 
 /* Recognises one phrase as typed: runs of spaces collapsed, capitals lowered, as the window's check
-   does. On VELTRON_OK *out is the result, to be freed with veltron_result_free; otherwise *out
-   stays NULL. VELTRON_ERROR_PHRASE for a phrase that is not UTF-8, holds a character outside the
-   Windows-1251 code page or is longer than 64 MiB (veltron_phrase_problem says which). */
+   does. A line end at the end of the phrase (any run of \r and \n, as a line read or pasted
+   brings) is dropped first, with or without VELTRON_LENIENT. On VELTRON_OK *out is the result, to be freed with
+   veltron_result_free; otherwise *out stays NULL. VELTRON_ERROR_PHRASE for a phrase that is not UTF-8, holds a
+   character outside the Windows-1251 code page or is longer than 64 MiB (veltron_phrase_problem says which). */
 VELTRON_API veltron_status veltron_recognise(const veltron_recogniser* r, const char* phrase_utf8, unsigned flags,
                                              veltron_result** out);
 /* The same for a phrase of size bytes, which need not be zero-terminated. */

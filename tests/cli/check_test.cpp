@@ -167,6 +167,51 @@ TEST_F(CheckTest, ReadsPhrasesFromStandardInputWithoutTheirLineEnds) {
     EXPECT_EQ(records[3]["parameters"], TJson::parse("[1, 1]"));
 }
 
+// --lenient reads phrases given and lines read as players type them; without it blanks and marks
+// stay in their words. A line end is never part of a phrase given.
+TEST_F(CheckTest, LenientReadsBlanksAndMarksAroundWordsAsPlayersTypeThem) {
+    struct TCase {
+        std::string Phrase;
+        std::string AsTyped;
+        std::string Lenient;
+    };
+    const TCase cases[] = {
+        {"взять книгу со стола\r\n", "recognised", "recognised"},
+        {"взять книгу со стола.", "unknown-word", "recognised"},
+        {"взять\tкнигу со стола", "unknown-verb", "recognised"},
+        {"взять\u00A0книгу\u00A0со стола", "unknown-verb", "recognised"},
+        {"Взять «книгу» со стола!", "unknown-word", "recognised"},
+        {"взять, \"книгу\" со; 'стола'?", "unknown-verb", "recognised"},
+        {"взять кни,гу со стола", "unknown-word", "unknown-word"},
+    };
+    for (const TCase& c : cases) {
+        for (const bool lenient : {false, true}) {
+            std::vector<std::string> args{"check", "--json", "--templates", templates_, "--dictionary", dictionary_};
+            if (lenient) {
+                args.emplace_back("--lenient");
+            }
+            const TRun given = RunArgs([&] {
+                auto withPhrase = args;
+                withPhrase.push_back(c.Phrase);
+                return withPhrase;
+            }());
+            const TRun read = RunArgs(args, c.Phrase.ends_with('\n') ? c.Phrase : c.Phrase + "\n");
+            for (const TRun* run : {&given, &read}) {
+                const auto records = Records(*run);
+                ASSERT_EQ(records.size(), 1U) << c.Phrase;
+                EXPECT_EQ(records[0]["outcome"], lenient ? c.Lenient : c.AsTyped) << c.Phrase << " " << lenient;
+            }
+        }
+    }
+    // The header shows the phrase as given, the report's formatted phrase as read.
+    const TRun text = RunArgs(
+        {"check", "--lenient", "--templates", templates_, "--dictionary", dictionary_, "Взять «книгу» со стола!"});
+    const std::vector<std::string> lines = Lines(text.Out);
+    ASSERT_GE(lines.size(), 3U);
+    EXPECT_EQ(lines[0], "### \"Взять «книгу» со стола!\"");
+    EXPECT_EQ(lines[2], "Форматированная фраза: \"взять книгу со стола\"");
+}
+
 // Many phrases waiting on standard input have the look-up tables built before the first one is
 // checked; each report is still the one that the phrase gets on its own. (The parameters are
 // left out: a phrase that stops before its verb is checked keeps those of the phrase before.)

@@ -277,7 +277,7 @@ static void test_refusals(const veltron_recogniser* r) {
     result = (veltron_result*)&result;
     expect_refused(veltron_recognise(r, NULL, 0, &result), VELTRON_ERROR_ARGUMENT, &result);
     result = (veltron_result*)&result;
-    expect_refused(veltron_recognise(r, "взять книгу", 2u, &result), VELTRON_ERROR_ARGUMENT, &result);
+    expect_refused(veltron_recognise(r, "взять книгу", 4u, &result), VELTRON_ERROR_ARGUMENT, &result);
     CHECK(veltron_recognise(r, "взять книгу", 0, NULL) == VELTRON_ERROR_ARGUMENT);
     result = (veltron_result*)&result;
     expect_refused(veltron_recognise_n(r, NULL, 3, 0, &result), VELTRON_ERROR_ARGUMENT, &result);
@@ -286,6 +286,32 @@ static void test_refusals(const veltron_recogniser* r) {
     CHECK(veltron_recognise_n(r, "взять книгуXYZ", strlen("взять книгу"), 0, &result) == VELTRON_OK);
     CHECK(veltron_result_outcome(result) == VELTRON_RECOGNISED && veltron_result_object(result, 0) == 3);
     veltron_result_free(result);
+}
+
+/* A line end is dropped always; VELTRON_LENIENT reads blanks and marks as players type them. */
+static void test_typed_input(const veltron_recogniser* r) {
+    static const struct {
+        const char* phrase;
+        unsigned flags;
+        veltron_outcome outcome;
+    } cases[] = {
+        {"возьми синий мяч\n", 0, VELTRON_RECOGNISED},
+        {"возьми синий мяч\r\n", 0, VELTRON_RECOGNISED},
+        {"возьми синий мяч.", 0, VELTRON_UNKNOWN_WORD},
+        {"возьми\tсиний мяч", 0, VELTRON_UNKNOWN_VERB},
+        {"Возьми\tсиний\xC2\xA0мяч!\r\n", VELTRON_LENIENT, VELTRON_RECOGNISED},
+        {"возьми «синий мяч».", VELTRON_LENIENT | VELTRON_WITH_REPORT, VELTRON_RECOGNISED},
+    };
+    size_t i;
+    for (i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        veltron_result* result = NULL;
+        CHECK(veltron_recognise(r, cases[i].phrase, cases[i].flags, &result) == VELTRON_OK);
+        CHECK(veltron_result_outcome(result) == cases[i].outcome);
+        if ((cases[i].flags & VELTRON_WITH_REPORT) != 0) {
+            CHECK(same_text(veltron_result_report_line(result, 1), "Форматированная фраза: \"возьми синий мяч\""));
+        }
+        veltron_result_free(result);
+    }
 }
 
 static void test_null_result(void) {
@@ -435,6 +461,7 @@ int main(int argc, char** argv) {
     test_recognised(r);
     test_outcomes(r);
     test_refusals(r);
+    test_typed_input(r);
     veltron_close(r);
     test_null_result();
     test_result_outlives_recogniser(argv[1]);

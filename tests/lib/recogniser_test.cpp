@@ -125,6 +125,37 @@ TEST(Recogniser, KeepsNothingFromOnePhraseToTheNext) {
     EXPECT_EQ(recogniser.Recognise("взять книгу со стола").Parameters, (std::vector<std::size_t>{3, 3, 3, 4}));
 }
 
+// A line end is never part of the phrase; the lenient reading takes blanks and marks around words as
+// players type them, and without it they stay part of the words.
+TEST(Recogniser, ReadsThePhraseAsPlayersTypeIt) {
+    struct TCase {
+        std::string Phrase;
+        TPhraseReading Reading;
+        TRecognitionOutcome Outcome;
+    };
+    using enum TPhraseReading;
+    const TCase cases[] = {
+        {"возьми синий мяч\n", AsTyped, Recognised},
+        {"возьми синий мяч\r\n", AsTyped, Recognised},
+        {"возьми синий мяч\r\n", Lenient, Recognised},
+        {"возьми синий мяч.", AsTyped, UnknownWord},
+        {"возьми «синий» мяч", AsTyped, UnknownWord},
+        {"возьми\tсиний мяч", AsTyped, UnknownVerb},
+        {"возьми синий мяч.", Lenient, Recognised},
+        {"Возьми\tсиний\u00A0мяч!", Lenient, Recognised},
+        {"возьми «синий мяч»", Lenient, Recognised},
+        {"\"возьми\" 'синий' мяч?!", Lenient, Recognised},
+        {"отопри старый сундук, ключом;", Lenient, Recognised},
+        {"взять книгу... со стола", Lenient, Recognised},
+        {"взять кни.гу", Lenient, UnknownWord},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(Examples().Recognise(c.Phrase, TReportLines::Omitted, c.Reading).Outcome, c.Outcome) << c.Phrase;
+    }
+    const TRecognition lenient = Examples().Recognise("Возьми\t«синий мяч»!\n", TReportLines::Wanted, Lenient);
+    EXPECT_EQ(lenient.Report.at(1), "Форматированная фраза: \"возьми синий мяч\"");
+}
+
 TEST(Recogniser, CopiesAndMovesKeepTheVocabulary) {
     TRecogniser copy = Examples();
     const TRecogniser moved = std::move(copy);
