@@ -321,10 +321,15 @@ std::string CommandNameText(std::string_view utf8) {
     return text;
 }
 
+// Thrown through the checks when the caller's progress asks to stop; caught where the check began.
+struct TLintStopped {};
+
 class TLinter {
 public:
-    TLinter(std::vector<TLintedCommand> commands, const TItemList& items, const TLintSink& sink)
-        : commands_(std::move(commands)), items_(items), trials_(items), trialVerbs_(commands_.size()), sink_(sink) {
+    TLinter(std::vector<TLintedCommand> commands, const TItemList& items, const TLintSink& sink,
+            const TLintProgress* progress = nullptr)
+        : commands_(std::move(commands)), items_(items), trials_(items), trialVerbs_(commands_.size()), sink_(sink),
+          progress_(progress) {
         for (const TLintedCommand& command : commands_) {
             trials_.AddCommand(*command.Command);
         }
@@ -370,6 +375,23 @@ private:
         return *pending_;
     }
 
+    // Counts `more` units of work done, and asks the caller whether to go on once a few thousand
+    // have been done since it was last asked, or at once when told to.
+    enum class TAsk { Soon, Now };
+    void Advance(std::size_t more, TAsk ask = TAsk::Soon) {
+        constexpr std::size_t kUnitsBetweenAsks = 4096;
+        done_ += more;
+        if (ask == TAsk::Soon && done_ < askedAt_ + kUnitsBetweenAsks) {
+            return;
+        }
+        askedAt_ = done_;
+        if (progress_ != nullptr && *progress_ && !(*progress_)(done_, total_)) {
+            pending_.reset();
+            throw TLintStopped{};
+        }
+    }
+    void CountWork(std::size_t casesUsed);
+
     void Flush() {
         if (pending_) {
             sink_(*pending_);
@@ -387,7 +409,18 @@ private:
     std::array<TCaseFacts, kCaseCount> cases_{};
     const TLintSink& sink_;
     std::optional<TLintFinding> pending_;
+    const TLintProgress* progress_ = nullptr;
+    std::size_t done_ = 0;
+    std::size_t askedAt_ = 0;
+    std::size_t total_ = 0; // an object checked in one case, or a template checked, is one unit
 };
+
+void TLinter::CountWork(std::size_t casesUsed) {
+    total_ = casesUsed * items_.size();
+    for (const TLintedCommand& command : commands_) {
+        total_ += command.Command->Templates.size();
+    }
+}
 
 void TLinter::Run() {
     inCommand_ = true;
@@ -415,6 +448,8 @@ void TLinter::Run() {
             used.push_back(k);
         }
     }
+    CountWork(used.size());
+    Advance(0, TAsk::Now);
     items_.PrepareLookups(used);
     for (std::size_t k = 0; k < kCaseCount; ++k) {
         if (usedCases_.at(k)) {
@@ -429,6 +464,7 @@ void TLinter::Run() {
                 CheckElement(t, e, elements[e]);
             }
             TryTemplate(t);
+            Advance(1, TAsk::Now);
         }
     }
     Flush();
@@ -576,6 +612,7 @@ void TLinter::CheckCase(std::size_t caseIndex) {
     std::vector<std::size_t> candidates;
     for (std::size_t first = 0; first < items_.size(); first += kBatch) {
         const std::size_t count = std::min(kBatch, items_.size() - first);
+        Advance(count);
         batch.Run(items_, first, count, caseIndex);
         for (std::size_t i = 0; i < count; ++i) {
             CheckPrefixForm(batch[i], caseIndex);
@@ -842,6 +879,21 @@ void LintCommandSet(const std::vector<TNamedCommand>& commands, const TItemList&
         linted.push_back({command.Name, &command.Command});
     }
     TLinter(std::move(linted), items, sink).Run();
+}
+
+bool LintCommandSet(const std::vector<TNamedCommand>& commands, const TItemList& items, const TLintSink& sink,
+                    const TLintProgress& progress) {
+    std::vector<TLintedCommand> linted;
+    linted.reserve(commands.size());
+    for (const TNamedCommand& command : commands) {
+        linted.push_back({command.Name, &command.Command});
+    }
+    try {
+        TLinter(std::move(linted), items, sink, &progress).Run();
+    } catch (const TLintStopped&) {
+        return false;
+    }
+    return true;
 }
 
 std::vector<TLintFinding> LintCommandSet(const std::vector<TNamedCommand>& commands, const TItemList& items) {

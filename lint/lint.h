@@ -84,4 +84,14 @@ std::vector<TLintFinding> LintVocabulary(const TCommand& command, const TItemLis
 void LintCommandSet(const std::vector<TNamedCommand>& commands, const TItemList& items, const TLintSink& sink);
 std::vector<TLintFinding> LintCommandSet(const std::vector<TNamedCommand>& commands, const TItemList& items);
 
+// For a caller that shows how far a long check has come and may stop it: asked now and then (at
+// least every few thousand objects and after every template) with the work done out of the whole,
+// in one unit of no meaning of its own; false stops the check, which then hands no further finding
+// to the sink.
+using TLintProgress = std::function<bool(std::size_t done, std::size_t total)>;
+
+// LintCommandSet, asking progress; false when it was stopped.
+bool LintCommandSet(const std::vector<TNamedCommand>& commands, const TItemList& items, const TLintSink& sink,
+                    const TLintProgress& progress);
+
 } // namespace veltron

@@ -3,6 +3,7 @@
 #include "lint/lint.h"
 #include "tests/core/core_test_support.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -450,6 +451,41 @@ TEST(LintCommandSet, NamesSharedVerbFormsAndEachFindingsCommand) {
         Cp1251ToUtf8(findings[2].Message).starts_with("Команда «пусто»: Глагол №0 «Возьми» есть и в команде «взять»"))
         << Cp1251ToUtf8(findings[2].Message);
     EXPECT_TRUE(Cp1251ToUtf8(findings[3].Message).starts_with("Объект №2")) << Cp1251ToUtf8(findings[3].Message);
+}
+
+// A check asked about its progress: going on gives the same findings as without, with the work
+// counted up to its whole; stopping at the first question after the objects began hands no
+// finding on from then.
+TEST(LintProgress, GoesOnToTheSameFindingsOrStopsWhereAsked) {
+    TVocabulary v;
+    v.Command.Templates = {MakeTemplate({Object("ВП")}), MakeTemplate({Object("ВП")})};
+    v.Items.clear();
+    for (int i = 0; i < 10000; ++i) {
+        v.Items.push_back(MakeItem("предмет" + std::to_string(i % 9000), kKeyEndings));
+    }
+    const std::vector<TNamedCommand> set = {{"взять", v.Command}};
+    TItemList list;
+    list.Assign(v.Items);
+    const auto whole = LintCommandSet(set, list);
+
+    std::vector<TLintFinding> seen;
+    auto collect = [&seen](const TLintFinding& finding) { seen.push_back(finding); };
+    std::vector<std::pair<std::size_t, std::size_t>> asked;
+    EXPECT_TRUE(LintCommandSet(set, list, collect, [&asked](std::size_t done, std::size_t total) {
+        asked.emplace_back(done, total);
+        return true;
+    }));
+    EXPECT_EQ(seen, whole);
+    ASSERT_GT(asked.size(), 2U);
+    EXPECT_EQ(asked.front().first, 0U);
+    EXPECT_EQ(asked.back().first, asked.back().second);
+    EXPECT_TRUE(std::ranges::is_sorted(asked));
+
+    seen.clear();
+    std::size_t questions = 0;
+    EXPECT_FALSE(
+        LintCommandSet(set, list, collect, [&questions](std::size_t, std::size_t) { return ++questions < 2; }));
+    EXPECT_TRUE(seen.empty()); // the shadowed forms begin at object 9000, long after the second question
 }
 
 // A long form or phrase is cut to its beginning and its length in the message; the finding's own
