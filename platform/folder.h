@@ -19,4 +19,11 @@ struct TFolderEntry {
 // with the error set, when the folder cannot be read.
 [[nodiscard]] std::vector<TFolderEntry> ListFolder(const std::string& path, std::error_code& error);
 
+// Removes the file; the error is set when it cannot be removed.
+void RemoveFile(const std::string& path, std::error_code& error) noexcept;
+
+// Gives the file another name (a path in the same folder), never over a file that exists (the
+// error is then "file exists"); the error is set when it cannot be renamed.
+void RenameFile(const std::string& from, const std::string& to, std::error_code& error) noexcept;
+
 } // namespace veltron

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace veltron {
 namespace {
@@ -55,6 +56,35 @@ std::vector<TFolderEntry> ListFolder(const std::string& path, std::error_code& e
     }
     error.clear();
     return entries;
+}
+
+void RemoveFile(const std::string& path, std::error_code& error) noexcept {
+    if (::unlink(path.c_str()) != 0) {
+        error = LastSystemError();
+    }
+}
+
+// A new link then the old one removed: link refuses a name that exists, where rename would replace
+// it. A file system without links (FAT) is left to rename after a look for the name.
+void RenameFile(const std::string& from, const std::string& to, std::error_code& error) noexcept {
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        if (::unlink(from.c_str()) != 0) {
+            error = LastSystemError();
+        }
+        return;
+    }
+    if (errno != EPERM && errno != ENOTSUP && errno != EXDEV) {
+        error = LastSystemError();
+        return;
+    }
+    struct stat info {};
+    if (::lstat(to.c_str(), &info) == 0) {
+        error = std::make_error_code(std::errc::file_exists);
+        return;
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        error = LastSystemError();
+    }
 }
 
 } // namespace veltron

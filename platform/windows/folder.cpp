@@ -60,4 +60,25 @@ std::vector<TFolderEntry> ListFolder(const std::string& path, std::error_code& e
     return entries;
 }
 
+void RemoveFile(const std::string& path, std::error_code& error) noexcept {
+    try {
+        if (::DeleteFileW(windows::Widen(path).c_str()) == 0) {
+            error = LastSystemError();
+        }
+    } catch (...) {
+        error = std::make_error_code(std::errc::not_enough_memory);
+    }
+}
+
+// Without MOVEFILE_REPLACE_EXISTING the move refuses a name that exists.
+void RenameFile(const std::string& from, const std::string& to, std::error_code& error) noexcept {
+    try {
+        if (::MoveFileExW(windows::Widen(from).c_str(), windows::Widen(to).c_str(), 0) == 0) {
+            error = LastSystemError();
+        }
+    } catch (...) {
+        error = std::make_error_code(std::errc::not_enough_memory);
+    }
+}
+
 } // namespace veltron

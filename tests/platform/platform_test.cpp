@@ -1,6 +1,7 @@
 // The platform layer's own promises, the same on every system: the portable reasons behind the
 // systems' error codes, file names at the end of paths, reading a regular file, mapped memory.
 #include "platform/cores.h"
+#include "platform/folder.h"
 #include "platform/input_file.h"
 #include "platform/memory.h"
 #include "platform/path.h"
@@ -120,6 +121,33 @@ TEST_F(InputFile, RefusesAFolder) {
     const TInputFile file = TInputFile::Open(folder_.string(), error);
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(ReasonOf(error), TErrorReason::IsAFolder);
+}
+
+// Renaming keeps the bytes and never replaces a file; removing and renaming a missing file fail.
+TEST_F(InputFile, RenamesAndRemovesFilesNeverOverAnother) {
+    const std::string first = Write("take.tem", "first");
+    const std::string second = Write("take2.tem", "second");
+    const std::string renamed = (folder_ / "grab.tem").string();
+    std::error_code error;
+    RenameFile(first, second, error);
+    EXPECT_EQ(error, std::errc::file_exists);
+    EXPECT_TRUE(std::filesystem::exists(first));
+
+    error.clear();
+    RenameFile(first, renamed, error);
+    ASSERT_FALSE(error) << error.message();
+    EXPECT_FALSE(std::filesystem::exists(first));
+    std::ifstream in(renamed, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "first");
+
+    RemoveFile(renamed, error);
+    ASSERT_FALSE(error) << error.message();
+    EXPECT_FALSE(std::filesystem::exists(renamed));
+    RemoveFile(renamed, error);
+    EXPECT_EQ(ReasonOf(error), TErrorReason::NotFound);
+    error.clear();
+    RenameFile(renamed, first, error);
+    EXPECT_EQ(ReasonOf(error), TErrorReason::NotFound);
 }
 
 TEST(MappedMemory, IsZeroedAndWritable) {
