@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -36,6 +37,11 @@ struct TReportTexts {
     std::string PrefixNotFound = Cp1251("Префикс не найден");
     std::string SearchingMain = Cp1251("[Поиск основного слова в словаре...]");
     std::string NoSuchWord = Cp1251("В словаре нет слова ");
+    std::string WordPrefix = Cp1251("Слово ");
+    std::string NotInCase = Cp1251(" есть в словаре, но не в падеже ");
+    std::string TakenAsMain = Cp1251(" принято как основное");
+    std::string WordReturned = Cp1251("; слово ");
+    std::string ReturnedToPhrase = Cp1251(" возвращено во фразу");
     std::string ObjectConfirmed = Cp1251("Объект подтверждён; добавлен в список параметров: №");
     std::string InvalidCombination = Cp1251("Недопустимое сочетание: №");
     std::string CombinationSeparator = Cp1251(" - №");
@@ -133,12 +139,27 @@ public:
 
     TOutcome Run(const TFormattedPhrase& phrase, TPhraseLookups& lookups);
     [[nodiscard]] std::optional<std::size_t> Verb() const noexcept { return verb_; }
+    [[nodiscard]] const std::optional<TFailure>& Failure() const noexcept { return failure_; }
 
 private:
     TOutcome TryTemplates();
     TElementResult MatchElement(const TElement& element, std::size_t number);
     TElementResult MatchObject(const TElement& element, std::size_t number);
     TElementResult MatchConstant(const TElement& element, std::size_t number);
+    TElementResult MatchAfterPrefix(const TElement& element, std::size_t number, std::size_t caseIndex,
+                                    std::ptrdiff_t prefix);
+    TElementResult Confirm(std::size_t object, std::optional<std::string> prefixWord, std::string word);
+    TElementResult NotInCase(const TElement& element, std::size_t number, std::size_t caseIndex);
+    [[nodiscard]] std::ptrdiff_t FindPair(std::size_t caseIndex, std::string_view prefixWord, std::size_t mainStart,
+                                          std::string_view mainWord);
+    [[nodiscard]] bool IsFormInOtherCase(std::string_view word, std::size_t caseIndex) const;
+    [[nodiscard]] bool IsAnyForm(std::string_view word) const;
+    [[nodiscard]] bool IsConstant(std::string_view word) const;
+    void AddCandidates(std::size_t caseIndex, const TMatchedElement& element);
+    [[nodiscard]] std::size_t PositionOf(std::size_t wordStart) const noexcept;
+    void Fail(TFailureReason reason, std::string_view word, std::size_t position, std::optional<std::size_t> element,
+              std::vector<std::size_t> objects = {});
+    void FailOnOutcome(TFailureReason reason, std::string_view word = {});
     void ReadWord();
     std::size_t CaseIndexOfElement(std::string_view code);
     void Recognised(std::size_t templateNumber);
@@ -171,6 +192,8 @@ private:
     std::string line_; // the report line being put together
     TOutcome endedWith_ = TOutcome::NotRecognised;
     std::optional<std::size_t> verb_;
+    std::optional<std::size_t> template_; // the one being tried
+    std::optional<TFailure> failure_;     // the last one
 };
 
 TOutcome TAnalysis::Run(const TFormattedPhrase& phrase, TPhraseLookups& lookups) {
@@ -178,14 +201,18 @@ TOutcome TAnalysis::Run(const TFormattedPhrase& phrase, TPhraseLookups& lookups)
     match_.Template.reset();
     match_.Elements.clear();
     match_.Objects.clear();
+    match_.Candidates.clear();
     verb_.reset();
+    failure_.reset();
     if (command_.Verbs.empty()) {
         Line(texts_.NoVerbs);
+        FailOnOutcome(TFailureReason::NoVerbs);
         return TOutcome::NoVerbs;
     }
     Line(texts_.Formatting);
     if (!phrase.HasVerb) {
         Line(texts_.NoVerbInPhrase);
+        FailOnOutcome(TFailureReason::NoVerbInPhrase);
         return TOutcome::NoVerbInPhrase;
     }
     phrase_ = phrase.Text;
@@ -200,10 +227,12 @@ TOutcome TAnalysis::Run(const TFormattedPhrase& phrase, TPhraseLookups& lookups)
     verb_ = FindVerbForm(command_.Verbs, word_);
     if (!verb_) {
         Line(texts_.UnknownVerb);
+        FailOnOutcome(TFailureReason::UnknownVerb, word_);
         return TOutcome::UnknownVerb;
     }
     parameters_.clear();
     if (command_.Templates.empty()) {
+        FailOnOutcome(TFailureReason::NoTemplates);
         return Footer(TOutcome::NoTemplates);
     }
     const TOutcome outcome = TryTemplates();
@@ -220,6 +249,7 @@ TOutcome TAnalysis::TryTemplates() {
     const std::string_view savedRest = rest_;
     const auto& templates = command_.Templates;
     for (std::size_t t = 0; t < templates.size(); ++t) {
+        template_ = t;
         Line(texts_.ReadingTemplate);
         // The elements of the template being tried take their words into the match, which keeps
         // them only if the template consumes the phrase.
@@ -244,6 +274,8 @@ TOutcome TAnalysis::TryTemplates() {
                 return TOutcome::Recognised;
             }
             Line(texts_.PhraseLonger);
+            const auto leftOver = static_cast<std::size_t>(rest_.data() - phrase_.data());
+            Fail(TFailureReason::NoFit, rest_.substr(0, rest_.find(' ')), PositionOf(leftOver), elements.size());
         }
         rest_ = savedRest;
         Line(texts_.NextTemplate);
@@ -257,11 +289,43 @@ TOutcome TAnalysis::TryTemplates() {
 
 void TAnalysis::Recognised(std::size_t templateNumber) {
     match_.Template = templateNumber;
-    for (const TMatchedElement& element : match_.Elements) {
+    failure_.reset();
+    const std::vector<TElement>& elements = command_.Templates[templateNumber].Elements;
+    for (std::size_t j = 0; j < match_.Elements.size(); ++j) {
+        const TMatchedElement& element = match_.Elements[j];
         if (element.Object) {
             match_.Objects.push_back(*element.Object);
+            AddCandidates(CaseIndexOfElement(elements[j].Param), element);
         }
     }
+}
+
+// Walks the objects with the main form in list order from the confirmed one; with a qualifying
+// word, keeps those that have it too.
+void TAnalysis::AddCandidates(std::size_t caseIndex, const TMatchedElement& element) {
+    std::vector<std::size_t>& candidates = match_.Candidates.emplace_back();
+    for (auto object = static_cast<std::ptrdiff_t>(*element.Object); object != -1;
+         object = lookups_->Next(items_, kMainStemSlot, caseIndex, element.Word, static_cast<std::size_t>(object))) {
+        const auto number = static_cast<std::size_t>(object);
+        if (!element.Prefix || items_.HasForm(number, kPrefixStemSlot, *element.Prefix, caseIndex)) {
+            candidates.push_back(number);
+        }
+    }
+}
+
+std::size_t TAnalysis::PositionOf(std::size_t wordStart) const noexcept {
+    const auto before = phrase_.substr(0, std::min(wordStart, phrase_.size()));
+    const auto spaces = static_cast<std::size_t>(std::count(before.begin(), before.end(), ' '));
+    return wordStart >= phrase_.size() ? spaces + 1 : spaces;
+}
+
+void TAnalysis::Fail(TFailureReason reason, std::string_view word, std::size_t position,
+                     std::optional<std::size_t> element, std::vector<std::size_t> objects) {
+    failure_ = TFailure{reason, std::string(word), position, template_, element, std::move(objects)};
+}
+
+void TAnalysis::FailOnOutcome(TFailureReason reason, std::string_view word) {
+    failure_ = TFailure{reason, std::string(word), 0, std::nullopt, std::nullopt, {}};
 }
 
 TElementResult TAnalysis::MatchElement(const TElement& element, std::size_t number) {
@@ -273,6 +337,9 @@ TElementResult TAnalysis::MatchElement(const TElement& element, std::size_t numb
     default:
         // Only a template file can bring another code: the template cannot be matched, and says why.
         Line(texts_.ElementFound, number, texts_.UnknownCode, std::size_t{element.Code}, texts_.UnknownCodeFails);
+        Fail(TFailureReason::NoFit, {},
+             PositionOf(rest_.empty() ? phrase_.size() : static_cast<std::size_t>(rest_.data() - phrase_.data())),
+             number);
         return TElementResult::TemplateFailed;
     }
 }
@@ -300,31 +367,118 @@ TElementResult TAnalysis::MatchObject(const TElement& element, std::size_t numbe
     ReadWord();
     Line(texts_.SearchingPrefix);
     const std::ptrdiff_t prefix = lookups_->Find(items_, kPrefixStemSlot, caseIndex, wordStart_, word_);
-    std::optional<std::string> prefixWord;
     if (prefix != -1) {
         Line(texts_.PrefixFound, prefix);
-        prefixWord = word_;
-        ReadWord();
-    } else {
-        Line(texts_.PrefixNotFound);
+        return MatchAfterPrefix(element, number, caseIndex, prefix);
     }
+    Line(texts_.PrefixNotFound);
     Line(texts_.SearchingMain);
     const std::ptrdiff_t main = lookups_->Find(items_, kMainStemSlot, caseIndex, wordStart_, word_);
     if (main == -1) {
-        Line(texts_.NoSuchWord, kQuote, word_, kQuote);
-        endedWith_ = TOutcome::UnknownWord;
-        return TElementResult::AnalysisEnded;
+        return NotInCase(element, number, caseIndex);
     }
-    if (prefix == -1 || prefix == main) {
-        const auto object = static_cast<std::size_t>(main);
-        parameters_.push_back(object);
-        Line(texts_.ObjectConfirmed, object);
-        match_.Elements.push_back({object, std::move(prefixWord), word_});
-        return TElementResult::Matched;
+    return Confirm(static_cast<std::size_t>(main), std::nullopt, word_);
+}
+
+// The word read was a qualifying form (of object `prefix` first); the next word is the main word,
+// unless no object has the two together: then the qualifying word may be a main form of its own.
+TElementResult TAnalysis::MatchAfterPrefix(const TElement& element, std::size_t number, std::size_t caseIndex,
+                                           std::ptrdiff_t prefix) {
+    std::string prefixWord = word_;
+    const std::size_t prefixStart = wordStart_;
+    const std::string_view restAfterPrefix = rest_;
+    ReadWord();
+    Line(texts_.SearchingMain);
+    const bool bothWords = !prefixWord.empty() && !word_.empty();
+    if (const std::ptrdiff_t pair = bothWords ? FindPair(caseIndex, prefixWord, wordStart_, word_) : -1; pair != -1) {
+        return Confirm(static_cast<std::size_t>(pair), std::move(prefixWord), word_);
+    }
+    const std::ptrdiff_t main = lookups_->Find(items_, kMainStemSlot, caseIndex, wordStart_, word_);
+    if (main == -1 && !prefixWord.empty()) {
+        const std::ptrdiff_t asMain = lookups_->Find(items_, kMainStemSlot, caseIndex, prefixStart, prefixWord);
+        if (asMain != -1 && (word_.empty() || IsAnyForm(word_) || IsConstant(word_))) {
+            if (word_.empty()) {
+                Line(texts_.WordPrefix, kQuote, prefixWord, kQuote, texts_.TakenAsMain);
+            } else {
+                Line(texts_.WordPrefix, kQuote, prefixWord, kQuote, texts_.TakenAsMain, texts_.WordReturned, kQuote,
+                     word_, kQuote, texts_.ReturnedToPhrase);
+            }
+            rest_ = restAfterPrefix; // the next element reads that word again
+            return Confirm(static_cast<std::size_t>(asMain), std::nullopt, std::move(prefixWord));
+        }
+    }
+    if (main == -1) {
+        return NotInCase(element, number, caseIndex);
+    }
+    if (prefix == main) {
+        return Confirm(static_cast<std::size_t>(main), std::move(prefixWord), word_);
     }
     Line(texts_.InvalidCombination, prefix, texts_.CombinationSeparator, main);
+    Fail(TFailureReason::InvalidCombination, word_, PositionOf(wordStart_), number,
+         {static_cast<std::size_t>(prefix), static_cast<std::size_t>(main)});
     endedWith_ = TOutcome::InvalidCombination;
     return TElementResult::AnalysisEnded;
+}
+
+TElementResult TAnalysis::Confirm(std::size_t object, std::optional<std::string> prefixWord, std::string word) {
+    parameters_.push_back(object);
+    Line(texts_.ObjectConfirmed, object);
+    match_.Elements.push_back({object, std::move(prefixWord), std::move(word)});
+    return TElementResult::Matched;
+}
+
+// The word looked up as the main word is no main form in the element's case: a word that objects
+// have in other cases fails the template, any other ends the analysis. An element without a case
+// (a case code that is none of the six) has no other case either.
+TElementResult TAnalysis::NotInCase(const TElement& element, std::size_t number, std::size_t caseIndex) {
+    if (!word_.empty() && caseIndex < kCaseCount && IsFormInOtherCase(word_, caseIndex)) {
+        Line(texts_.WordPrefix, kQuote, word_, kQuote, texts_.NotInCase, element.Param);
+        Fail(TFailureReason::OtherCase, word_, PositionOf(wordStart_), number);
+        return TElementResult::TemplateFailed;
+    }
+    Line(texts_.NoSuchWord, kQuote, word_, kQuote);
+    Fail(word_.empty() ? TFailureReason::Missing : TFailureReason::Unknown, word_, PositionOf(wordStart_), number);
+    endedWith_ = TOutcome::UnknownWord;
+    return TElementResult::AnalysisEnded;
+}
+
+// The first object whose qualifying and main forms in the case are the two words: among those with
+// the main form, which are fewer than those with a qualifying word as a rule.
+std::ptrdiff_t TAnalysis::FindPair(std::size_t caseIndex, std::string_view prefixWord, std::size_t mainStart,
+                                   std::string_view mainWord) {
+    for (std::ptrdiff_t object = lookups_->Find(items_, kMainStemSlot, caseIndex, mainStart, mainWord); object != -1;
+         object = lookups_->Next(items_, kMainStemSlot, caseIndex, mainWord, static_cast<std::size_t>(object))) {
+        if (items_.HasForm(static_cast<std::size_t>(object), kPrefixStemSlot, prefixWord, caseIndex)) {
+            return object;
+        }
+    }
+    return -1;
+}
+
+bool TAnalysis::IsFormInOtherCase(std::string_view word, std::size_t caseIndex) const {
+    for (std::size_t c = 0; c < kCaseCount; ++c) {
+        if (c == caseIndex) {
+            continue;
+        }
+        for (const std::size_t stemSlot : {kPrefixStemSlot, kMainStemSlot}) {
+            if (lookups_->FindInAnyCase(items_, stemSlot, c, word) != -1) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool TAnalysis::IsAnyForm(std::string_view word) const {
+    return IsFormInOtherCase(word, kCaseCount);
+}
+
+bool TAnalysis::IsConstant(std::string_view word) const {
+    return std::ranges::any_of(command_.Templates, [word](const TTemplate& tmpl) {
+        return std::ranges::any_of(tmpl.Elements, [word](const TElement& element) {
+            return element.Code == kConstantElement && SameLetters(element.Param, word);
+        });
+    });
 }
 
 TElementResult TAnalysis::MatchConstant(const TElement& element, std::size_t number) {
@@ -336,6 +490,7 @@ TElementResult TAnalysis::MatchConstant(const TElement& element, std::size_t num
         return TElementResult::Matched;
     }
     Line(texts_.ConstantRejected);
+    Fail(TFailureReason::NoFit, word_, PositionOf(wordStart_), number);
     return TElementResult::TemplateFailed;
 }
 
@@ -381,12 +536,77 @@ std::ptrdiff_t TPhraseLookups::Find(const TItemList& items, std::size_t stemSlot
             return entry.Found;
         }
     }
-    const std::ptrdiff_t found =
-        stemSlot == kPrefixStemSlot ? items.FindPrefix(word, caseIndex) : items.FindMainWord(word, caseIndex);
+    const std::ptrdiff_t found = !scope_.Whole()               ? FindInScope(items, stemSlot, caseIndex, word, false)
+                                 : stemSlot == kPrefixStemSlot ? items.FindPrefix(word, caseIndex)
+                                                               : items.FindMainWord(word, caseIndex);
     if (used_ < entries_.size()) {
         entries_.at(used_++) = {wordStart, stemSlot, caseIndex, found};
     }
     return found;
+}
+
+std::ptrdiff_t TPhraseLookups::Next(const TItemList& items, std::size_t stemSlot, std::size_t caseIndex,
+                                    std::string_view word, std::size_t after) const {
+    const std::ptrdiff_t next = items.NextWithForm(stemSlot, word, caseIndex, after);
+    if (scope_.Whole()) {
+        return next;
+    }
+    return FirstInScope(items, stemSlot, caseIndex, word, next, after,
+                        [&](std::size_t object) { return items.NextWithForm(stemSlot, word, caseIndex, object); });
+}
+
+std::ptrdiff_t TPhraseLookups::FindInAnyCase(const TItemList& items, std::size_t stemSlot, std::size_t caseIndex,
+                                             std::string_view word) const {
+    if (scope_.Whole()) {
+        return items.FindInAnyCase(stemSlot, word, caseIndex);
+    }
+    return FindInScope(items, stemSlot, caseIndex, word, true);
+}
+
+std::ptrdiff_t TPhraseLookups::FindInScope(const TItemList& items, std::size_t stemSlot, std::size_t caseIndex,
+                                           std::string_view word, bool anyCase) const {
+    constexpr std::size_t kLooked = 16; // a scope this small is looked through at once
+    if (scope_.Objects().size() <= kLooked) {
+        for (const std::size_t object : scope_.Objects()) {
+            if (object < items.size() && items.HasForm(object, stemSlot, word, caseIndex)) {
+                return static_cast<std::ptrdiff_t>(object);
+            }
+        }
+        return -1;
+    }
+    const std::ptrdiff_t first = anyCase                       ? items.FindInAnyCase(stemSlot, word, caseIndex)
+                                 : stemSlot == kPrefixStemSlot ? items.FindPrefix(word, caseIndex)
+                                                               : items.FindMainWord(word, caseIndex);
+    return FirstInScope(items, stemSlot, caseIndex, word, first, std::numeric_limits<std::size_t>::max(),
+                        [&](std::size_t object) { return items.NextWithForm(stemSlot, word, caseIndex, object); });
+}
+
+// The first listed object with the form after `after` (none: from the start), found by two walks
+// in turn, whichever ends first: through the objects with the form from `holder` on, each looked
+// for in the list, and through the listed objects, each compared. Both find the same object, and
+// neither takes more steps than the other's length.
+template <typename TFirst>
+std::ptrdiff_t TPhraseLookups::FirstInScope(const TItemList& items, std::size_t stemSlot, std::size_t caseIndex,
+                                            std::string_view word, std::ptrdiff_t holder, std::size_t after,
+                                            const TFirst& next) const {
+    const std::span<const std::size_t> listed = scope_.Objects();
+    auto pos = after == std::numeric_limits<std::size_t>::max() ? listed.begin()
+                                                                : std::upper_bound(listed.begin(), listed.end(), after);
+    while (holder != -1) {
+        if (scope_.Contains(static_cast<std::size_t>(holder))) {
+            return holder;
+        }
+        holder = next(static_cast<std::size_t>(holder));
+        for (; pos != listed.end() && *pos >= items.size(); ++pos) {
+        }
+        if (pos == listed.end()) {
+            return -1;
+        }
+        if (const std::size_t object = *pos++; items.HasForm(object, stemSlot, word, caseIndex)) {
+            return static_cast<std::ptrdiff_t>(object);
+        }
+    }
+    return -1;
 }
 
 std::optional<std::string> TypedVerb(std::string_view phrase) {
@@ -461,6 +681,7 @@ void AnalyseFormatted(const TFormattedPhrase& phrase, const TCommand& command, c
     TAnalysis analysis(command, items, report, result.Parameters, result.Match);
     result.Outcome = analysis.Run(phrase, lookups);
     result.Verb = analysis.Verb();
+    result.Failure = analysis.Failure();
 }
 
 } // namespace veltron

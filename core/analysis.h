@@ -4,10 +4,12 @@
 #include "core/model.h"
 #include "core/outcome.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +32,85 @@ struct TMatchedElement {
     friend bool operator==(const TMatchedElement&, const TMatchedElement&) = default;
 };
 
+// Why an analysis did not recognise its phrase: how its last attempt failed.
+enum class TFailureReason {
+    UnknownVerb,        // the verb is no verb form
+    Unknown,            // a word that no object has in any case
+    Missing,            // the phrase ended where an object was wanted
+    OtherCase,          // the last template failed on a word that objects have only in other cases
+    InvalidCombination, // a qualifying word of one object before the main word of another
+    NoFit,              // the last template failed on a constant, an element of unknown code or words left over
+    NoVerbs,            // the command has no verb forms
+    NoVerbInPhrase,     // the phrase is empty or spaces only
+    NoTemplates,        // the command has no templates
+};
+
+// "unknown-verb", "other-case", ...: the reason's name wherever one is shown.
+[[nodiscard]] constexpr std::string_view FailureReasonName(TFailureReason reason) noexcept {
+    switch (reason) {
+    case TFailureReason::UnknownVerb:
+        return "unknown-verb";
+    case TFailureReason::Unknown:
+        return "unknown";
+    case TFailureReason::Missing:
+        return "missing";
+    case TFailureReason::OtherCase:
+        return "other-case";
+    case TFailureReason::InvalidCombination:
+        return "invalid-combination";
+    case TFailureReason::NoFit:
+        return "no-fit";
+    case TFailureReason::NoVerbs:
+        return "no-verbs";
+    case TFailureReason::NoVerbInPhrase:
+        return "no-verb-in-phrase";
+    case TFailureReason::NoTemplates:
+        return "no-templates";
+    }
+    return "unknown";
+}
+
+// Where and on what an analysis that did not recognise its phrase failed last.
+struct TFailure {
+    TFailureReason Reason = TFailureReason::NoVerbs;
+    // The word it failed on, as formatted (Windows-1251): the verb for UnknownVerb, the word looked
+    // up for Unknown, OtherCase and InvalidCombination (its main word), the word read for a constant
+    // or the first word left over for NoFit; empty when the phrase had ended, and for the reasons
+    // that name an outcome (NoVerbs, NoVerbInPhrase, NoTemplates).
+    std::string Word;
+    // That word's index among the formatted phrase's words, the verb 0; the number of words when
+    // the phrase had ended; 0 for the reasons that name an outcome.
+    std::size_t Position = 0;
+    // The template and its element that failed; for words left over the element is the template's
+    // element count. None before the templates are tried.
+    std::optional<std::size_t> Template;
+    std::optional<std::size_t> Element;
+    // For InvalidCombination: the object of the qualifying word and that of the main word.
+    std::vector<std::size_t> Objects;
+
+    friend bool operator==(const TFailure&, const TFailure&) = default;
+};
+
+// The objects that exist for one analysis: every object of the dictionary, or only those listed,
+// by their numbers in the dictionary, in ascending order (repeats and numbers beyond the
+// dictionary count for nothing). A list out of order may make listed objects be taken as absent.
+// It views the list, which must outlive it.
+class TScope {
+public:
+    TScope() = default; // the whole dictionary
+    explicit TScope(std::span<const std::size_t> objects) noexcept : objects_(objects), whole_(false) {}
+
+    [[nodiscard]] bool Whole() const noexcept { return whole_; }
+    [[nodiscard]] std::span<const std::size_t> Objects() const noexcept { return objects_; }
+    [[nodiscard]] bool Contains(std::size_t object) const noexcept {
+        return whole_ || std::binary_search(objects_.begin(), objects_.end(), object);
+    }
+
+private:
+    std::span<const std::size_t> objects_;
+    bool whole_ = true;
+};
+
 // Which template consumed the phrase and what each of its elements took. Unlike the parameters,
 // which collect the objects of every template tried, the match tells only of the template that
 // consumed the phrase: when the outcome is not Recognised, it holds none.
@@ -37,6 +118,10 @@ struct TMatch {
     std::optional<std::size_t> Template;   // its number in the command's templates
     std::vector<TMatchedElement> Elements; // one per element of that template, in element order
     std::vector<std::size_t> Objects;      // the object numbers of its object elements, in element order
+    // For each of Objects, in that order: every object that its words name in the element's case,
+    // in list order, the confirmed one first. Named with a qualifying word: the objects whose
+    // qualifying and main forms are those words; otherwise those whose main form is the word.
+    std::vector<std::vector<std::size_t>> Candidates;
 
     friend bool operator==(const TMatch&, const TMatch&) = default;
 };
@@ -51,6 +136,8 @@ struct TAnalysisResult {
     // when the analysis ends before a verb form is found.
     std::optional<std::size_t> Verb;
     TMatch Match;
+    // None when the outcome is Recognised; otherwise how the analysis failed last.
+    std::optional<TFailure> Failure;
 };
 
 // Cuts the first word, up to the first space, off the front of rest; that space is dropped too.
@@ -77,14 +164,35 @@ void FormatForAnalysis(std::string_view phrase, TFormattedPhrase& formatted);
 // and analyses of the same phrase against other commands over the same dictionary read them too.
 // A word is known by where it starts in the phrase, so one TPhraseLookups serves one formatted
 // phrase and one dictionary, unchanged, and nothing else.
+//
+// It looks up only the objects of its scope: the others do not exist for the phrase.
 class TPhraseLookups {
 public:
+    TPhraseLookups() = default;
+    explicit TPhraseLookups(const TScope& scope) noexcept : scope_(scope) {}
+
     // What FindPrefix (stemSlot kPrefixStemSlot) or FindMainWord (kMainStemSlot) gives for the
     // word that starts at wordStart in the phrase.
     [[nodiscard]] std::ptrdiff_t Find(const TItemList& items, std::size_t stemSlot, std::size_t caseIndex,
                                       std::size_t wordStart, std::string_view word);
+    // The next object after `after` (one with the form) with the same form, or -1.
+    [[nodiscard]] std::ptrdiff_t Next(const TItemList& items, std::size_t stemSlot, std::size_t caseIndex,
+                                      std::string_view word, std::size_t after) const;
+    // The same as Find for a look-up in any case, whatever cases the dictionary was prepared for;
+    // not kept.
+    [[nodiscard]] std::ptrdiff_t FindInAnyCase(const TItemList& items, std::size_t stemSlot, std::size_t caseIndex,
+                                               std::string_view word) const;
+    [[nodiscard]] const TScope& Scope() const noexcept { return scope_; }
 
 private:
+    template <typename TFirst>
+    [[nodiscard]] std::ptrdiff_t FirstInScope(const TItemList& items, std::size_t stemSlot, std::size_t caseIndex,
+                                              std::string_view word, std::ptrdiff_t holder, std::size_t after,
+                                              const TFirst& next) const;
+    [[nodiscard]] std::ptrdiff_t FindInScope(const TItemList& items, std::size_t stemSlot, std::size_t caseIndex,
+                                             std::string_view word, bool anyCase) const;
+
+    TScope scope_;
     struct TEntry {
         std::size_t WordStart;
         std::size_t StemSlot;

@@ -17,6 +17,7 @@ void FromSingle(TAnalysisResult&& single, std::optional<std::size_t> command, TS
     result.Verb = single.Verb;
     result.Parameters = std::move(single.Parameters);
     result.Match = std::move(single.Match);
+    result.Failure = std::move(single.Failure);
 }
 
 // A verb form with every letter as the comparison of verbs takes it.
@@ -36,8 +37,9 @@ std::optional<std::size_t> FirstCommandWithVerbs(const std::vector<TNamedCommand
 // result, whose lists keep their room.
 void AnalyseByHolders(const TFormattedPhrase& phrase, const std::vector<TNamedCommand>& commands,
                       std::span<const TVerbIndex::THolder> holders, std::optional<std::size_t> firstWithVerbs,
-                      const TItemList& items, const TReportSink& report, TSetAnalysisResult& result) {
-    TPhraseLookups lookups; // the same phrase over the same dictionary for every command tried
+                      const TItemList& items, const TReportSink& report, TSetAnalysisResult& result,
+                      const TScope& scope = TScope()) {
+    TPhraseLookups lookups(scope); // the same phrase over the same dictionary for every command tried
     // The analysis of one command, into the result's own lists.
     const auto analyseInto = [&](const TCommand& command, std::optional<std::size_t> position) {
         TAnalysisResult single;
@@ -127,10 +129,10 @@ TSetAnalysisResult AnalyseCommandSet(std::string_view phrase, const std::vector<
 
 void AnalyseCommandSet(const TFormattedPhrase& phrase, const std::vector<TNamedCommand>& commands,
                        const TVerbIndex& verbs, const TItemList& items, const TReportSink& report,
-                       TSetAnalysisResult& result) {
+                       TSetAnalysisResult& result, const TScope& scope) {
     const std::span<const TVerbIndex::THolder> holders =
         phrase.HasVerb ? verbs.Holders(phrase.Verb()) : std::span<const TVerbIndex::THolder>();
-    AnalyseByHolders(phrase, commands, holders, verbs.FirstWithVerbs(), items, report, result);
+    AnalyseByHolders(phrase, commands, holders, verbs.FirstWithVerbs(), items, report, result, scope);
 }
 
 std::vector<std::size_t> CaseIndexesLookedUp(const std::vector<TNamedCommand>& commands) {

@@ -32,6 +32,9 @@ struct TSetAnalysisResult {
     // That command's parameters, as a fresh command's would be after the analysis.
     std::vector<std::size_t> Parameters;
     TMatch Match;
+    // None when the outcome is Recognised; otherwise how the standing command's analysis failed
+    // last (when no command holds the verb, how the analysis of the first with verb forms ended).
+    std::optional<TFailure> Failure;
 };
 
 // Which commands of a set hold which verb forms, gathered once for a set that does not change: a
@@ -77,10 +80,11 @@ private:
                                                    const TReportSink& report = {});
 
 // The same on a phrase formatted by FormatForAnalysis, into result (replaced as a whole), whose lists
-// keep their room: for a caller that analyses phrase after phrase.
+// keep their room: for a caller that analyses phrase after phrase. Only the objects of the scope
+// exist for the phrase.
 void AnalyseCommandSet(const TFormattedPhrase& phrase, const std::vector<TNamedCommand>& commands,
                        const TVerbIndex& verbs, const TItemList& items, const TReportSink& report,
-                       TSetAnalysisResult& result);
+                       TSetAnalysisResult& result, const TScope& scope = TScope());
 
 // The case indexes in which an analysis looks objects up for any command of the set, ascending.
 [[nodiscard]] std::vector<std::size_t> CaseIndexesLookedUp(const std::vector<TNamedCommand>& commands);

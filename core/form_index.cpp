@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstring>
 #include <exception>
+#include <mutex>
 #include <new>
 #include <numeric>
 #include <optional>
@@ -417,6 +418,21 @@ std::ptrdiff_t ScanForForm(const TRecords& records, std::size_t stemSlot, std::s
     return found == records.size() ? -1 : static_cast<std::ptrdiff_t>(found);
 }
 
+namespace {
+
+// The first object from `from` on with the form, found by a scan; -1 when there is none.
+std::ptrdiff_t ScanFrom(const TRecords& records, std::size_t from, std::size_t stemSlot, std::string_view word,
+                        std::size_t caseIndex) noexcept {
+    if (from >= records.size()) {
+        return -1;
+    }
+    const TScanWord scanWord(word);
+    const std::size_t found = ScanRange(records, from, records.size(), stemSlot, scanWord, caseIndex);
+    return found == records.size() ? -1 : static_cast<std::ptrdiff_t>(found);
+}
+
+} // namespace
+
 // The slots of a table, in memory that a big table gets in huge pages: a look-up in a big table
 // then misses the cache but not, on top of it, the translation of its address.
 class TSlotArray {
@@ -551,6 +567,7 @@ public:
         if (gaveUp_) {
             Finish();
         }
+        LinkAppended(items, index);
     }
 
     [[nodiscard]] std::ptrdiff_t Find(const TRecords& items, std::string_view word) const noexcept {
@@ -562,6 +579,21 @@ public:
 
     // Find in a built table, given the word's hash.
     [[nodiscard]] std::uint64_t WordHash(std::string_view word) const noexcept { return HashOfText(word, key_); }
+    // The first object with the form, which the built table holds.
+    [[nodiscard]] std::size_t FirstWith(const TRecords& items, const TFormParts& form) const noexcept {
+        const std::uint64_t hash = Hash(form);
+        const std::uint32_t tag = TagOf(hash);
+        std::size_t pos = hash & mask_;
+        for (std::size_t probe = 0; probe < kMaxProbes; ++probe, pos = (pos + 1) & mask_) {
+            const std::uint32_t entry = slots_[pos];
+            if (entry != kFree && (entry & ~numberMask_) == tag &&
+                SameForm(items.Form(NumberOf(entry), stemSlot_, caseIndex_), form)) {
+                return NumberOf(entry);
+            }
+        }
+        return 0; // never: every form of the list is in the table
+    }
+
     [[nodiscard]] std::ptrdiff_t FindHashed(const TRecords& items, std::string_view word,
                                             std::uint64_t hash) const noexcept {
         const std::uint32_t tag = TagOf(hash);
@@ -578,7 +610,53 @@ public:
         return -1; // every form lies within kMaxProbes slots of its home slot
     }
 
-    [[nodiscard]] std::size_t MemoryBytes() const noexcept { return slots_.size() * sizeof(std::uint32_t); }
+    [[nodiscard]] std::size_t MemoryBytes() const noexcept {
+        return slots_.size() * sizeof(std::uint32_t) + (next_.capacity() + last_.capacity()) * sizeof(std::uint32_t);
+    }
+
+    // The objects that share a form, linked in list order: after a build, every object's next one
+    // with its form, so that all of them are walked without a scan. A table without the links (its
+    // build gave up, or there was no room for them) scans for the next one instead.
+    void LinkHolders(const TRecords& items) {
+        next_.clear();
+        last_.clear();
+        if (state_ != TTableState::Indexed || items.size() == 0) {
+            return;
+        }
+        const std::size_t objects = items.size();
+        std::vector<std::uint32_t> first(objects);
+        const auto findFirsts = [&](std::size_t begin, std::size_t end) noexcept {
+            for (std::size_t i = begin; i < end; ++i) {
+                first[i] = static_cast<std::uint32_t>(FirstWith(items, items.Form(i, stemSlot_, caseIndex_)));
+            }
+        };
+        constexpr std::size_t kPartObjects = 8192;
+        const std::size_t parts = (objects + kPartObjects - 1) / kPartObjects;
+        const std::size_t threads = ThreadsFor(objects, parts);
+        RunSharedParts(threads, parts, [&](std::size_t part) {
+            findFirsts(part * kPartObjects, std::min(objects, (part + 1) * kPartObjects));
+        });
+        std::vector<std::uint32_t> next(objects, kNoObject);
+        std::vector<std::uint32_t> last(objects, kNoObject);
+        for (std::size_t i = 0; i < objects; ++i) {
+            const std::uint32_t holder = first[i];
+            if (holder != i) {
+                next[last[holder]] = static_cast<std::uint32_t>(i);
+            }
+            last[holder] = static_cast<std::uint32_t>(i);
+        }
+        next_ = std::move(next);
+        last_ = std::move(last);
+    }
+
+    // The object after `after` (which has the form) with the same form, or -1.
+    [[nodiscard]] std::ptrdiff_t Next(const TRecords& items, std::string_view word, std::size_t after) const noexcept {
+        if (state_ == TTableState::Indexed && next_.size() == items.size()) {
+            const std::uint32_t next = next_[after];
+            return next == kNoObject ? -1 : static_cast<std::ptrdiff_t>(next);
+        }
+        return ScanFrom(items, after + 1, stemSlot_, word, caseIndex_);
+    }
 
     // A build from several threads at once: Start, then InsertConcurrently for every object's form
     // from any thread, then CountUsed with the forms placed, then Finish, or GiveUp when the forms
@@ -646,6 +724,7 @@ public:
 
 private:
     static constexpr std::uint32_t kFree = 0; // what a zeroed slot array holds
+    static constexpr std::uint32_t kNoObject = ~std::uint32_t{0};
     static constexpr std::size_t kMinCapacity = 16;
     static constexpr std::size_t kMemoSize = 8;
     static constexpr std::size_t kMemoHitsPerScan = 16;
@@ -750,9 +829,27 @@ private:
     std::size_t used_ = 0;
     unsigned numberBits_ = 0;
     std::uint32_t numberMask_ = 0;
+    // Keeps the links right for the object just appended, when the table has them.
+    void LinkAppended(const TRecords& items, std::size_t index) {
+        if (state_ != TTableState::Indexed || next_.size() != index) {
+            next_.clear();
+            last_.clear();
+            return;
+        }
+        const std::size_t holder = FirstWith(items, items.Form(index, stemSlot_, caseIndex_));
+        next_.push_back(kNoObject);
+        last_.push_back(kNoObject);
+        if (holder != index) {
+            next_[last_[holder]] = static_cast<std::uint32_t>(index);
+        }
+        last_[holder] = static_cast<std::uint32_t>(index);
+    }
+
     std::vector<std::pair<std::string, std::ptrdiff_t>> memo_;
     std::size_t nextMemo_ = 0;
-    std::size_t scanned_ = 0; // objects passed by the scans so far
+    std::vector<std::uint32_t> next_; // per object: the next one with its form, or kNoObject
+    std::vector<std::uint32_t> last_; // per object that is the first with its form: the last one
+    std::size_t scanned_ = 0;         // objects passed by the scans so far
 };
 
 namespace {
@@ -993,6 +1090,21 @@ void BuildInParallel(const TRecords& items, std::span<TFormTable* const> group, 
 // Builds the tables, split into groups that are built on threads of their own when the list is
 // big: each group in one pass. Rethrows the first failure, after every thread has ended; the
 // tables of a failed group stay unbuilt.
+void BuildTables(const TRecords& items, std::span<TFormTable* const> tables);
+
+// Builds the tables, then links the objects that share a form in each table built. Without room
+// for the links a table works without them.
+void BuildAndLink(const TRecords& items, std::span<TFormTable* const> tables) {
+    BuildTables(items, tables);
+    for (TFormTable* table : tables) {
+        try {
+            table->LinkHolders(items);
+        } catch (const std::bad_alloc&) {
+            table->LinkHolders(TRecords{}); // drops what there was
+        }
+    }
+}
+
 void BuildTables(const TRecords& items, std::span<TFormTable* const> tables) {
     if (tables.empty()) {
         return;
@@ -1075,7 +1187,7 @@ void TFormIndex::BuildInUse(const TRecords& items, std::size_t kind, std::size_t
             wanted.push_back(table.get());
         }
     }
-    BuildTables(items, wanted);
+    BuildAndLink(items, wanted);
 }
 
 void TFormIndex::FindMany(const TRecords& items, std::size_t kind, std::span<const std::string_view> words,
@@ -1111,7 +1223,25 @@ void TFormIndex::Prepare(const TRecords& items, std::span<const std::size_t> cas
             wanted.push_back(table.get());
         }
     }
-    BuildTables(items, wanted);
+    BuildAndLink(items, wanted);
+}
+
+std::ptrdiff_t TFormIndex::Next(const TRecords& items, std::size_t kind, std::string_view word, std::size_t caseIndex,
+                                std::size_t after) const noexcept {
+    return tables_[kind * kCaseCount + caseIndex]->Next(items, word, after);
+}
+
+std::ptrdiff_t TFormIndex::FindInAnyCase(const TRecords& items, std::size_t kind, std::string_view word,
+                                         std::size_t caseIndex) {
+    std::call_once(allBuilt_, [&] {
+        try {
+            Prepare(items, std::array<std::size_t, kCaseCount>{0, 1, 2, 3, 4, 5});
+        } catch (const std::bad_alloc&) { // found by scans instead
+        }
+    });
+    const TFormTable& table = Table(kind, caseIndex);
+    return table.State() == TTableState::Scanning ? ScanForForm(items, table.StemSlot(), word, caseIndex)
+                                                  : table.Find(items, word);
 }
 
 void TFormIndex::Appended(const TRecords& items) {

@@ -417,6 +417,43 @@ std::ptrdiff_t TItemList::Find(std::size_t stemSlot, std::string_view word, std:
     return index_->Find(RecordsOf(bytes_, starts_, unusedBytes_), stemSlot == kPrefixStemSlot ? 0 : 1, word, caseIndex);
 }
 
+std::ptrdiff_t TItemList::NextWithForm(std::size_t stemSlot, std::string_view word, std::size_t caseIndex,
+                                       std::size_t after) const {
+    if (caseIndex >= kCaseCount || after + 1 >= size()) {
+        return -1;
+    }
+    const TRecords records = RecordsOf(bytes_, starts_, unusedBytes_);
+    if (!index_ || size() > kMaxIndexedItems) {
+        for (std::size_t i = after + 1; i < size(); ++i) {
+            if (FormEquals(records.Form(i, stemSlot, caseIndex), word)) {
+                return static_cast<std::ptrdiff_t>(i);
+            }
+        }
+        return -1;
+    }
+    return index_->Next(records, stemSlot == kPrefixStemSlot ? 0 : 1, word, caseIndex, after);
+}
+
+std::ptrdiff_t TItemList::FindInAnyCase(std::size_t stemSlot, std::string_view word, std::size_t caseIndex) const {
+    if (caseIndex >= kCaseCount || empty()) {
+        return -1;
+    }
+    const TRecords records = RecordsOf(bytes_, starts_, unusedBytes_);
+    if (size() > kMaxIndexedItems) {
+        return ScanForForm(records, stemSlot, word, caseIndex);
+    }
+    if (!index_) {
+        index_ = std::make_unique<TFormIndex>();
+    }
+    return index_->FindInAnyCase(records, stemSlot == kPrefixStemSlot ? 0 : 1, word, caseIndex);
+}
+
+bool TItemList::HasForm(std::size_t object, std::size_t stemSlot, std::string_view word, std::size_t caseIndex) const {
+    CheckIndex(object);
+    return caseIndex < kCaseCount &&
+           FormEquals(RecordsOf(bytes_, starts_, unusedBytes_).Form(object, stemSlot, caseIndex), word);
+}
+
 void TItemList::FindForms(std::span<const std::string_view> words, std::size_t caseIndex, bool prefix,
                           std::span<std::ptrdiff_t> found) const {
     const std::size_t stemSlot = prefix ? kPrefixStemSlot : kMainStemSlot;

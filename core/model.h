@@ -137,6 +137,21 @@ public:
     [[nodiscard]] std::ptrdiff_t FindPrefix(std::string_view word, std::size_t caseIndex) const;
     // The same with the main form (slot 7 + slot 8+caseIndex).
     [[nodiscard]] std::ptrdiff_t FindMainWord(std::string_view word, std::size_t caseIndex) const;
+    // Every object with a form, in list order: the object after `after` whose form of the kind
+    // (kPrefixStemSlot or kMainStemSlot) in the case equals the word as FindPrefix compares it, or
+    // -1. `after` must be an object with that form, as a look-up gave it. Only reads the list:
+    // through the links of a built table, else by a scan.
+    [[nodiscard]] std::ptrdiff_t NextWithForm(std::size_t stemSlot, std::string_view word, std::size_t caseIndex,
+                                              std::size_t after) const;
+    // FindPrefix (kPrefixStemSlot) or FindMainWord (kMainStemSlot) in a case for which the look-ups
+    // may not be prepared: the first such look-up builds the tables of every case, once, so that
+    // this may be called from many threads at once, as a prepared look-up may.
+    [[nodiscard]] std::ptrdiff_t FindInAnyCase(std::size_t stemSlot, std::string_view word,
+                                               std::size_t caseIndex) const;
+    // Whether the object's form of the kind in the case equals the word, compared as FindPrefix
+    // compares. Throws std::out_of_range for an object beyond the list.
+    [[nodiscard]] bool HasForm(std::size_t object, std::size_t stemSlot, std::string_view word,
+                               std::size_t caseIndex) const;
     // FindPrefix (prefix set) or FindMainWord for each word, into found (as many places): for many
     // words quicker than one at a time, since the waits on memory of their look-ups overlap.
     void FindForms(std::span<const std::string_view> words, std::size_t caseIndex, bool prefix,

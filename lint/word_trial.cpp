@@ -28,6 +28,7 @@ TWordAnalysis::TWordAnalysis(const TItemList& items) : items_(items) {
 std::size_t TWordAnalysis::AddCommand(const TCommand& command) {
     commands_.push_back(&command);
     std::vector<std::vector<TElementKeys>>& templates = keys_.emplace_back();
+    std::vector<std::size_t>& constants = constants_.emplace_back();
     templates.reserve(command.Templates.size());
     for (const TTemplate& tmpl : command.Templates) {
         std::vector<TElementKeys>& keys = templates.emplace_back(tmpl.Elements.size());
@@ -37,9 +38,11 @@ std::size_t TWordAnalysis::AddCommand(const TCommand& command) {
                 keys[j].CaseIndex = CaseIndexOf(element.Param);
             } else if (element.Code == kConstantElement) {
                 keys[j].Constant = Number(element.Param, false);
+                constants.push_back(keys[j].Constant);
             }
         }
     }
+    std::ranges::sort(constants);
     return commands_.size() - 1;
 }
 
@@ -69,6 +72,7 @@ std::size_t TWordAnalysis::Number(std::string_view text, bool keep) {
     const std::size_t number = texts_.size();
     texts_.push_back(kept);
     found_.resize(found_.size() + 2 * kCaseCount, kNotLookedUp);
+    formCases_.emplace_back();
     numbers_.emplace(key, number);
     return number;
 }
@@ -82,6 +86,88 @@ std::ptrdiff_t TWordAnalysis::Find(std::size_t word, std::size_t caseIndex, bool
         found = prefix ? items_.FindPrefix(texts_[word], caseIndex) : items_.FindMainWord(texts_[word], caseIndex);
     }
     return found;
+}
+
+std::ptrdiff_t TWordAnalysis::FindPair(std::size_t prefixWord, std::size_t mainWord, std::size_t caseIndex) {
+    const auto key = std::make_tuple(prefixWord, mainWord, caseIndex);
+    if (const auto known = pairs_.find(key); known != pairs_.end()) {
+        return known->second;
+    }
+    std::ptrdiff_t pair = -1;
+    const std::string_view main = texts_[mainWord];
+    for (std::ptrdiff_t object = Find(mainWord, caseIndex, false); object != -1;
+         object = items_.NextWithForm(kMainStemSlot, main, caseIndex, static_cast<std::size_t>(object))) {
+        if (items_.HasForm(static_cast<std::size_t>(object), kPrefixStemSlot, texts_[prefixWord], caseIndex)) {
+            pair = object;
+            break;
+        }
+    }
+    pairs_.emplace(key, pair);
+    return pair;
+}
+
+bool TWordAnalysis::IsFormOutside(std::size_t word, std::size_t caseIndex) {
+    std::optional<unsigned>& cases = formCases_[word];
+    if (!cases) {
+        unsigned found = 0;
+        for (std::size_t k = 0; k < kCaseCount; ++k) {
+            for (const std::size_t stemSlot : {kPrefixStemSlot, kMainStemSlot}) {
+                if (items_.FindInAnyCase(stemSlot, texts_[word], k) != -1) {
+                    found |= 1U << k;
+                }
+            }
+        }
+        cases = found;
+    }
+    const unsigned others = caseIndex < kCaseCount ? ~(1U << caseIndex) : ~0U;
+    return (*cases & others) != 0;
+}
+
+bool TWordAnalysis::IsConstant(std::size_t word, std::size_t command) const {
+    return std::ranges::binary_search(constants_[command], word);
+}
+
+// An object element, as the analysis takes it: a qualifying word and the main word that some
+// object has together; else a qualifying word that is a main form of its own, before a word that
+// goes back; else the first objects of each word. A main word that objects have only in other
+// cases fails the template.
+TWordAnalysis::TElementEnd TWordAnalysis::MatchObject(std::span<const std::size_t> words, std::size_t& pos,
+                                                      std::size_t caseIndex, std::size_t command, TWordTrial& trial,
+                                                      std::size_t& object) {
+    auto cut = [&pos, words]() { return pos < words.size() ? words[pos++] : std::size_t{0}; };
+    std::size_t word = cut();
+    const std::ptrdiff_t prefix = Find(word, caseIndex, true);
+    std::ptrdiff_t main = -1;
+    if (prefix != -1) {
+        const std::size_t prefixWord = word;
+        const std::size_t afterPrefix = pos;
+        word = cut();
+        if (const std::ptrdiff_t pair = prefixWord != 0 && word != 0 ? FindPair(prefixWord, word, caseIndex) : -1;
+            pair != -1) {
+            object = static_cast<std::size_t>(pair);
+            return TElementEnd::Matched;
+        }
+        main = Find(word, caseIndex, false);
+        if (main == -1 && prefixWord != 0) {
+            const std::ptrdiff_t asMain = Find(prefixWord, caseIndex, false);
+            if (asMain != -1 && (word == 0 || IsFormOutside(word, kCaseCount) || IsConstant(word, command))) {
+                pos = afterPrefix;
+                object = static_cast<std::size_t>(asMain);
+                return TElementEnd::Matched;
+            }
+        }
+    } else {
+        main = Find(word, caseIndex, false);
+    }
+    if (main == -1 && word != 0 && caseIndex < kCaseCount && IsFormOutside(word, caseIndex)) {
+        return TElementEnd::TemplateFailed;
+    }
+    if (main == -1 || (prefix != -1 && prefix != main)) {
+        trial.Outcome = main == -1 ? TOutcome::UnknownWord : TOutcome::InvalidCombination;
+        return TElementEnd::AnalysisEnded;
+    }
+    object = static_cast<std::size_t>(main);
+    return TElementEnd::Matched;
 }
 
 // The steps of the analysis from its templates on, with the rest of the phrase as a position in
@@ -105,19 +191,19 @@ TWordTrial TWordAnalysis::Run(std::span<const std::size_t> words, std::size_t fi
                 failed = true;
                 continue;
             }
-            std::size_t word = cut();
-            const std::ptrdiff_t prefix = Find(word, keys.CaseIndex, true);
-            if (prefix != -1) {
-                word = cut();
-            }
-            const std::ptrdiff_t main = Find(word, keys.CaseIndex, false);
-            if (main == -1 || (prefix != -1 && prefix != main)) {
-                trial.Outcome = main == -1 ? TOutcome::UnknownWord : TOutcome::InvalidCombination;
+            std::size_t object = 0;
+            switch (MatchObject(words, pos, keys.CaseIndex, command, trial, object)) {
+            case TElementEnd::Matched:
+                objects.push_back(object);
+                break;
+            case TElementEnd::TemplateFailed:
+                failed = true;
+                break;
+            case TElementEnd::AnalysisEnded:
                 trial.EndedTemplate = t - first;
                 trial.EndedElement = j;
                 return trial;
             }
-            objects.push_back(static_cast<std::size_t>(main));
         }
         if (!failed && pos == words.size()) {
             trial.Outcome = TOutcome::Recognised;

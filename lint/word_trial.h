@@ -10,10 +10,12 @@
 
 #include <cstddef>
 #include <deque>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -58,6 +60,17 @@ private:
     std::size_t Number(std::string_view text, bool keep);
 
     [[nodiscard]] std::ptrdiff_t Find(std::size_t word, std::size_t caseIndex, bool prefix);
+    // The first object whose qualifying and main forms in the case are the two words, or -1.
+    [[nodiscard]] std::ptrdiff_t FindPair(std::size_t prefixWord, std::size_t mainWord, std::size_t caseIndex);
+    // Whether some object has the word as a form of either kind in a case other than caseIndex
+    // (kCaseCount: in any case).
+    [[nodiscard]] bool IsFormOutside(std::size_t word, std::size_t caseIndex);
+    [[nodiscard]] bool IsConstant(std::size_t word, std::size_t command) const;
+
+    // What an object element takes from the words at pos on, as the analysis does it.
+    enum class TElementEnd { Matched, TemplateFailed, AnalysisEnded };
+    TElementEnd MatchObject(std::span<const std::size_t> words, std::size_t& pos, std::size_t caseIndex,
+                            std::size_t command, TWordTrial& trial, std::size_t& object);
 
     const TItemList& items_;
     std::vector<const TCommand*> commands_;
@@ -68,6 +81,10 @@ private:
     // Per word, per case, the prefix and main look-ups made so far; kNotLookedUp before.
     static constexpr std::ptrdiff_t kNotLookedUp = -2;
     std::vector<std::ptrdiff_t> found_;
+    // Per word: the cases (bit k) in which it is a form of either kind, once looked at.
+    std::vector<std::optional<unsigned>> formCases_;
+    std::map<std::tuple<std::size_t, std::size_t, std::size_t>, std::ptrdiff_t> pairs_;
+    std::vector<std::vector<std::size_t>> constants_; // per command, its constants' word numbers, sorted
 };
 
 } // namespace veltron

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,13 @@ public:
     // few words ahead of its look-up, so that their waits on memory overlap.
     void FindMany(const TRecords& items, std::size_t kind, std::span<const std::string_view> words,
                   std::size_t caseIndex, std::span<std::ptrdiff_t> found);
+    // The object after `after`, which has the form, with the same form; -1 when there is none. Only
+    // reads: through the links of a built table, or by a scan.
+    [[nodiscard]] std::ptrdiff_t Next(const TRecords& items, std::size_t kind, std::string_view word,
+                                      std::size_t caseIndex, std::size_t after) const noexcept;
+    // Find for a case that may not be prepared: the first such look-up builds every table (once,
+    // while any other thread that asks waits), and from then on it only reads.
+    std::ptrdiff_t FindInAnyCase(const TRecords& items, std::size_t kind, std::string_view word, std::size_t caseIndex);
     // Builds both kinds of table for each case index given (those from 0 to 5), in one go.
     void Prepare(const TRecords& items, std::span<const std::size_t> caseIndexes);
     // Keeps the built tables right after the list's last object was appended.
@@ -84,6 +92,7 @@ private:
     void BuildInUse(const TRecords& items, std::size_t kind, std::size_t caseIndex);
 
     std::vector<std::unique_ptr<TFormTable>> tables_;
+    std::once_flag allBuilt_;
 };
 
 } // namespace veltron

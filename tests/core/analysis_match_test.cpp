@@ -131,10 +131,10 @@ std::vector<TMatchCase> MatchCases() {
          {4, 4}},
         // The analysis ends early: the parameters keep what was confirmed, the match holds nothing.
         {"UnknownWordAfterAFailedTemplate",
-         {MakeTemplate({Object("ВП"), Constant("ключом")}), MakeTemplate({Object("ТП")})},
-         "открыть сундук",
+         {MakeTemplate({Object("ВП"), Constant("ключом")}), MakeTemplate({Object("ВП"), Object("ТП")})},
+         "открыть сундук лампой",
          TOutcome::UnknownWord,
-         {1},
+         {1, 1},
          std::nullopt,
          {},
          {}},

@@ -124,14 +124,15 @@ const TOutcomeCase kOutcomeCases[] = {
      "Анализ завершён",
      true,
      {2, 2}},
-    {"YoTypedForYeInAnEnding",
+    // «ёжё» is the prepositional «ёже»: a word of another case fails each template.
+    {"YoTypedForYeInAnEndingOfAnotherCase",
      [](TExampleModel& m) {
          m.Items.Add(MakeItem("ёж", {"", "а", "у", "", "ом", "е"}));
      },
      "открыть ёжё",
-     TOutcome::UnknownWord,
-     "В словаре нет слова \"ёжё\"",
-     false,
+     TOutcome::NotRecognised,
+     "Шаблоны закончились: фраза нераспознана!",
+     true,
      {}},
     {"YoTypedForYeInAQualifyingWord",
      [](TExampleModel& m) { m.Items.Replace(1, MakeItem("зелен", kOldEndings, "сундук", kKeyEndings)); },
@@ -362,11 +363,44 @@ TEST(AnalysisTemplates, FormsAndConstantsWithCapitalsNeverMatch) {
 
 TEST(AnalysisTemplates, AWordMissingFromTheDictionaryEndsEvenIfALaterTemplateWouldMatch) {
     TExampleModel model;
-    model.Command.Templates = {MakeTemplate({Object("ТП")}), MakeTemplate({Object("ВП")})};
-    const TRun run = Analyse("открыть ключ", model.Command, model.Items);
+    model.Command.Templates = {MakeTemplate({Object("ТП")}), MakeTemplate({Constant("лампу")})};
+    const TRun run = Analyse("открыть лампу", model.Command, model.Items);
     EXPECT_EQ(run.Outcome, TOutcome::UnknownWord);
-    EXPECT_EQ(run.Lines.back(), "В словаре нет слова \"ключ\"");
+    EXPECT_EQ(run.Lines.back(), "В словаре нет слова \"лампу\"");
     EXPECT_EQ(std::count(run.Lines.begin(), run.Lines.end(), "[Чтение шаблона...]"), 1);
+}
+
+// The same command in either word order: a word of another case fails its template as a constant
+// that does not fit, and the next template is tried.
+TEST(AnalysisTemplates, AWordOfAnotherCaseFailsOnlyItsTemplate) {
+    TCommand command;
+    command.Verbs = {W("отпереть")};
+    command.Templates = {MakeTemplate({Object("ВП"), Object("ТП")}), MakeTemplate({Object("ТП"), Object("ВП")})};
+    TItemList items;
+    items.Add(MakeItem("ключ", kKeyEndings));
+    items.Add(MakeItem("решётк", {"а", "и", "е", "у", "ой", "е"}));
+    for (const auto& [phrase, parameters] :
+         {std::pair<const char*, std::vector<std::size_t>>{"отпереть решётку ключом", {1, 0}},
+          std::pair<const char*, std::vector<std::size_t>>{"отпереть ключом решётку", {0, 1}}}) {
+        const TRun run = Analyse(phrase, command, items);
+        EXPECT_EQ(run.Outcome, TOutcome::Recognised) << phrase;
+        EXPECT_EQ(command.Parameters, parameters) << phrase;
+    }
+    const TRun run = Analyse("отпереть ключом решётку", command, items);
+    EXPECT_EQ(TLines(run.Lines.begin() + kVerbLines, run.Lines.begin() + kVerbLines + 11),
+              (TLines{
+                  "[Чтение шаблона...]",
+                  "Найден элемент шаблона №0: существительное (ВП)",
+                  "[Чтение фразы...]",
+                  "Получено слово из фразы: \"ключом\"",
+                  "[Поиск префикса в словаре...]",
+                  "Префикс не найден",
+                  "[Поиск основного слова в словаре...]",
+                  "Слово \"ключом\" есть в словаре, но не в падеже ВП",
+                  "[Поиск следуюшего шаблона...]",
+                  "--------------------------------------------------",
+                  "[Чтение шаблона...]",
+              }));
 }
 
 // ---- Objects and their prefixes ----
@@ -384,40 +418,113 @@ TEST(AnalysisObjects, APrefixOfOneObjectBeforeTheMainWordOfAnotherIsRefused) {
     EXPECT_FALSE(EndsWithFooter(run.Lines));
 }
 
-TEST(AnalysisObjects, TheFirstObjectWithAPrefixFormIsTheOneFound) {
+// Objects that share a qualifying word or a main word are each named by the two words together;
+// the prefix line still names the first object with the qualifying word.
+TEST(AnalysisObjects, TheObjectWithBothWordsIsTheOneConfirmed) {
     TCommand command;
     command.Verbs = {W("открыть")};
     command.Templates = {MakeTemplate({Object("ВП")})};
     TItemList items;
-    items.Add(MakeItem("стар", kOldEndings, "сундук", kKeyEndings));
-    items.Add(MakeItem("стар", kOldEndings, "ключ", kKeyEndings));
-    EXPECT_EQ(Analyse("открыть старый сундук", command, items).Outcome, TOutcome::Recognised);
-    const TRun later = Analyse("открыть старый ключ", command, items);
-    EXPECT_EQ(later.Outcome, TOutcome::InvalidCombination);
-    EXPECT_EQ(later.Lines.back(), "Недопустимое сочетание: №0 - №1");
+    items.Add(MakeItem("стар", kOldEndings, "сундук", kKeyEndings)); // 0
+    items.Add(MakeItem("стар", kOldEndings, "ключ", kKeyEndings));   // 1
+    items.Add(MakeItem("ржав", kOldEndings, "ключ", kKeyEndings));   // 2
+    items.Add(MakeItem("нов", kOldEndings, "ключ", kKeyEndings));    // 3
+    const struct {
+        const char* Phrase;
+        std::size_t Object;
+        std::size_t PrefixFoundAt;
+    } cases[] = {{"открыть старый сундук", 0, 0},
+                 {"открыть старый ключ", 1, 0},
+                 {"открыть ржавый ключ", 2, 2},
+                 {"открыть новый ключ", 3, 3}};
+    for (const auto& c : cases) {
+        const TRun run = Analyse(c.Phrase, command, items);
+        EXPECT_EQ(run.Outcome, TOutcome::Recognised) << c.Phrase;
+        EXPECT_EQ(command.Parameters, std::vector<std::size_t>{c.Object}) << c.Phrase;
+        const TLines after = AfterVerb(run);
+        ASSERT_GE(after.size(), 10u) << c.Phrase;
+        EXPECT_EQ(after[5], "Префикс найден у объекта №" + std::to_string(c.PrefixFoundAt)) << c.Phrase;
+        EXPECT_EQ(after[9], "Объект подтверждён; добавлен в список параметров: №" + std::to_string(c.Object))
+            << c.Phrase;
+    }
+    // With no object holding both, the first objects of each word still make an invalid combination.
+    const TRun neither = Analyse("открыть ржавый сундук", command, items);
+    EXPECT_EQ(neither.Outcome, TOutcome::InvalidCombination);
+    EXPECT_EQ(neither.Lines.back(), "Недопустимое сочетание: №2 - №0");
 }
 
-TEST(AnalysisObjects, AWordThatIsBothPrefixAndMainFormIsTakenAsAPrefix) {
+// A word that is the qualifying form of one object and the main form of another is read as a
+// qualifying word; when the word after it makes no object with it, it is taken as the main word,
+// provided the word after it is none, some form, or a constant, which goes back to the phrase.
+struct TTakenAsMainCase {
+    const char* Name;
+    std::vector<TTemplate> Templates;
+    const char* Phrase;
+    TOutcome Outcome;
+    std::vector<std::size_t> Parameters;
+    TLines FromMainSearch; // the lines from the main word's search on, without the footer
+};
+
+class AnalysisTakenAsMain : public testing::TestWithParam<TTakenAsMainCase> {};
+
+TEST_P(AnalysisTakenAsMain, ReportsAndConfirms) {
+    const TTakenAsMainCase& c = GetParam();
     TCommand command;
     command.Verbs = {W("взять")};
-    command.Templates = {MakeTemplate({Object("ИП")})};
+    command.Templates = c.Templates;
     TItemList items;
-    items.Add(MakeItem("бел", kOldEndings, "ключ", kKeyEndings)); // prefix form «белый»
-    items.Add(MakeItem("белый", kNoEndings));                     // main form «белый»
-    const TRun run = Analyse("взять белый", command, items);
-    EXPECT_EQ(AfterVerb(run), (TLines{
-                                  "[Чтение шаблона...]",
-                                  "Найден элемент шаблона №0: существительное (ИП)",
-                                  "[Чтение фразы...]",
-                                  "Получено слово из фразы: \"белый\"",
-                                  "[Поиск префикса в словаре...]",
-                                  "Префикс найден у объекта №0",
-                                  "[Чтение фразы...]",
-                                  "Получено слово из фразы: \"\"",
-                                  "[Поиск основного слова в словаре...]",
-                                  "В словаре нет слова \"\"",
-                              }));
+    items.Add(MakeItem("бел", kOldEndings, "ключ", kKeyEndings)); // 0: qualifying form «белый»
+    items.Add(MakeItem("белый", kNoEndings));                     // 1: main form «белый»
+    items.Add(MakeItem("стол", kKeyEndings));                     // 2
+    const TRun run = Analyse(c.Phrase, command, items);
+    EXPECT_EQ(run.Outcome, c.Outcome);
+    EXPECT_EQ(command.Parameters, c.Parameters);
+    const TLines after = AfterVerb(run);
+    const auto search = std::find(after.begin(), after.end(), "[Поиск основного слова в словаре...]");
+    ASSERT_NE(search, after.end());
+    ASSERT_GE(after.end() - search, static_cast<std::ptrdiff_t>(c.FromMainSearch.size()));
+    EXPECT_EQ(TLines(search + 1, search + 1 + static_cast<std::ptrdiff_t>(c.FromMainSearch.size())), c.FromMainSearch);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, AnalysisTakenAsMain,
+    testing::Values(TTakenAsMainCase{"AtThePhrasesEnd",
+                                     {MakeTemplate({Object("ИП")})},
+                                     "взять белый",
+                                     TOutcome::Recognised,
+                                     {1},
+                                     {"Слово \"белый\" принято как основное",
+                                      "Объект подтверждён; добавлен в список параметров: №1", "Анализ завершён"}},
+                    TTakenAsMainCase{"BeforeAFormOfAnotherObject",
+                                     {MakeTemplate({Object("ИП"), Object("ТП")})},
+                                     "взять белый столом",
+                                     TOutcome::Recognised,
+                                     {1, 2},
+                                     {"Слово \"белый\" принято как основное; слово \"столом\" возвращено во фразу",
+                                      "Объект подтверждён; добавлен в список параметров: №1",
+                                      "Найден элемент шаблона №1: существительное (ТП)", "[Чтение фразы...]",
+                                      "Получено слово из фразы: \"столом\""}},
+                    TTakenAsMainCase{"BeforeAConstant",
+                                     {MakeTemplate({Object("ИП"), Constant("со")})},
+                                     "взять белый со",
+                                     TOutcome::Recognised,
+                                     {1},
+                                     {"Слово \"белый\" принято как основное; слово \"со\" возвращено во фразу",
+                                      "Объект подтверждён; добавлен в список параметров: №1",
+                                      "Найден элемент шаблона №1: константа (\"со\")"}},
+                    TTakenAsMainCase{"NotBeforeAWordNobodyHas",
+                                     {MakeTemplate({Object("ИП")})},
+                                     "взять белый шкаф",
+                                     TOutcome::UnknownWord,
+                                     {},
+                                     {"В словаре нет слова \"шкаф\""}},
+                    TTakenAsMainCase{"NotWhenTheObjectHasBoth",
+                                     {MakeTemplate({Object("ИП")})},
+                                     "взять белый ключ",
+                                     TOutcome::Recognised,
+                                     {0},
+                                     {"Объект подтверждён; добавлен в список параметров: №0"}}),
+    [](const testing::TestParamInfo<TTakenAsMainCase>& info) { return info.param.Name; });
 
 TEST(AnalysisObjects, WhenWordsRunOutTheEmptyWordIsTheEmptyPrefixForm) {
     TExampleModel model;

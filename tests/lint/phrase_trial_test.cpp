@@ -64,7 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
         TTrialCase{"взять книгу со стола", TOutcome::Recognised, 2, {2, 3}, {}, {}},
         TTrialCase{"взять старый сундук ключом", TOutcome::Recognised, 0, {1}, {}, {}},
         TTrialCase{"взять ключ стол", TOutcome::Recognised, 3, {0, 3}, {}, {}},
-        TTrialCase{"взять ключ со ключом", TOutcome::UnknownWord, {}, {}, 2, 2},
+        TTrialCase{"взять ключ со лампы", TOutcome::UnknownWord, {}, {}, 2, 2},
+        // «ключом» is a form of another case: template 2 fails on it, and template 3 ends at «со».
+        TTrialCase{"взять ключ со ключом", TOutcome::UnknownWord, {}, {}, 3, 1},
         TTrialCase{"взять старый ключ", TOutcome::InvalidCombination, {}, {}, 0, 0},
         TTrialCase{"взять книгу стол стол", TOutcome::NotRecognised, {}, {}, {}, {}},
         TTrialCase{"положить книгу", TOutcome::UnknownVerb, {}, {}, {}, {}}));
