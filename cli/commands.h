@@ -59,9 +59,6 @@ struct TImportOptions {
     std::string OutputPath;
 };
 
-// check refuses a line of standard input longer than this.
-inline constexpr std::size_t kMaxPhraseLineBytes = std::size_t{64} << 20U;
-
 int RunCheck(const TCheckOptions& options, const TStreams& streams);
 int RunExport(const TExportOptions& options, const TStreams& streams);
 int RunImport(const TImportOptions& options, const TStreams& streams);

@@ -91,7 +91,7 @@ bool TPhraseChecker::Queue(std::size_t lineNumber, TInputLines::TResult read, co
     queued.Utf8 = line;
     queued.Refusal.clear();
     if (read == TInputLines::TResult::TooLong) {
-        queued.Refusal = LineLabel(lineNumber) + ": longer than " + std::to_string(kMaxPhraseLineBytes >> 20U) + " MiB";
+        queued.Refusal = LineLabel(lineNumber) + ": " + TooLongPhraseReason();
     }
     return queue.Count < kMaxQueuedLines ? static_cast<bool>(streams_.Out) : Rotate();
 }
@@ -325,7 +325,7 @@ void TPhraseChecker::Drain() {
 // The lines counted as waiting are queued and analysed together, while the next ones are read;
 // before the reader may wait for more input, every line read so far has had its answer.
 void CheckInputLines(TPhraseChecker& checker, std::istream& in) {
-    TInputLines lines(in, kMaxPhraseLineBytes, [&checker] {
+    TInputLines lines(in, kMaxPhraseBytes, [&checker] {
         checker.AnswerAll();
         checker.Flush();
     });

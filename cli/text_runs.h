@@ -18,7 +18,7 @@ namespace veltron::cli {
 // The lines of the input through runner.Make(line, "line N"), blank ones passed over and those
 // over the limit refused through runner.RefuseLine; false when the input could not be read.
 template <class TRunner> bool MakeInputLines(TRunner& runner, const TStreams& streams) {
-    TInputLines lines(streams.In, kMaxPhraseLineBytes, [&streams] { streams.Out.flush(); });
+    TInputLines lines(streams.In, kMaxPhraseBytes, [&streams] { streams.Out.flush(); });
     std::string line;
     try {
         for (std::size_t number = 1;; ++number) {
@@ -28,7 +28,7 @@ template <class TRunner> bool MakeInputLines(TRunner& runner, const TStreams& st
             }
             const std::string label = "line " + std::to_string(number);
             if (result == TInputLines::TResult::TooLong) {
-                runner.RefuseLine(label + ": longer than " + std::to_string(kMaxPhraseLineBytes >> 20U) + " MiB");
+                runner.RefuseLine(label + ": " + TooLongPhraseReason());
             } else if (line.find_first_not_of(" \t") != std::string::npos) {
                 runner.Make(line, label);
             }

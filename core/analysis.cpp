@@ -117,17 +117,6 @@ void TrimOneSpaceEachEnd(std::string& text) {
     }
 }
 
-// The case index of a case code, compared without regard to letter case; kCaseCount when unknown.
-std::size_t CaseIndexOf(std::string_view code) {
-    const std::vector<std::string>& caseCodes = CaseCodes();
-    for (std::size_t i = 0; i < kCaseCount; ++i) {
-        if (EqualsIgnoreCase(caseCodes[i], code)) {
-            return i;
-        }
-    }
-    return kCaseCount;
-}
-
 enum class TElementResult { Matched, TemplateFailed, AnalysisEnded };
 
 // One analysis. It reads the vocabulary only; the parameters and the match go where it is told.
@@ -625,6 +614,10 @@ std::optional<std::size_t> FindVerbForm(const std::vector<std::string>& verbs, s
         }
     }
     return std::nullopt;
+}
+
+std::string TooLongPhraseReason() {
+    return "longer than " + std::to_string(kMaxPhraseBytes >> 20U) + " MiB";
 }
 
 TOutcome AnalysePhrase(std::string_view phrase, TCommand& command, const TItemList& items, const TReportSink& report) {

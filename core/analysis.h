@@ -16,6 +16,12 @@
 
 namespace veltron {
 
+// The longest phrase that the command line and the library take, in bytes as given (UTF-8); a
+// longer one is refused, for the reason TooLongPhraseReason gives, and not analysed.
+inline constexpr std::size_t kMaxPhraseBytes = std::size_t{64} << 20U;
+// "longer than 64 MiB".
+[[nodiscard]] std::string TooLongPhraseReason();
+
 // Receives one report line (Windows-1251) per call, in order. An empty sink receives nothing, and
 // then the analysis builds no line at all.
 using TReportSink = std::function<void(const std::string& line)>;

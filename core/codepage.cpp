@@ -208,9 +208,18 @@ bool SameLetters(std::string_view a, std::string_view b) noexcept {
 }
 
 bool SameLettersIgnoreCase(std::string_view a, std::string_view b) noexcept {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return FoldYo(LowerChar(x)) == FoldYo(LowerChar(y));
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return VerbLetter(x) == VerbLetter(y); });
+}
+
+char VerbLetter(char c) noexcept {
+    return FoldYo(LowerChar(c));
+}
+
+std::string VerbKey(std::string_view verb) {
+    std::string key(verb);
+    std::ranges::transform(key, key.begin(), VerbLetter);
+    return key;
 }
 
 char32_t Cp1251ToCodePoint(char byte) noexcept {
@@ -326,11 +335,7 @@ std::uint64_t SpellingWord(const TByteSpellings& spellings, unsigned char byte) 
 
 std::size_t LengthOf(std::uint64_t spelling) noexcept {
     constexpr unsigned kLengthShift = 8 * offsetof(TByteSpelling, Length);
-    if constexpr (std::endian::native == std::endian::little) {
-        return static_cast<std::size_t>(spelling >> kLengthShift);
-    } else {
-        return static_cast<std::size_t>(spelling & 0xFFU);
-    }
+    return static_cast<std::size_t>(spelling >> kLengthShift);
 }
 
 // Spells the bytes into `out`, which has room for seven bytes per byte and eight more.
@@ -347,8 +352,7 @@ char* SpellInto(char* out, std::string_view text, const TByteSpellings& spelling
         std::uint64_t eight = 0;
         std::memcpy(&eight, text.data() + i, sizeof eight);
         for (unsigned k = 0; k < 8; ++k) {
-            const unsigned shift = std::endian::native == std::endian::little ? 8 * k : 56 - 8 * k;
-            spell(static_cast<char>((eight >> shift) & 0xFFU));
+            spell(static_cast<char>((eight >> (8 * k)) & 0xFFU));
         }
     }
     for (; i < text.size(); ++i) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -9,6 +10,11 @@
 #include <string_view>
 
 namespace veltron {
+
+// The core reads text 8 bytes at a time as one word, its first byte in the lowest bits (the record
+// scans, the form hash, the spelling of control characters): every system it is built for is
+// little-endian.
+static_assert(std::endian::native == std::endian::little, "the core reads words little-endian");
 
 // The small letter of a Windows-1251 byte (Latin A-Z, Cyrillic А-Я, Ё and the other letter pairs);
 // every other byte is returned unchanged.
@@ -37,6 +43,11 @@ inline constexpr char kCapitalYe = '\xC5';
 [[nodiscard]] bool SameLetters(std::string_view a, std::string_view b) noexcept;
 // Verb forms: equal after LowerChar, ё and е one letter.
 [[nodiscard]] bool SameLettersIgnoreCase(std::string_view a, std::string_view b) noexcept;
+// A letter of a verb form as verb forms are compared: its small letter, ё as е.
+[[nodiscard]] char VerbLetter(char c) noexcept;
+// A verb form with every letter as VerbLetter takes it: two forms are the same verb exactly when
+// their keys are equal.
+[[nodiscard]] std::string VerbKey(std::string_view verb);
 
 // Windows-1251 bytes to UTF-8. Every one of the 256 bytes maps to one Unicode character
 // (the undefined byte 98 hex maps to U+0098), so this never fails and is exactly reversible.

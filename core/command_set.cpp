@@ -23,7 +23,7 @@ void FromSingle(TAnalysisResult&& single, std::optional<std::size_t> command, TS
 // A verb form with every letter as the comparison of verbs takes it.
 void FoldVerb(std::string_view verb, std::string& folded) {
     folded.resize(verb.size());
-    std::ranges::transform(verb, folded.begin(), [](char c) { return FoldYo(LowerChar(c)); });
+    std::ranges::transform(verb, folded.begin(), VerbLetter);
 }
 
 std::optional<std::size_t> FirstCommandWithVerbs(const std::vector<TNamedCommand>& commands) {

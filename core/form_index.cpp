@@ -1,5 +1,6 @@
 #include "core/internal/form_index.h"
 
+#include "core/text_hash.h"
 #include "platform/parallel.h"
 
 #include <algorithm>
@@ -207,6 +208,10 @@ std::uint64_t HashOfText(std::string_view text, const THashKey& key) noexcept {
     TFormHasher hasher(key);
     hasher.Add(text);
     return hasher.Value();
+}
+
+std::size_t TKeyedTextHash::operator()(std::string_view text) const noexcept {
+    return static_cast<std::size_t>(HashOfText(text, CurrentKey()));
 }
 
 void SetBuildPolicy(const TBuildPolicy& policy) noexcept {

@@ -34,6 +34,16 @@ const std::vector<std::string>& CaseCodes() {
     return codes;
 }
 
+std::size_t CaseIndexOf(std::string_view code) noexcept {
+    const std::vector<std::string>& codes = CaseCodes();
+    for (std::size_t i = 0; i < kCaseCount; ++i) {
+        if (EqualsIgnoreCase(codes[i], code)) {
+            return i;
+        }
+    }
+    return kCaseCount;
+}
+
 namespace {
 
 // The bytes of an item's record: its texts and their 14 terminators. Refuses a text holding a 00,

@@ -64,6 +64,9 @@ void FreeTemplates(TCommand& command);
 
 // The six case codes "ИП", "РП", "ДП", "ВП", "ТП", "ПП" in Windows-1251, in case-index order.
 const std::vector<std::string>& CaseCodes();
+// The case index of a case code, letter case not counting ("вп" is "ВП"), as every reader of a
+// template takes it; kCaseCount for a code that is none of CaseCodes().
+[[nodiscard]] std::size_t CaseIndexOf(std::string_view code) noexcept;
 
 // The dictionary. An object's number is its position, from 0.
 //

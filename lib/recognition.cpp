@@ -12,7 +12,7 @@ bool PhraseBytes(std::string_view utf8, std::string& bytes) {
 
 std::string PhraseProblem(std::string_view utf8) {
     if (utf8.size() > kMaxPhraseBytes) {
-        return "longer than " + std::to_string(kMaxPhraseBytes >> 20U) + " MiB";
+        return TooLongPhraseReason();
     }
     std::string bytes;
     return AppendUtf8AsCp1251(utf8, bytes) ? std::string() : CodePageProblem(utf8);

@@ -13,9 +13,6 @@
 
 namespace veltron::lib {
 
-// The longest phrase recognised, as veltron-cli takes no longer input line.
-inline constexpr std::size_t kMaxPhraseBytes = std::size_t{64} << 20U;
-
 // The phrase in Windows-1251 into bytes (replaced); false when it is refused (see PhraseProblem).
 bool PhraseBytes(std::string_view utf8, std::string& bytes);
 // Why PhraseBytes refuses the phrase, in veltron-cli's words; empty when it does not.

@@ -2,7 +2,7 @@
 
 #include "core/analysis.h"
 #include "core/codepage.h"
-#include "lint/keyed_hash.h"
+#include "core/text_hash.h"
 #include "lint/word_trial.h"
 
 #include <algorithm>
@@ -54,13 +54,6 @@ std::string Quoted(std::string_view cp1251) {
 
 std::string No(std::size_t number) {
     return "№" + std::to_string(number);
-}
-
-// A verb form as the analysis compares it: letter case does not count, and ё is е.
-std::string VerbKey(std::string_view verb) {
-    std::string key = LowerCase(verb);
-    std::ranges::transform(key, key.begin(), FoldYo);
-    return key;
 }
 
 bool HasCapital(std::string_view text) noexcept {
@@ -341,7 +334,7 @@ private:
     [[nodiscard]] const TCommand& Command() const { return *commands_[current_].Command; }
     void CheckVerbs();
     void CheckVerbsAcrossCommands();
-    [[nodiscard]] std::optional<std::size_t> CaseIndexOf(std::string_view code) const;
+    [[nodiscard]] static std::optional<std::size_t> CaseIndexOf(std::string_view code);
     void CheckElement(std::size_t t, std::size_t e, const TElement& element);
     void CheckCase(std::size_t caseIndex);
     void CheckPrefixForm(const TObjectForms& forms, std::size_t caseIndex);
@@ -549,14 +542,9 @@ void TLinter::CheckVerbs() {
     }
 }
 
-std::optional<std::size_t> TLinter::CaseIndexOf(std::string_view code) const {
-    const auto& codes = CaseCodes();
-    for (std::size_t k = 0; k < codes.size(); ++k) {
-        if (EqualsIgnoreCase(codes[k], code)) {
-            return k;
-        }
-    }
-    return std::nullopt;
+std::optional<std::size_t> TLinter::CaseIndexOf(std::string_view code) {
+    const std::size_t index = veltron::CaseIndexOf(code);
+    return index == kCaseCount ? std::nullopt : std::optional<std::size_t>(index);
 }
 
 void TLinter::CheckElement(std::size_t t, std::size_t e, const TElement& element) {

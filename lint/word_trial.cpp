@@ -5,21 +5,6 @@
 #include <algorithm>
 
 namespace veltron {
-namespace {
-
-// The case index of a case code, compared without regard to letter case, as the analysis finds it;
-// kCaseCount when unknown.
-std::size_t CaseIndexOf(std::string_view code) {
-    const auto& codes = CaseCodes();
-    for (std::size_t k = 0; k < kCaseCount; ++k) {
-        if (EqualsIgnoreCase(codes[k], code)) {
-            return k;
-        }
-    }
-    return kCaseCount;
-}
-
-} // namespace
 
 TWordAnalysis::TWordAnalysis(const TItemList& items) : items_(items) {
     Number({}, false);

@@ -6,7 +6,7 @@
 
 #include "core/analysis.h"
 #include "core/model.h"
-#include "lint/keyed_hash.h"
+#include "core/text_hash.h"
 
 #include <cstddef>
 #include <deque>

@@ -77,14 +77,8 @@ std::vector<std::string> SplitWords(std::string_view text) {
     return words;
 }
 
-bool EqualFolded(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return FoldYo(static_cast<unsigned char>(x)) == FoldYo(static_cast<unsigned char>(y));
-           });
-}
-
 bool EndsWithFolded(std::string_view word, std::string_view suffix) {
-    return word.size() >= suffix.size() && EqualFolded(word.substr(word.size() - suffix.size()), suffix);
+    return word.size() >= suffix.size() && SameLetters(word.substr(word.size() - suffix.size()), suffix);
 }
 
 // First parts of compound nouns that stay as they are while the second part declines
@@ -164,7 +158,7 @@ void ChangeAnimacy(TNounReading& noun, bool animate) {
     auto& forms = noun.Forms;
     const bool follows = noun.Gender == TGender::Masculine || noun.Gender == TGender::Plural;
     if (follows &&
-        (EqualFolded(forms[kAccusative], forms[kNominative]) || EqualFolded(forms[kAccusative], forms[kGenitive]))) {
+        (SameLetters(forms[kAccusative], forms[kNominative]) || SameLetters(forms[kAccusative], forms[kGenitive]))) {
         forms[kAccusative] = animate ? forms[kGenitive] : forms[kNominative];
     }
     noun.Animate = animate;
@@ -512,7 +506,7 @@ TFormsCandidate MakeCandidate(const TObjectReading& object, bool keepYo) {
     candidate.Gender = object.Gender;
     candidate.Animate = object.Animate;
     candidate.Guessed = object.Guessed;
-    if (!object.MainLocative.empty() && !EqualFolded(object.MainLocative, object.Main[kPrepositional])) {
+    if (!object.MainLocative.empty() && !SameLetters(object.MainLocative, object.Main[kPrepositional])) {
         candidate.Locative = MakeItem(object, true, keepYo);
     }
     return candidate;

@@ -59,13 +59,6 @@ constexpr std::size_t NthMarkedByte(std::uint64_t zeros, std::size_t n) noexcept
 inline std::uint64_t LoadWord(const char* p) noexcept {
     std::uint64_t word = 0;
     std::memcpy(&word, p, sizeof word);
-    if constexpr (std::endian::native == std::endian::big) {
-        std::uint64_t swapped = 0;
-        for (int i = 0; i < 8; ++i) {
-            swapped = (swapped << 8) | ((word >> (8 * i)) & 0xFF);
-        }
-        word = swapped;
-    }
     return word;
 }
 

@@ -295,8 +295,8 @@ TEST_F(CheckTest, ManyLinesAreAnsweredInOrderAsOneAfterAnother) {
 // A line longer than the limit is named and passed over without being held; the next lines are
 // still checked.
 TEST_F(CheckTest, RefusesLinesOverTheLimit) {
-    const std::string input = "взять книгу со стола\n" + std::string(kMaxPhraseLineBytes + 1, 'a') + "\r\n" +
-                              std::string(kMaxPhraseLineBytes, 'b') + "c\nотопри старый сундук ключом";
+    const std::string input = "взять книгу со стола\n" + std::string(kMaxPhraseBytes + 1, 'a') + "\r\n" +
+                              std::string(kMaxPhraseBytes, 'b') + "c\nотопри старый сундук ключом";
     const TRun run = Check({}, true, input);
     EXPECT_EQ(run.Status, kExitFailure);
     EXPECT_EQ(run.Err, "veltron-cli: line 2: longer than 64 MiB; not analysed\n"

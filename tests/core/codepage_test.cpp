@@ -99,7 +99,7 @@ TEST(CodePage, ComparesWithoutRegardToLetterCase) {
 }
 
 // Words are compared with ё as е: byte for byte (letter case counting) for dictionary forms and
-// constants, without regard to letter case for verb forms.
+// constants, without regard to letter case for verb forms, whose keys are equal just when they are.
 TEST(CodePage, ComparesWordsWithYoAsYe) {
     struct TWordCompare {
         const char* Name;
@@ -126,6 +126,7 @@ TEST(CodePage, ComparesWordsWithYoAsYe) {
         EXPECT_EQ(SameLetters(a, b), c.Same) << c.Name;
         EXPECT_EQ(SameLetters(b, a), c.Same) << c.Name;
         EXPECT_EQ(SameLettersIgnoreCase(a, b), c.SameIgnoringCase) << c.Name;
+        EXPECT_EQ(VerbKey(a) == VerbKey(b), c.SameIgnoringCase) << c.Name;
     }
     for (int byte = 0; byte < 256; ++byte) {
         const char c = static_cast<char>(byte);

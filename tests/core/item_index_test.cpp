@@ -7,6 +7,7 @@
 #include "core/internal/form_index.h"
 #include "core/internal/item_list_internals.h"
 #include "core/model.h"
+#include "core/text_hash.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -273,6 +274,23 @@ std::vector<std::string> CollidingWords(const THashKey& key, std::size_t count) 
         }
     }
     return words;
+}
+
+// The keyed hash that other layers' tables use is the forms' hash under the key in use.
+TEST(KeyedTextHash, HashesUnderTheKeyInUse) {
+    const THashKey first{1, 3};
+    const THashKey second{2, 5};
+    const std::string text = Cp1251("зелёный шар");
+    std::size_t underFirst = 0;
+    {
+        const TFixedHashKey fixed(first);
+        underFirst = TKeyedTextHash{}(text);
+        EXPECT_EQ(underFirst, HashOfText(text, first));
+        EXPECT_EQ(TKeyedTextHash{}(Cp1251("зеленый шар")), underFirst);
+    }
+    const TFixedHashKey fixed(second);
+    EXPECT_EQ(TKeyedTextHash{}(text), HashOfText(text, second));
+    EXPECT_NE(TKeyedTextHash{}(text), underFirst);
 }
 
 TItem MainWordOnly(const std::string& stem) {

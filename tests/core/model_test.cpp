@@ -29,6 +29,13 @@ TEST(Model, StartsEmpty) {
 
 TEST(Model, CaseCodesAreTheSixCasesInOrder) {
     EXPECT_EQ(CaseCodes(), (std::vector<std::string>{W("ИП"), W("РП"), W("ДП"), W("ВП"), W("ТП"), W("ПП")}));
+    const std::pair<const char*, std::size_t> codes[] = {
+        {"ИП", 0},          {"рп", 1},        {"Дп", 2},           {"вП", 3},         {"ТП", 4},          {"пп", 5},
+        {"ЗП", kCaseCount}, {"", kCaseCount}, {"ВПП", kCaseCount}, {"В", kCaseCount}, {"VP", kCaseCount},
+    };
+    for (const auto& [code, index] : codes) {
+        EXPECT_EQ(CaseIndexOf(W(code)), index) << code;
+    }
 }
 
 TEST(Model, FreeTemplatesReleasesTemplatesOnly) {

@@ -232,6 +232,11 @@ INSTANTIATE_TEST_SUITE_P(
                   [](TVocabulary& v) { v.Command.Templates.push_back(MakeTemplate({{kObjectElement, W("ЗП")}})); },
                   {{TLintCode::UnknownCaseCode, {}, 2, 0, {}, {}, "ЗП", {}}},
                   {"«ЗП»", "В словаре нет слова"}},
+        // Case codes are read without regard to letter case, as the analysis reads them.
+        TTrapCase{"CaseCodeInSmallLetters",
+                  [](TVocabulary& v) { v.Command.Templates = {MakeTemplate({Object("вп")})}; },
+                  {},
+                  {}},
         TTrapCase{"UnknownElementCode",
                   [](TVocabulary& v) { v.Command.Templates.push_back(MakeTemplate({{7, W("ВП")}})); },
                   {{TLintCode::UnknownElementCode, {}, 2, 0, {}, {}, {}, {}}},
