@@ -387,24 +387,59 @@ void AppendSpelled(std::string& out, std::string_view text, const TByteSpellings
     }
 }
 
-std::string CodePageProblem(std::string_view utf8) {
+namespace {
+
+// The first character that the code page cannot hold: the byte (from 1) where UTF-8 breaks, or the
+// character by its number and, unless it is a C1 control character, as it is.
+struct TCodePageFault {
+    bool NotUtf8 = false;
+    std::size_t Byte = 0;
+    std::string Number;
+    std::string Shown;
+};
+
+std::optional<TCodePageFault> FirstCodePageFault(std::string_view utf8) {
     for (std::size_t pos = 0; pos < utf8.size();) {
         const std::size_t start = pos;
         const std::optional<char32_t> codePoint = DecodeUtf8(utf8, pos);
         if (!codePoint) {
-            return "not valid UTF-8 (byte " + std::to_string(start + 1) + ")";
+            return TCodePageFault{true, start + 1, {}, {}};
         }
         if (!CodePointToCp1251(*codePoint)) {
             std::array<char, 16> number{};
             std::snprintf(number.data(), number.size(), "U+%04X", static_cast<unsigned>(*codePoint));
-            std::string name = number.data();
-            if (*codePoint > 0x9F) { // C1 control characters are not shown as they are
-                name += " \"" + std::string(utf8.substr(start, pos - start)) + "\"";
-            }
-            return "the character " + name + " is outside the Windows-1251 code page";
+            const bool shown = *codePoint > 0x9F; // C1 control characters are not shown as they are
+            return TCodePageFault{false, 0, number.data(),
+                                  shown ? std::string(utf8.substr(start, pos - start)) : std::string()};
         }
     }
-    return "cannot be written in the Windows-1251 code page";
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string CodePageProblem(std::string_view utf8) {
+    const std::optional<TCodePageFault> fault = FirstCodePageFault(utf8);
+    if (!fault) {
+        return "cannot be written in the Windows-1251 code page";
+    }
+    if (fault->NotUtf8) {
+        return "not valid UTF-8 (byte " + std::to_string(fault->Byte) + ")";
+    }
+    const std::string name = fault->Shown.empty() ? fault->Number : fault->Number + " \"" + fault->Shown + "\"";
+    return "the character " + name + " is outside the Windows-1251 code page";
+}
+
+std::string CodePageProblemInRussian(std::string_view utf8) {
+    const std::optional<TCodePageFault> fault = FirstCodePageFault(utf8);
+    if (!fault) {
+        return "не записывается в кодовой странице Windows-1251";
+    }
+    if (fault->NotUtf8) {
+        return "не UTF-8 (байт " + std::to_string(fault->Byte) + ")";
+    }
+    const std::string name = fault->Shown.empty() ? fault->Number : fault->Number + " «" + fault->Shown + "»";
+    return "символа " + name + " нет в кодовой странице Windows-1251";
 }
 
 } // namespace veltron

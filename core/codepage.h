@@ -75,6 +75,9 @@ char32_t Cp1251ToCodePoint(char byte) noexcept;
 // Windows-1251 code page» (a C1 control character by its number alone). For a text that can be
 // held: «cannot be written in the Windows-1251 code page».
 [[nodiscard]] std::string CodePageProblem(std::string_view utf8);
+// The same in Russian, as the library says it: «не UTF-8 (байт 3)», «символа U+4E2D «中» нет в
+// кодовой странице Windows-1251».
+[[nodiscard]] std::string CodePageProblemInRussian(std::string_view utf8);
 
 // Whether every character of a UTF-8 text can be held in the code page.
 bool IsRepresentableInCp1251(std::string_view utf8);

@@ -497,18 +497,25 @@ std::size_t TItemList::StorageBytes() const noexcept {
     return bytes_.Capacity() + starts_.capacity() * sizeof(std::uint64_t);
 }
 
-std::string NominativeName(const TItemList& items, std::size_t object) {
-    const std::string_view prefixStem = items.Slot(object, kPrefixStemSlot);
-    const std::string_view prefixEnding = items.Slot(object, kPrefixStemSlot + 1);
-    const std::string_view mainStem = items.Slot(object, kMainStemSlot);
-    const std::string_view mainEnding = items.Slot(object, kMainStemSlot + 1);
-    std::string name;
-    name.reserve(prefixStem.size() + prefixEnding.size() + 1 + mainStem.size() + mainEnding.size());
-    if (!prefixStem.empty() || !prefixEnding.empty()) {
-        name.append(prefixStem).append(prefixEnding).push_back(' ');
+std::string ObjectForm(const TItemList& items, std::size_t object, std::size_t caseIndex) {
+    if (caseIndex >= kCaseCount) {
+        throw std::out_of_range("ObjectForm: no such case");
     }
-    name.append(mainStem).append(mainEnding);
-    return name;
+    const std::string_view prefixStem = items.Slot(object, kPrefixStemSlot);
+    const std::string_view prefixEnding = items.Slot(object, kPrefixStemSlot + 1 + caseIndex);
+    const std::string_view mainStem = items.Slot(object, kMainStemSlot);
+    const std::string_view mainEnding = items.Slot(object, kMainStemSlot + 1 + caseIndex);
+    std::string form;
+    form.reserve(prefixStem.size() + prefixEnding.size() + 1 + mainStem.size() + mainEnding.size());
+    if (!prefixStem.empty() || !prefixEnding.empty()) {
+        form.append(prefixStem).append(prefixEnding).push_back(' ');
+    }
+    form.append(mainStem).append(mainEnding);
+    return form;
+}
+
+std::string NominativeName(const TItemList& items, std::size_t object) {
+    return ObjectForm(items, object, 0);
 }
 
 } // namespace veltron

@@ -192,6 +192,9 @@ private:
 // when the object has no qualifying word (an empty prefix form). Throws std::out_of_range for a
 // number beyond the list.
 [[nodiscard]] std::string NominativeName(const TItemList& items, std::size_t object);
+// The same in any case (caseIndex 0..5, in the order of CaseCodes), as a player would type it:
+// "медную лампу". Throws std::out_of_range beyond the list or the cases.
+[[nodiscard]] std::string ObjectForm(const TItemList& items, std::size_t object, std::size_t caseIndex);
 
 // The whole model of one run, created with the main window and alive until the program ends.
 struct TModel {

@@ -5,8 +5,10 @@
 #include "lib/c_json.h"
 #include "lib/recognition.h"
 #include "lib/vocabulary.h"
+#include "platform/folder.h"
 #include "platform/thread_slot.h"
 #include "storage/command_set_files.h"
+#include "storage/error_text.h"
 #include "veltron/veltron.h"
 
 #include <cstdlib>
@@ -75,13 +77,15 @@ VELTRON_OUTCOMES(VELTRON_SAME_OUTCOME)
 #undef VELTRON_SAME_OUTCOME
 static_assert(veltron::kOutcomeCount == VELTRON_NO_TEMPLATES + 1, "every core outcome has its public value");
 
-// "1.0.0", from the header's VELTRON_VERSION_*; only the preprocessor turns their values into text.
+// "1.1.0", from the header's VELTRON_VERSION_*; only the preprocessor turns their values into text.
 #define VELTRON_TEXT_OF(value) #value              // NOLINT(cppcoreguidelines-macro-usage)
 #define VELTRON_TEXT(value) VELTRON_TEXT_OF(value) // NOLINT(cppcoreguidelines-macro-usage)
 constexpr std::string_view kVersion =
     VELTRON_TEXT(VELTRON_VERSION_MAJOR) "." VELTRON_TEXT(VELTRON_VERSION_MINOR) "." VELTRON_TEXT(VELTRON_VERSION_PATCH);
 
 constexpr unsigned kKnownFlags = VELTRON_WITH_REPORT | VELTRON_LENIENT;
+constexpr unsigned kKnownOpenFlags = VELTRON_OPEN_PREPARE;
+constexpr std::string_view kNoTemplateFiles = "Не задано ни одного файла команды.";
 
 // A copy in memory from malloc, as veltron_free_string frees it; NULL when there is none.
 char* CopyForCaller(std::string_view text) noexcept {
@@ -130,10 +134,84 @@ bool StartOpen(veltron_recogniser** out, char** error) noexcept {
         *error = nullptr;
     }
     if (out == nullptr) {
+        SetError(error, "out — NULL: распознавателю некуда вернуться.");
         return false;
     }
     *out = nullptr;
     return true;
+}
+
+// The refusal of an open for a missing argument, with its message.
+veltron_status RefuseArgument(char** error, std::string_view message) noexcept {
+    SetError(error, message);
+    return VELTRON_ERROR_ARGUMENT;
+}
+
+std::string Numbered(std::string_view name, std::size_t i) {
+    return std::string(name) + "[" + std::to_string(i) + "]";
+}
+
+// The template files of paths, folders opened, each named by its file; requireFolders refuses a path
+// that is no folder. Throws TLoadFailure.
+std::vector<TSourceFile> TemplateSources(const std::vector<std::string>& paths, bool requireFolders) {
+    for (const std::string& path : paths) {
+        if (requireFolders && !veltron::IsFolder(path)) {
+            throw TLoadFailure(VELTRON_ERROR_FILE, "Не удалось открыть папку " + path + ": это не папка.");
+        }
+    }
+    std::vector<std::string> files;
+    try {
+        files = veltron::TemplateFilesOf(paths);
+    } catch (const veltron::TCommandFolderError& failure) {
+        throw TLoadFailure(
+            VELTRON_ERROR_FILE,
+            failure.HoldsNoTemplate()
+                ? "В папке " + failure.Folder() + " нет файлов команд (*.tem)."
+                : veltron::FailureSentence("Не удалось прочитать папку " + failure.Folder(), failure.Reason()));
+    }
+    std::vector<TSourceFile> sources;
+    sources.reserve(files.size());
+    for (std::string& file : files) {
+        std::string name = veltron::CommandNameOf(file);
+        sources.push_back({std::move(name), std::nullopt, std::move(file)});
+    }
+    return sources;
+}
+
+// Opens the commands of paths (files and folders) and the dictionary; every failure becomes a status
+// and the message in *error.
+veltron_status OpenPaths(const char* const* paths, std::size_t count, const char* dictionaryPath, unsigned flags,
+                         bool requireFolders, veltron_recogniser** out, char** error) noexcept {
+    if ((flags & ~kKnownOpenFlags) != 0U) {
+        return RefuseArgument(error, "Неизвестные флаги открытия.");
+    }
+    try {
+        std::vector<std::string> given;
+        given.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (paths[i] == nullptr) {
+                return RefuseArgument(error, Numbered("paths", i) + " — NULL вместо пути к файлу команды.");
+            }
+            given.emplace_back(paths[i]);
+        }
+        std::vector<TSourceFile> templates = TemplateSources(given, requireFolders);
+        std::optional<TSourceFile> dictionary;
+        if (dictionaryPath != nullptr) {
+            dictionary = TSourceFile{dictionaryPath, std::nullopt, dictionaryPath};
+        }
+        const veltron_status status = Open(templates, dictionary, out, error);
+        if (status == VELTRON_OK && (flags & VELTRON_OPEN_PREPARE) != 0U) {
+            veltron::lib::PrepareAll(*(*out)->Vocabulary);
+        }
+        return status;
+    } catch (const TLoadFailure& failure) {
+        SetError(error, failure.what());
+        return failure.Status();
+    } catch (...) {
+        veltron_close(*out);
+        *out = nullptr;
+        return VELTRON_ERROR_NO_MEMORY;
+    }
 }
 
 // Every byte's UTF-8 spelling, for appending model text to a result's texts.
@@ -255,6 +333,15 @@ const veltron::TNamedCommand* CommandAt(const veltron_recogniser* r, std::size_t
     return &r->Vocabulary->Commands[command];
 }
 
+const veltron::TTemplate* TemplateAt(const veltron_recogniser* r, std::size_t command,
+                                     std::size_t templateIndex) noexcept {
+    const veltron::TNamedCommand* found = CommandAt(r, command);
+    if (found == nullptr || templateIndex >= found->Command.Templates.size()) {
+        return nullptr;
+    }
+    return &found->Command.Templates[templateIndex];
+}
+
 } // namespace
 
 extern "C" {
@@ -263,18 +350,42 @@ const char* veltron_version(void) {
     return kVersion.data();
 }
 
+unsigned long veltron_version_number(void) {
+    return VELTRON_VERSION_NUMBER;
+}
+
+const char* veltron_status_name(veltron_status status) {
+    switch (status) {
+    case VELTRON_OK:
+        return "ok";
+    case VELTRON_ERROR_ARGUMENT:
+        return "argument";
+    case VELTRON_ERROR_NO_MEMORY:
+        return "no-memory";
+    case VELTRON_ERROR_FILE:
+        return "file";
+    case VELTRON_ERROR_DAMAGED:
+        return "damaged";
+    case VELTRON_ERROR_PHRASE:
+        return "phrase";
+    }
+    return nullptr;
+}
+
 veltron_status veltron_open_files(const char* const* template_paths, size_t template_count, const char* dictionary_path,
                                   veltron_recogniser** out, char** error) {
-    if (!StartOpen(out, error) || template_paths == nullptr || template_count == 0) {
+    if (!StartOpen(out, error)) {
         return VELTRON_ERROR_ARGUMENT;
+    }
+    if (template_paths == nullptr || template_count == 0) {
+        return RefuseArgument(error, kNoTemplateFiles);
     }
     try {
         std::vector<TSourceFile> templates;
         templates.reserve(template_count);
         for (std::size_t i = 0; i < template_count; ++i) {
             if (template_paths[i] == nullptr) {
-                SetError(error, "template_paths[" + std::to_string(i) + "] is NULL");
-                return VELTRON_ERROR_ARGUMENT;
+                return RefuseArgument(error, Numbered("template_paths", i) + " — NULL вместо пути к файлу команды.");
             }
             templates.push_back({veltron::CommandNameOf(template_paths[i]), std::nullopt, template_paths[i]});
         }
@@ -288,17 +399,44 @@ veltron_status veltron_open_files(const char* const* template_paths, size_t temp
     }
 }
 
+veltron_status veltron_open_paths(const char* const* paths, size_t path_count, const char* dictionary_path,
+                                  unsigned flags, veltron_recogniser** out, char** error) {
+    if (!StartOpen(out, error)) {
+        return VELTRON_ERROR_ARGUMENT;
+    }
+    if (paths == nullptr || path_count == 0) {
+        return RefuseArgument(error, kNoTemplateFiles);
+    }
+    return OpenPaths(paths, path_count, dictionary_path, flags, false, out, error);
+}
+
+veltron_status veltron_open_folder(const char* folder_path, const char* dictionary_path, veltron_recogniser** out,
+                                   char** error) {
+    if (!StartOpen(out, error)) {
+        return VELTRON_ERROR_ARGUMENT;
+    }
+    if (folder_path == nullptr) {
+        return RefuseArgument(error, "folder_path — NULL вместо пути к папке команд.");
+    }
+    const char* const paths[] = {folder_path}; // NOLINT(*-avoid-c-arrays): the C interface's own
+    return OpenPaths(paths, 1, dictionary_path, 0, true, out, error);
+}
+
 veltron_status veltron_open_memory(const veltron_file* templates, size_t template_count, const veltron_file* dictionary,
                                    veltron_recogniser** out, char** error) {
-    if (!StartOpen(out, error) || templates == nullptr || template_count == 0) {
+    if (!StartOpen(out, error)) {
         return VELTRON_ERROR_ARGUMENT;
+    }
+    if (templates == nullptr || template_count == 0) {
+        return RefuseArgument(error, kNoTemplateFiles);
     }
     const auto source = [](const veltron_file& file) -> std::optional<TSourceFile> {
         if (file.name == nullptr || (file.bytes == nullptr && file.size > 0)) {
             return std::nullopt;
         }
         const auto* bytes = static_cast<const char*>(file.bytes);
-        return TSourceFile{file.name, std::string_view(bytes == nullptr ? "" : bytes, file.size), {}};
+        return TSourceFile{
+            veltron::Utf8Name(file.name), std::string_view(bytes == nullptr ? "" : bytes, file.size), {}};
     };
     try {
         std::vector<TSourceFile> files;
@@ -306,8 +444,8 @@ veltron_status veltron_open_memory(const veltron_file* templates, size_t templat
         for (std::size_t i = 0; i < template_count; ++i) {
             std::optional<TSourceFile> file = source(templates[i]);
             if (!file) {
-                SetError(error, "templates[" + std::to_string(i) + "] has no name, or no bytes for its size");
-                return VELTRON_ERROR_ARGUMENT;
+                return RefuseArgument(error,
+                                      Numbered("templates", i) + ": нет имени или нет байтов при ненулевом размере.");
             }
             files.push_back(std::move(*file));
         }
@@ -315,8 +453,7 @@ veltron_status veltron_open_memory(const veltron_file* templates, size_t templat
         if (dictionary != nullptr) {
             dictionaryFile = source(*dictionary);
             if (!dictionaryFile) {
-                SetError(error, "the dictionary has no name, or no bytes for its size");
-                return VELTRON_ERROR_ARGUMENT;
+                return RefuseArgument(error, "Словарь: нет имени или нет байтов при ненулевом размере.");
             }
         }
         return Open(files, dictionaryFile, out, error);
@@ -346,6 +483,61 @@ size_t veltron_command_template_count(const veltron_recogniser* r, size_t comman
 
 size_t veltron_object_count(const veltron_recogniser* r) {
     return r == nullptr ? 0 : r->Vocabulary->Items.size();
+}
+
+const char* veltron_command_verb(const veltron_recogniser* r, size_t command, size_t i) {
+    if (CommandAt(r, command) == nullptr) {
+        return nullptr;
+    }
+    const std::vector<std::string>& verbs = r->Vocabulary->VerbsUtf8[command];
+    return i < verbs.size() ? verbs[i].c_str() : nullptr;
+}
+
+size_t veltron_command_template_element_count(const veltron_recogniser* r, size_t command, size_t template_index) {
+    const veltron::TTemplate* found = TemplateAt(r, command, template_index);
+    return found == nullptr ? 0 : found->Elements.size();
+}
+
+int veltron_command_template_element_code(const veltron_recogniser* r, size_t command, size_t template_index,
+                                          size_t element) {
+    const veltron::TTemplate* found = TemplateAt(r, command, template_index);
+    return found == nullptr || element >= found->Elements.size() ? -1 : found->Elements[element].Code;
+}
+
+const char* veltron_command_template_element_param(const veltron_recogniser* r, size_t command, size_t template_index,
+                                                   size_t element) {
+    if (TemplateAt(r, command, template_index) == nullptr) {
+        return nullptr;
+    }
+    const std::vector<std::string>& params = r->Vocabulary->TemplatesUtf8[command][template_index].Params;
+    return element < params.size() ? params[element].c_str() : nullptr;
+}
+
+const char* veltron_command_template_aux(const veltron_recogniser* r, size_t command, size_t template_index) {
+    if (TemplateAt(r, command, template_index) == nullptr) {
+        return nullptr;
+    }
+    return r->Vocabulary->TemplatesUtf8[command][template_index].AuxText.c_str();
+}
+
+const char* veltron_object_name(const veltron_recogniser* r, size_t i) {
+    return r == nullptr ? nullptr : r->Vocabulary->ObjectTexts->Name(r->Vocabulary->Items, i);
+}
+
+const char* veltron_object_form(const veltron_recogniser* r, size_t i, size_t case_index) {
+    return r == nullptr ? nullptr : r->Vocabulary->ObjectTexts->Form(r->Vocabulary->Items, i, case_index);
+}
+
+veltron_status veltron_prepare(const veltron_recogniser* r) {
+    if (r == nullptr) {
+        return VELTRON_ERROR_ARGUMENT;
+    }
+    try {
+        veltron::lib::PrepareAll(*r->Vocabulary);
+        return VELTRON_OK;
+    } catch (...) {
+        return VELTRON_ERROR_NO_MEMORY;
+    }
 }
 
 veltron_status veltron_recognise(const veltron_recogniser* r, const char* phrase_utf8, unsigned flags,
@@ -418,6 +610,14 @@ size_t veltron_result_object(const veltron_result* result, size_t i) {
     return object == nullptr ? 0 : *object;
 }
 
+veltron_status veltron_result_get_object(const veltron_result* result, size_t i, size_t* object) {
+    const std::size_t* found = At(result, &veltron_result::Objects, i);
+    if (object != nullptr) {
+        *object = found == nullptr ? VELTRON_NONE : *found;
+    }
+    return found == nullptr || object == nullptr ? VELTRON_ERROR_ARGUMENT : VELTRON_OK;
+}
+
 const char* veltron_result_object_name(const veltron_result* result, size_t i) {
     if (result == nullptr || i >= result->Objects.size()) {
         return nullptr;
@@ -432,6 +632,11 @@ size_t veltron_result_element_count(const veltron_result* result) {
 long veltron_result_element_object(const veltron_result* result, size_t i) {
     const veltron_result::TElement* element = ElementAt(result, i);
     return element == nullptr ? -1 : element->Object;
+}
+
+size_t veltron_result_element_object_index(const veltron_result* result, size_t i) {
+    const veltron_result::TElement* element = ElementAt(result, i);
+    return element == nullptr || element->Object < 0 ? VELTRON_NONE : static_cast<std::size_t>(element->Object);
 }
 
 const char* veltron_result_element_prefix(const veltron_result* result, size_t i) {
@@ -497,7 +702,7 @@ veltron_recogniser* veltron_open(const char* templates_path, const char* diction
         if (error != nullptr) {
             *error = nullptr;
         }
-        SetError(error, "templates_path is NULL");
+        SetError(error, "templates_path — NULL вместо пути к файлу команды.");
         return nullptr;
     }
     static_cast<void>(veltron_open_files(paths, 1, dictionary_path, &recogniser, error));
@@ -509,7 +714,7 @@ char* veltron_recognise_json(const veltron_recogniser* r, const char* phrase_utf
         if (r == nullptr || phrase_utf8 == nullptr) {
             return CopyForCaller(veltron::lib::ErrorJson(
                 phrase_utf8 == nullptr ? std::nullopt : std::optional<std::string_view>(phrase_utf8),
-                r == nullptr ? "the recogniser is NULL" : "the phrase is NULL"));
+                r == nullptr ? "Распознаватель — NULL." : "Фраза — NULL."));
         }
         return CopyForCaller(veltron::lib::RecognitionJson(*r->Vocabulary, phrase_utf8));
     } catch (...) {

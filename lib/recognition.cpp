@@ -12,15 +12,19 @@ bool PhraseBytes(std::string_view utf8, std::string& bytes) {
 
 std::string PhraseProblem(std::string_view utf8) {
     if (utf8.size() > kMaxPhraseBytes) {
-        return TooLongPhraseReason();
+        return "длиннее " + std::to_string(kMaxPhraseBytes >> 20U) + " МиБ";
     }
     std::string bytes;
-    return AppendUtf8AsCp1251(utf8, bytes) ? std::string() : CodePageProblem(utf8);
+    return AppendUtf8AsCp1251(utf8, bytes) ? std::string() : CodePageProblemInRussian(utf8);
 }
 
 TSetAnalysisResult AnalyseVocabulary(const TVocabulary& vocabulary, std::string_view phrase,
                                      const TReportSink& report) {
-    return AnalyseCommandSet(phrase, vocabulary.Commands, vocabulary.Verbs, vocabulary.Items, report);
+    TSetAnalysisResult result;
+    WithLookups(vocabulary, [&] {
+        result = AnalyseCommandSet(phrase, vocabulary.Commands, vocabulary.Verbs, vocabulary.Items, report);
+    });
+    return result;
 }
 
 void AnalyseVocabulary(const TVocabulary& vocabulary, std::string_view phrase, const TReportSink& report,
@@ -29,7 +33,9 @@ void AnalyseVocabulary(const TVocabulary& vocabulary, std::string_view phrase, c
     // see platform/thread_slot.h).
     auto& formatted = ThreadOwn<TFormattedPhrase>();
     FormatForAnalysis(phrase, formatted);
-    AnalyseCommandSet(formatted, vocabulary.Commands, vocabulary.Verbs, vocabulary.Items, report, result);
+    WithLookups(vocabulary, [&] {
+        AnalyseCommandSet(formatted, vocabulary.Commands, vocabulary.Verbs, vocabulary.Items, report, result);
+    });
 }
 
 } // namespace veltron::lib

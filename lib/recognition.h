@@ -15,7 +15,7 @@ namespace veltron::lib {
 
 // The phrase in Windows-1251 into bytes (replaced); false when it is refused (see PhraseProblem).
 bool PhraseBytes(std::string_view utf8, std::string& bytes);
-// Why PhraseBytes refuses the phrase, in veltron-cli's words; empty when it does not.
+// Why PhraseBytes refuses the phrase, in Russian; empty when it does not.
 std::string PhraseProblem(std::string_view utf8);
 
 // Analyses the phrase (Windows-1251) against the vocabulary's command set; the report of the

@@ -14,10 +14,30 @@ namespace veltron::lib {
 namespace {
 
 // The status of a load that failed (a file damaged or cut short, or one that cannot be read) and
-// the message that the windows show for it.
-[[noreturn]] void ThrowLoadFailure(const TStorageError& failure) {
-    throw TLoadFailure(failure.Kind() == TStorageErrorKind::Damaged ? VELTRON_ERROR_DAMAGED : VELTRON_ERROR_FILE,
-                       FileErrorText(failure));
+// its message in Russian, naming the file.
+[[noreturn]] void ThrowLoadFailure(const TStorageError& failure, const std::string& path) {
+    switch (failure.Kind()) {
+    case TStorageErrorKind::CannotOpen:
+        throw TLoadFailure(VELTRON_ERROR_FILE, FailureSentence("Не удалось открыть файл " + path, failure.Reason()));
+    case TStorageErrorKind::CannotRead:
+        throw TLoadFailure(VELTRON_ERROR_FILE, FailureSentence("Не удалось прочитать файл " + path, failure.Reason()));
+    default:
+        throw TLoadFailure(VELTRON_ERROR_DAMAGED, std::string(failure.Message()));
+    }
+}
+
+std::vector<TTemplateTexts> TemplateTextsOf(const TCommand& command) {
+    std::vector<TTemplateTexts> texts;
+    texts.reserve(command.Templates.size());
+    for (const TTemplate& tmpl : command.Templates) {
+        TTemplateTexts& made = texts.emplace_back();
+        made.AuxText = Cp1251ToUtf8(tmpl.AuxText);
+        made.Params.reserve(tmpl.Elements.size());
+        for (const TElement& element : tmpl.Elements) {
+            made.Params.push_back(Cp1251ToUtf8(element.Param));
+        }
+    }
+    return texts;
 }
 
 TCommand LoadCommand(const TSourceFile& file) {
@@ -28,14 +48,14 @@ TCommand LoadCommand(const TSourceFile& file) {
             command.Verbs = std::move(content.Verbs);
             command.Templates = std::move(content.Templates);
         } catch (const TStorageError& failure) {
-            ThrowLoadFailure(failure);
+            ThrowLoadFailure(failure, file.Path.empty() ? file.Name : file.Path);
         }
         return command;
     }
     try {
         LoadTemplateFile(command, file.Path);
     } catch (const TStorageError& failure) {
-        ThrowLoadFailure(failure);
+        ThrowLoadFailure(failure, file.Path.empty() ? file.Name : file.Path);
     }
     return command;
 }
@@ -45,14 +65,14 @@ TItemList LoadItems(const TSourceFile& file) {
         try {
             return ParseDictionaryFile(*file.Bytes, file.Name);
         } catch (const TStorageError& failure) {
-            ThrowLoadFailure(failure);
+            ThrowLoadFailure(failure, file.Path.empty() ? file.Name : file.Path);
         }
     }
     TItemList items;
     try {
         LoadDictionaryFile(items, file.Path);
     } catch (const TStorageError& failure) {
-        ThrowLoadFailure(failure);
+        ThrowLoadFailure(failure, file.Path.empty() ? file.Name : file.Path);
     }
     return items;
 }
@@ -71,15 +91,33 @@ std::unique_ptr<const TVocabulary> LoadVocabulary(const std::vector<TSourceFile>
         std::vector<std::string>& verbs = vocabulary->VerbsUtf8.emplace_back();
         std::transform(loaded.Command.Verbs.begin(), loaded.Command.Verbs.end(), std::back_inserter(verbs),
                        [](const std::string& verb) { return Cp1251ToUtf8(verb); });
+        vocabulary->TemplatesUtf8.push_back(TemplateTextsOf(loaded.Command));
     }
     vocabulary->Verbs = TVerbIndex(vocabulary->Commands);
     if (dictionary) {
         vocabulary->Items = LoadItems(*dictionary);
     }
-    // One set of look-up indexes for every command; from here on no look-up builds a table on
-    // demand, so that recognitions only read.
-    vocabulary->Items.PrepareLookups(CaseIndexesLookedUp(vocabulary->Commands));
+    vocabulary->ObjectTexts = std::make_unique<const TObjectTexts>(vocabulary->Items.size());
     return vocabulary;
+}
+
+void PrepareLocked(const TVocabulary& vocabulary) noexcept {
+    if (vocabulary.Lookups->Prepared.load(std::memory_order_relaxed)) {
+        return;
+    }
+    try {
+        vocabulary.Items.PrepareLookups(CaseIndexesLookedUp(vocabulary.Commands));
+        vocabulary.Lookups->Prepared.store(true, std::memory_order_release);
+    } catch (const std::bad_alloc&) { // the phrases go on one at a time
+    }
+}
+
+void PrepareAll(const TVocabulary& vocabulary) {
+    const std::lock_guard lock(vocabulary.Lookups->Mutex);
+    PrepareLocked(vocabulary);
+    if (!vocabulary.Lookups->Prepared.load(std::memory_order_relaxed)) {
+        throw std::bad_alloc();
+    }
 }
 
 } // namespace veltron::lib

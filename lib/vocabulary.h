@@ -4,10 +4,13 @@
 
 #include "core/command_set.h"
 #include "core/model.h"
+#include "lib/object_texts.h"
 #include "veltron/veltron.h"
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -16,11 +19,29 @@
 
 namespace veltron::lib {
 
+// A template's texts in UTF-8, as the C interface reads them back.
+struct TTemplateTexts {
+    std::vector<std::string> Params; // each element's
+    std::string AuxText;
+};
+
+// Until every look-up table that the commands need is built, a look-up may build one or scan the
+// dictionary and remember what it found (TItemList), so phrases are analysed one at a time under the
+// mutex; once another thread waits for it, or a program asks, the tables are built (on every core)
+// and from then on phrases are analysed on any number of threads at once.
+struct TLookupGuard {
+    std::mutex Mutex;
+    std::atomic<bool> Prepared{false};
+};
+
 struct TVocabulary {
     std::vector<TNamedCommand> Commands;
-    std::vector<std::vector<std::string>> VerbsUtf8; // each command's verb forms, as a result hands them out
+    std::vector<std::vector<std::string>> VerbsUtf8;        // each command's verb forms, as a result hands them out
+    std::vector<std::vector<TTemplateTexts>> TemplatesUtf8; // each command's templates
     TItemList Items;
-    TVerbIndex Verbs; // of Commands
+    TVerbIndex Verbs;                                // of Commands
+    std::unique_ptr<const TObjectTexts> ObjectTexts; // of Items
+    std::unique_ptr<TLookupGuard> Lookups = std::make_unique<TLookupGuard>();
 };
 
 // A load that failed: the status the C interface returns and the message (UTF-8) naming the file.
@@ -40,9 +61,35 @@ struct TSourceFile {
     std::string Path;
 };
 
-// Loads the commands and the dictionary and prepares every look-up that their templates need, once
-// for all of them. Throws TLoadFailure (and std::bad_alloc).
+// Loads the commands and the dictionary; the look-up tables are built later (TLookupGuard). Throws
+// TLoadFailure (and std::bad_alloc).
 std::unique_ptr<const TVocabulary> LoadVocabulary(const std::vector<TSourceFile>& templates,
                                                   const std::optional<TSourceFile>& dictionary);
+
+// PrepareAll with the guard's mutex held; a failure for want of memory leaves the tables as they were.
+void PrepareLocked(const TVocabulary& vocabulary) noexcept;
+
+// Builds every look-up table that the commands' templates need, now; safe while other threads
+// analyse. Throws std::bad_alloc, leaving the tables to be built later.
+void PrepareAll(const TVocabulary& vocabulary);
+
+// Runs analyse() on the vocabulary: at once when the tables are built, else under the guard (which
+// builds them when another thread is kept waiting).
+template <typename TAnalyse> void WithLookups(const TVocabulary& vocabulary, const TAnalyse& analyse) {
+    TLookupGuard& guard = *vocabulary.Lookups;
+    if (guard.Prepared.load(std::memory_order_acquire)) {
+        analyse();
+        return;
+    }
+    std::unique_lock lock(guard.Mutex, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        lock.lock();
+        PrepareLocked(vocabulary);
+    }
+    if (guard.Prepared.load(std::memory_order_relaxed)) {
+        lock.unlock();
+    }
+    analyse();
+}
 
 } // namespace veltron::lib

@@ -33,8 +33,13 @@
 #include <stddef.h> /* NOLINT(modernize-deprecated-headers): this header is C */
 
 #define VELTRON_VERSION_MAJOR 1
-#define VELTRON_VERSION_MINOR 0
+#define VELTRON_VERSION_MINOR 1
 #define VELTRON_VERSION_PATCH 0
+/* 10000 × major + 100 × minor + patch: 10100 for 1.1.0, for a test such as #if VELTRON_VERSION_NUMBER >= 10100. */
+#define VELTRON_VERSION_NUMBER (VELTRON_VERSION_MAJOR * 10000 + VELTRON_VERSION_MINOR * 100 + VELTRON_VERSION_PATCH)
+
+/* The number that a function of 1.1 and later returns for "none" or "no such one". */
+#define VELTRON_NONE ((size_t)-1)
 
 #ifdef __cplusplus
 extern "C" {
@@ -42,9 +47,12 @@ extern "C" {
 
 /* NOLINTBEGIN(modernize-use-using): this header is C */
 
-/* The version of the library that is running, "1.0.0": the same as VELTRON_VERSION_* of the
+/* The version of the library that is running, "1.1.0": the same as VELTRON_VERSION_* of the
    header it was built from, which may be older than the library. */
 VELTRON_API const char* veltron_version(void);
+/* The same as a number, 10000 × major + 100 × minor + patch (10100), to compare with
+   VELTRON_VERSION_NUMBER. Since 1.1. */
+VELTRON_API unsigned long veltron_version_number(void);
 
 typedef enum veltron_status {
     VELTRON_OK = 0,
@@ -75,6 +83,10 @@ typedef struct veltron_file {
     size_t size;
 } veltron_file;
 
+/* "ok", "argument", "no-memory", "file", "damaged", "phrase": a status by name, for messages and
+   for bindings; NULL for a value that is no status. Since 1.1. */
+VELTRON_API const char* veltron_status_name(veltron_status status);
+
 /* Opaque handles: a recogniser, made by an open and freed by veltron_close; a result, made by
    veltron_recognise and freed by veltron_result_free. */
 typedef struct veltron_recogniser veltron_recogniser;
@@ -90,6 +102,26 @@ typedef struct veltron_result veltron_result;
 VELTRON_API veltron_status veltron_open_files(const char* const* template_paths, size_t template_count,
                                               const char* dictionary_path, veltron_recogniser** out, char** error);
 
+/* Build every look-up table of the vocabulary during the open, for a program that wants no pause
+   at a later phrase. Without it a table is built when a phrase first needs it. */
+#define VELTRON_OPEN_PREPARE 1u
+
+/* The same as veltron_open_files, where each path may also be a folder, which stands for every
+   "*.tem" file directly in it in byte order of the names (not "._x.tem" and other names starting
+   with "."), as veltron-cli's --templates takes them; flags 0 or VELTRON_OPEN_PREPARE. A folder
+   that cannot be read or holds no template file is VELTRON_ERROR_FILE. Since 1.1. */
+VELTRON_API veltron_status veltron_open_paths(const char* const* paths, size_t path_count, const char* dictionary_path,
+                                              unsigned flags, veltron_recogniser** out, char** error);
+/* The commands of one folder, as veltron_open_paths of that folder alone; a path that is no folder
+   is VELTRON_ERROR_FILE. Since 1.1. */
+VELTRON_API veltron_status veltron_open_folder(const char* folder_path, const char* dictionary_path,
+                                               veltron_recogniser** out, char** error);
+
+/* Every refusal of an open sets *error (unless error is NULL) to a Russian message, NULL only when
+   there was no memory for it: a NULL argument names the argument, a file names its path and why.
+   A command's name (veltron_command_name) is UTF-8 even when its file name is not: every byte that
+   breaks the encoding is written \xNN, as veltron-cli writes it. */
+
 /* The same from files already in memory; dictionary may be NULL. The recogniser keeps its own copy
    of every byte, so the caller may free its buffers as soon as this returns. A command's name is
    its veltron_file.name, as given. */
@@ -103,6 +135,39 @@ VELTRON_API const char* veltron_command_name(const veltron_recogniser* r, size_t
 VELTRON_API size_t veltron_command_verb_count(const veltron_recogniser* r, size_t command);
 VELTRON_API size_t veltron_command_template_count(const veltron_recogniser* r, size_t command);
 VELTRON_API size_t veltron_object_count(const veltron_recogniser* r);
+
+/* Reading the vocabulary back (since 1.1). Every text is UTF-8 and belongs to the recogniser. */
+/* The command's verb form i as its file holds it; NULL for no such command or verb form. */
+VELTRON_API const char* veltron_command_verb(const veltron_recogniser* r, size_t command, size_t i);
+/* The elements of a command's template; 0 for no such command or template. */
+VELTRON_API size_t veltron_command_template_element_count(const veltron_recogniser* r, size_t command,
+                                                          size_t template_index);
+/* An element's code: VELTRON_ELEMENT_OBJECT (its param is a case code, "ВП") or
+   VELTRON_ELEMENT_CONSTANT (its param is the word itself); another byte as a file holds it; -1 for
+   no such element. */
+#define VELTRON_ELEMENT_OBJECT 0
+#define VELTRON_ELEMENT_CONSTANT 1
+VELTRON_API int veltron_command_template_element_code(const veltron_recogniser* r, size_t command,
+                                                      size_t template_index, size_t element);
+/* The element's param; NULL for no such element. */
+VELTRON_API const char* veltron_command_template_element_param(const veltron_recogniser* r, size_t command,
+                                                               size_t template_index, size_t element);
+/* The template's auxiliary text, "" when it has none; NULL for no such template. */
+VELTRON_API const char* veltron_command_template_aux(const veltron_recogniser* r, size_t command,
+                                                     size_t template_index);
+/* Object i's name as the results give it ("names"): its nominative, the qualifying word, a space,
+   the main word; NULL beyond the last object. */
+VELTRON_API const char* veltron_object_name(const veltron_recogniser* r, size_t i);
+/* Object i in case case_index (0 nominative, 1 genitive, 2 dative, 3 accusative, 4 instrumental,
+   5 prepositional: "ИП" to "ПП"), as a player would type it: the qualifying form, a space, the
+   main form ("медную лампу"); just the main form for an object without a qualifying word. NULL
+   beyond the last object or case. The texts are made when first asked for and kept until
+   veltron_close. */
+VELTRON_API const char* veltron_object_form(const veltron_recogniser* r, size_t i, size_t case_index);
+
+/* Builds every look-up table that the commands need now, as VELTRON_OPEN_PREPARE does at the open; safe while other
+   threads recognise on r. VELTRON_ERROR_NO_MEMORY when there was no room. Since 1.1. */
+VELTRON_API veltron_status veltron_prepare(const veltron_recogniser* r);
 
 /* Ask for the report's lines in the result; without it none are built, which is much cheaper. */
 #define VELTRON_WITH_REPORT 1u
@@ -144,12 +209,19 @@ VELTRON_API long veltron_result_template(const veltron_result* result);
    nominative as the author wrote it (qualifying word, a space, main word). None unless recognised. */
 VELTRON_API size_t veltron_result_object_count(const veltron_result* result);
 VELTRON_API size_t veltron_result_object(const veltron_result* result, size_t i);
+/* Object i of the result into *object: VELTRON_OK; VELTRON_ERROR_ARGUMENT for a NULL result or
+   object, or i beyond the last (then *object is VELTRON_NONE). Since 1.1: veltron_result_object
+   gives 0, a valid object, there. */
+VELTRON_API veltron_status veltron_result_get_object(const veltron_result* result, size_t i, size_t* object);
 VELTRON_API const char* veltron_result_object_name(const veltron_result* result, size_t i);
 /* What each element of that template took from the phrase: for an object element the object's
    number, its qualifying word as typed (NULL when the phrase did not name one) and its main word;
    for a constant element -1, NULL and the constant's word. None unless recognised. */
 VELTRON_API size_t veltron_result_element_count(const veltron_result* result);
 VELTRON_API long veltron_result_element_object(const veltron_result* result, size_t i);
+/* The same as a size_t, VELTRON_NONE for a constant element or beyond the last (long is 32 bits on
+   64-bit Windows). Since 1.1. */
+VELTRON_API size_t veltron_result_element_object_index(const veltron_result* result, size_t i);
 VELTRON_API const char* veltron_result_element_prefix(const veltron_result* result, size_t i);
 VELTRON_API const char* veltron_result_element_word(const veltron_result* result, size_t i);
 /* The objects confirmed in every template tried, failed ones included, as the window's analysis

@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                       THelpCase{{"export", "--help"}, {"--templates", "--dictionary", "\"auxText\""}},
                       THelpCase{{"import", "--help"}, {"--templates", "--dictionary", "--output", ".tem or .dic"}},
                       THelpCase{{"import", "--templates", "x.json", "--help"}, {"--output"}},
-                      THelpCase{{"--version"}, {"veltron-cli 0.1"}}));
+                      THelpCase{{"--version"}, {"veltron-cli 1.1.0"}}));
 
 class UsageError : public ::testing::TestWithParam<std::vector<std::string>> {};
 

@@ -141,6 +141,9 @@ TEST(CodePage, NamesWhyATextDoesNotFitTheCodePage) {
     EXPECT_EQ(CodePageProblem("ключ 中"), "the character U+4E2D \"中\" is outside the Windows-1251 code page");
     EXPECT_EQ(CodePageProblem("\xC2\x81"), "the character U+0081 is outside the Windows-1251 code page");
     EXPECT_EQ(CodePageProblem("ключ"), "cannot be written in the Windows-1251 code page");
+    EXPECT_EQ(CodePageProblemInRussian("ab\xFF"), "не UTF-8 (байт 3)");
+    EXPECT_EQ(CodePageProblemInRussian("ключ 中"), "символа U+4E2D «中» нет в кодовой странице Windows-1251");
+    EXPECT_EQ(CodePageProblemInRussian("\xC2\x81"), "символа U+0081 нет в кодовой странице Windows-1251");
 }
 
 struct TUtf8Case {

@@ -92,8 +92,9 @@ TEST_F(Open, ReportsWhyItFailed) {
     };
     const std::string missing = PathOf("none.tem");
     const TCase cases[] = {
-        {"NULL templates", nullptr, kDictionary.c_str(), "templates_path is NULL"},
-        {"missing templates", missing.c_str(), nullptr, WindowLoadError(missing, kDictionary)},
+        {"NULL templates", nullptr, kDictionary.c_str(), "templates_path — NULL вместо пути к файлу команды."},
+        {"missing templates", missing.c_str(), nullptr,
+         "Не удалось открыть файл " + missing + ": нет такого файла или папки."},
         {"damaged dictionary", kTemplates.c_str(), cut.c_str(), WindowLoadError(kTemplates, cut)},
     };
     for (const TCase& c : cases) {

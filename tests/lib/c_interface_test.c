@@ -69,7 +69,17 @@ static void test_version_and_names(void) {
     char expected[32];
     sprintf(expected, "%d.%d.%d", VELTRON_VERSION_MAJOR, VELTRON_VERSION_MINOR, VELTRON_VERSION_PATCH);
     CHECK(same_text(veltron_version(), expected));
-    CHECK(same_text(veltron_version(), "1.0.0"));
+    CHECK(veltron_version_number() == VELTRON_VERSION_NUMBER);
+    CHECK(VELTRON_VERSION_NUMBER ==
+          VELTRON_VERSION_MAJOR * 10000 + VELTRON_VERSION_MINOR * 100 + VELTRON_VERSION_PATCH);
+    CHECK(VELTRON_VERSION_NUMBER >= 10100);
+    CHECK(same_text(veltron_status_name(VELTRON_OK), "ok"));
+    CHECK(same_text(veltron_status_name(VELTRON_ERROR_ARGUMENT), "argument"));
+    CHECK(same_text(veltron_status_name(VELTRON_ERROR_NO_MEMORY), "no-memory"));
+    CHECK(same_text(veltron_status_name(VELTRON_ERROR_FILE), "file"));
+    CHECK(same_text(veltron_status_name(VELTRON_ERROR_DAMAGED), "damaged"));
+    CHECK(same_text(veltron_status_name(VELTRON_ERROR_PHRASE), "phrase"));
+    CHECK(veltron_status_name((veltron_status)6) == NULL && veltron_status_name((veltron_status)-1) == NULL);
     CHECK(same_text(veltron_outcome_name(VELTRON_RECOGNISED), "recognised"));
     CHECK(same_text(veltron_outcome_name(VELTRON_NOT_RECOGNISED), "not-recognised"));
     CHECK(same_text(veltron_outcome_name(VELTRON_UNKNOWN_VERB), "unknown-verb"));
@@ -82,11 +92,12 @@ static void test_version_and_names(void) {
     CHECK(veltron_outcome_name((veltron_outcome)-1) == NULL);
 }
 
-/* An open that fails: the status, *out NULL, and a message that names the file when one is given. */
+/* An open that fails: the status, *out NULL, and a message, which names the file when one is given. */
 static void expect_open_failure(veltron_status status, veltron_status expected, veltron_recogniser* const* out,
                                 char** error, const char* named) {
     CHECK(status == expected);
     CHECK(*out == NULL);
+    CHECK(*error != NULL);
     if (named != NULL) {
         CHECK(*error != NULL && strstr(*error, named) != NULL);
     }
@@ -116,6 +127,9 @@ static void test_open_failures(const char* examples, const char* scratch) {
     r = (veltron_recogniser*)&r;
     expect_open_failure(veltron_open_files(paths, 2, NULL, &r, &error), VELTRON_ERROR_ARGUMENT, &r, &error, NULL);
     CHECK(veltron_open_files(paths, 1, NULL, NULL, NULL) == VELTRON_ERROR_ARGUMENT);
+    CHECK(veltron_open_files(paths, 1, NULL, NULL, &error) == VELTRON_ERROR_ARGUMENT && error != NULL);
+    veltron_free_string(error);
+    error = NULL;
     paths[0] = missing;
     r = (veltron_recogniser*)&r;
     expect_open_failure(veltron_open_files(paths, 1, NULL, &r, &error), VELTRON_ERROR_FILE, &r, &error, missing);
@@ -139,6 +153,120 @@ static void test_open_failures(const char* examples, const char* scratch) {
     free(missing);
     free(cut);
     free(dictionary);
+}
+
+/* The verb forms, the templates' elements and the objects' names and forms, read back; NULL, -1
+   or 0 beyond the last. */
+static void test_read_back(const veltron_recogniser* r) {
+    CHECK(same_text(veltron_command_verb(r, 0, 0), "открыть"));
+    CHECK(same_text(veltron_command_verb(r, 0, 6), "положи"));
+    CHECK(veltron_command_verb(r, 0, 7) == NULL && veltron_command_verb(r, 1, 0) == NULL);
+    CHECK(veltron_command_template_element_count(r, 0, 2) == 3);
+    CHECK(veltron_command_template_element_code(r, 0, 2, 0) == VELTRON_ELEMENT_OBJECT);
+    CHECK(same_text(veltron_command_template_element_param(r, 0, 2, 0), "ВП"));
+    CHECK(veltron_command_template_element_code(r, 0, 2, 1) == VELTRON_ELEMENT_CONSTANT);
+    CHECK(same_text(veltron_command_template_element_param(r, 0, 2, 1), "со"));
+    CHECK(same_text(veltron_command_template_element_param(r, 0, 2, 2), "РП"));
+    CHECK(veltron_command_template_element_code(r, 0, 2, 3) == -1);
+    CHECK(veltron_command_template_element_param(r, 0, 2, 3) == NULL);
+    CHECK(veltron_command_template_element_count(r, 0, 5) == 0 && veltron_command_template_element_count(r, 1, 0) == 0);
+    CHECK(veltron_command_template_element_code(r, 0, 5, 0) == -1);
+    CHECK(same_text(veltron_command_template_aux(r, 0, 4), ""));
+    CHECK(veltron_command_template_aux(r, 0, 5) == NULL && veltron_command_template_aux(r, 1, 0) == NULL);
+
+    CHECK(same_text(veltron_object_name(r, 1), "старый сундук"));
+    CHECK(same_text(veltron_object_name(r, 3), "книга"));
+    CHECK(veltron_object_name(r, 6) == NULL && veltron_object_name(r, VELTRON_NONE) == NULL);
+    CHECK(same_text(veltron_object_form(r, 1, 3), "старый сундук"));
+    CHECK(same_text(veltron_object_form(r, 1, 4), "старым сундуком"));
+    CHECK(same_text(veltron_object_form(r, 3, 3), "книгу"));
+    CHECK(same_text(veltron_object_form(r, 2, 1), "синего мяча"));
+    CHECK(same_text(veltron_object_form(r, 3, 0), veltron_object_name(r, 3)));
+    /* The same text each time: it lives as long as the recogniser. */
+    CHECK(veltron_object_form(r, 3, 3) == veltron_object_form(r, 3, 3));
+    CHECK(veltron_object_form(r, 3, 6) == NULL && veltron_object_form(r, 6, 0) == NULL);
+
+    CHECK(veltron_command_verb(NULL, 0, 0) == NULL && veltron_command_template_element_count(NULL, 0, 0) == 0);
+    CHECK(veltron_command_template_element_code(NULL, 0, 0, 0) == -1);
+    CHECK(veltron_command_template_element_param(NULL, 0, 0, 0) == NULL);
+    CHECK(veltron_command_template_aux(NULL, 0, 0) == NULL);
+    CHECK(veltron_object_name(NULL, 0) == NULL && veltron_object_form(NULL, 0, 0) == NULL);
+    CHECK(veltron_prepare(r) == VELTRON_OK && veltron_prepare(NULL) == VELTRON_ERROR_ARGUMENT);
+}
+
+/* A command of one template: an object element, an element of code 5 with "x", and an auxiliary
+   text; read back from memory. */
+static void test_read_back_from_memory(void) {
+    static const char bytes[] = "\xE2\xE7\xFF\xF2\xFC\r\n" /* взять */
+                                "\0\x01"                   /* the end of the verbs, one template */
+                                "\x02\0\xC2\xCF\0\x05x\0"  /* ВП, then code 5 with "x" */
+                                "aux\0\0";                 /* the auxiliary text and an empty list */
+    veltron_file file;
+    veltron_recogniser* r = NULL;
+    file.name = "взять";
+    file.bytes = bytes;
+    file.size = sizeof bytes - 1;
+    CHECK(veltron_open_memory(&file, 1, NULL, &r, NULL) == VELTRON_OK);
+    CHECK(veltron_command_template_element_code(r, 0, 0, 1) == 5);
+    CHECK(same_text(veltron_command_template_element_param(r, 0, 0, 1), "x"));
+    CHECK(same_text(veltron_command_template_aux(r, 0, 0), "aux"));
+    CHECK(veltron_object_count(r) == 0 && veltron_object_name(r, 0) == NULL);
+    veltron_close(r);
+}
+
+/* A folder of commands: its visible *.tem files in byte order of their names; what is no folder,
+   or a folder without commands, is refused with a message naming it. */
+static void test_open_folder(const char* examples, const char* scratch) {
+    char* templates = path_in(examples, "../tests/support/veltron.tem");
+    char* dictionary = path_in(examples, "veltron.dic");
+    char* folder = path_in(scratch, "commands");
+    char* empty = path_in(scratch, "no-commands");
+    const char* names[] = {"b.tem", "a.tem", "._c.tem", "notes.txt"};
+    const char* paths[2];
+    veltron_recogniser* r = NULL;
+    char* error = NULL;
+    size_t size = 0;
+    size_t i;
+    char* bytes = read_file(templates, &size);
+    CHECK(bytes != NULL);
+    for (i = 0; bytes != NULL && i < sizeof names / sizeof names[0]; ++i) {
+        char* path = path_in(folder, names[i]);
+        write_file(path, bytes, size);
+        free(path);
+    }
+    free(bytes);
+
+    CHECK(veltron_open_folder(folder, dictionary, &r, &error) == VELTRON_OK && error == NULL);
+    CHECK(veltron_command_count(r) == 2);
+    CHECK(same_text(veltron_command_name(r, 0), "a") && same_text(veltron_command_name(r, 1), "b"));
+    veltron_close(r);
+
+    paths[0] = templates;
+    paths[1] = folder;
+    r = NULL;
+    CHECK(veltron_open_paths(paths, 2, dictionary, VELTRON_OPEN_PREPARE, &r, &error) == VELTRON_OK);
+    CHECK(veltron_command_count(r) == 3 && same_text(veltron_command_name(r, 0), "veltron"));
+    veltron_close(r);
+
+    r = (veltron_recogniser*)&r;
+    expect_open_failure(veltron_open_folder(templates, NULL, &r, &error), VELTRON_ERROR_FILE, &r, &error, templates);
+    r = (veltron_recogniser*)&r;
+    expect_open_failure(veltron_open_folder(empty, NULL, &r, &error), VELTRON_ERROR_FILE, &r, &error, empty);
+    r = (veltron_recogniser*)&r;
+    expect_open_failure(veltron_open_folder(NULL, NULL, &r, &error), VELTRON_ERROR_ARGUMENT, &r, &error, NULL);
+    r = (veltron_recogniser*)&r;
+    expect_open_failure(veltron_open_paths(paths, 2, NULL, 2u, &r, &error), VELTRON_ERROR_ARGUMENT, &r, &error, NULL);
+    r = (veltron_recogniser*)&r;
+    expect_open_failure(veltron_open_paths(NULL, 1, NULL, 0, &r, &error), VELTRON_ERROR_ARGUMENT, &r, &error, NULL);
+    paths[1] = NULL;
+    r = (veltron_recogniser*)&r;
+    expect_open_failure(veltron_open_paths(paths, 2, NULL, 0, &r, &error), VELTRON_ERROR_ARGUMENT, &r, &error,
+                        "paths[1]");
+    CHECK(veltron_open_folder(folder, NULL, NULL, NULL) == VELTRON_ERROR_ARGUMENT);
+    free(templates);
+    free(dictionary);
+    free(folder);
+    free(empty);
 }
 
 static veltron_recogniser* open_examples(const char* examples) {
@@ -179,6 +307,17 @@ static void test_recognised(const veltron_recogniser* r) {
     CHECK(veltron_result_object_count(result) == 2);
     CHECK(veltron_result_object(result, 0) == 3 && veltron_result_object(result, 1) == 4);
     CHECK(veltron_result_object(result, 2) == 0);
+    {
+        size_t object = 0;
+        CHECK(veltron_result_get_object(result, 1, &object) == VELTRON_OK && object == 4);
+        CHECK(veltron_result_get_object(result, 2, &object) == VELTRON_ERROR_ARGUMENT && object == VELTRON_NONE);
+        CHECK(veltron_result_get_object(result, 0, NULL) == VELTRON_ERROR_ARGUMENT);
+        CHECK(veltron_result_get_object(NULL, 0, &object) == VELTRON_ERROR_ARGUMENT && object == VELTRON_NONE);
+    }
+    CHECK(veltron_result_element_object_index(result, 0) == 3);
+    CHECK(veltron_result_element_object_index(result, 1) == VELTRON_NONE);
+    CHECK(veltron_result_element_object_index(result, 3) == VELTRON_NONE);
+    CHECK(veltron_result_element_object_index(NULL, 0) == VELTRON_NONE);
     CHECK(same_text(veltron_result_object_name(result, 0), "книга"));
     CHECK(same_text(veltron_result_object_name(result, 1), "стол"));
     CHECK(veltron_result_object_name(result, 2) == NULL);
@@ -249,12 +388,12 @@ static void test_refusals(const veltron_recogniser* r) {
     CHECK(long_phrase != NULL);
     expect_refused(veltron_recognise(r, "взять 中", 0, &result), VELTRON_ERROR_PHRASE, &result);
     problem = veltron_phrase_problem("взять 中", strlen("взять 中"));
-    CHECK(same_text(problem, "the character U+4E2D \"中\" is outside the Windows-1251 code page"));
+    CHECK(same_text(problem, "символа U+4E2D «中» нет в кодовой странице Windows-1251"));
     veltron_free_string(problem);
     result = (veltron_result*)&result;
     expect_refused(veltron_recognise(r, "взять \xFF", 0, &result), VELTRON_ERROR_PHRASE, &result);
     problem = veltron_phrase_problem("взять \xFF", strlen("взять \xFF"));
-    CHECK(same_text(problem, "not valid UTF-8 (byte 12)"));
+    CHECK(same_text(problem, "не UTF-8 (байт 12)"));
     veltron_free_string(problem);
     CHECK(veltron_phrase_problem("взять книгу", strlen("взять книгу")) == NULL);
     if (long_phrase != NULL) {
@@ -263,7 +402,7 @@ static void test_refusals(const veltron_recogniser* r) {
         result = (veltron_result*)&result;
         expect_refused(veltron_recognise(r, long_phrase, 0, &result), VELTRON_ERROR_PHRASE, &result);
         problem = veltron_phrase_problem(long_phrase, limit + 1);
-        CHECK(same_text(problem, "longer than 64 MiB"));
+        CHECK(same_text(problem, "длиннее 64 МиБ"));
         veltron_free_string(problem);
         /* The JSON result refuses it too, without a result of 64 MiB and more. */
         problem = veltron_recognise_json(r, long_phrase);
@@ -458,6 +597,7 @@ int main(int argc, char** argv) {
     test_open_failures(argv[1], argv[2]);
     r = open_examples(argv[1]);
     test_recogniser_accessors(r);
+    test_read_back(r);
     test_recognised(r);
     test_outcomes(r);
     test_refusals(r);
@@ -466,6 +606,8 @@ int main(int argc, char** argv) {
     test_null_result();
     test_result_outlives_recogniser(argv[1]);
     test_memory(argv[1]);
+    test_read_back_from_memory();
+    test_open_folder(argv[1], argv[2]);
 #if defined(__linux__)
     if (argc < 4 || strcmp(argv[3], "--no-memory-limit") != 0) {
         test_no_memory();

@@ -78,7 +78,7 @@ void Run(const std::string& examples) {
         (void)fromPaths.Recognise("взять 中");
         Check(false, "a phrase outside the code page is recognised");
     } catch (const veltron::TPhraseError& error) {
-        Check(std::string(error.what()) == "the character U+4E2D \"中\" is outside the Windows-1251 code page",
+        Check(std::string(error.what()) == "символа U+4E2D «中» нет в кодовой странице Windows-1251",
               "the phrase's problem");
     }
 }

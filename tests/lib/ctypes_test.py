@@ -84,7 +84,7 @@ def main() -> int:
         finally:
             lib.veltron_result_free(result)
 
-    expect(lib.veltron_version() == b"1.0.0", f"version {lib.veltron_version()}")
+    expect(lib.veltron_version() == b"1.1.0", f"version {lib.veltron_version()}")
 
     templates = os.path.join(examples, "..", "tests", "support", "veltron.tem").encode()
     dictionary = os.path.join(examples, "veltron.dic").encode()

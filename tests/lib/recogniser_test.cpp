@@ -175,10 +175,10 @@ TEST(Recogniser, WithoutADictionaryNoObjectIsFound) {
 
 TEST(Recogniser, RefusesPhrasesTheCodePageCannotHoldSayingWhy) {
     const std::pair<std::string, std::string> cases[] = {
-        {"взять 中", "the character U+4E2D \"中\" is outside the Windows-1251 code page"},
-        {"взять \xC2\x85", "the character U+0085 is outside the Windows-1251 code page"},
-        {"взять \xFF", "not valid UTF-8 (byte 12)"},
-        {"взять \xD0", "not valid UTF-8 (byte 12)"},
+        {"взять 中", "символа U+4E2D «中» нет в кодовой странице Windows-1251"},
+        {"взять \xC2\x85", "символа U+0085 нет в кодовой странице Windows-1251"},
+        {"взять \xFF", "не UTF-8 (байт 12)"},
+        {"взять \xD0", "не UTF-8 (байт 12)"},
     };
     for (const auto& [phrase, message] : cases) {
         try {
@@ -192,43 +192,36 @@ TEST(Recogniser, RefusesPhrasesTheCodePageCannotHoldSayingWhy) {
 
 class RecogniserLoad : public TScratchTest {};
 
-// The files are read by the same readers as in the window and veltron-cli, with the messages that
-// the windows show.
+// The files are read by the same readers as in the window and veltron-cli; a damaged file has the
+// readers' message, a file that cannot be opened a Russian sentence naming it and the reason.
 TEST_F(RecogniserLoad, FailsWithTheReadersMessages) {
     const std::string templates = cli::test::ReadBytes(kTemplates);
     const std::string dictionary = cli::test::ReadBytes(kDictionary);
+    const std::string cutTemplates = Write("cut.tem", templates.substr(0, templates.size() - 3));
+    const std::string cutDictionary = Write("cut.dic", dictionary.substr(0, dictionary.size() - 1));
     struct TCase {
         const char* Name;
         std::string Templates;
         std::string Dictionary;
+        std::string Message;
     };
     const TCase cases[] = {
-        {"missing templates", PathOf("none.tem"), kDictionary},
-        {"missing dictionary", kTemplates, PathOf("none.dic")},
-        {"templates cut short", Write("cut.tem", templates.substr(0, templates.size() - 3)), kDictionary},
-        {"dictionary cut short", kTemplates, Write("cut.dic", dictionary.substr(0, dictionary.size() - 1))},
+        {"missing templates", PathOf("none.tem"), kDictionary,
+         "Не удалось открыть файл " + PathOf("none.tem") + ": нет такого файла или папки."},
+        {"missing dictionary", kTemplates, PathOf("none.dic"),
+         "Не удалось открыть файл " + PathOf("none.dic") + ": нет такого файла или папки."},
+        {"a folder for a file", PathOf(""), kDictionary,
+         "Не удалось открыть файл " + PathOf("") + ": это папка, а не файл."},
+        {"templates cut short", cutTemplates, kDictionary, WindowLoadError(cutTemplates, kDictionary)},
+        {"dictionary cut short", kTemplates, cutDictionary, WindowLoadError(kTemplates, cutDictionary)},
     };
     for (const TCase& c : cases) {
         try {
             const TRecogniser recogniser(c.Templates, c.Dictionary);
             ADD_FAILURE() << c.Name << ": loaded";
         } catch (const TLoadError& error) {
-            EXPECT_EQ(error.what(), WindowLoadError(c.Templates, c.Dictionary)) << c.Name;
+            EXPECT_EQ(error.what(), c.Message) << c.Name;
         }
-    }
-    try {
-        const TRecogniser recogniser(PathOf("none.tem"), kDictionary);
-        ADD_FAILURE() << "a missing file loaded";
-    } catch (const TLoadError& error) {
-        EXPECT_EQ(error.what(),
-                  "Cannot open file " + PathOf("none.tem") + "\nНе удалось открыть файл: нет такого файла или папки.");
-    }
-    // veltron-cli takes a folder as the command set of its template files; the library opens files.
-    try {
-        const TRecogniser recogniser(PathOf(""), kDictionary);
-        ADD_FAILURE() << "a folder loaded";
-    } catch (const TLoadError& error) {
-        EXPECT_THAT(error.what(), ::testing::StartsWith("Cannot open file " + PathOf("")));
     }
 }
 
