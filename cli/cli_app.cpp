@@ -52,12 +52,16 @@ constexpr const char* kCheckFooterText =
     "--json: one JSON object per phrase, one line each:\n"
     "  {\"phrase\": \"...\", \"report\": [\"[Форматирование фразы...]\", ...], \"outcome\": \"...\",\n"
     "   \"parameters\": [3, 3, 3, 4], \"template\": 2, \"objects\": [3, 4], \"names\": [\"...\", \"...\"],\n"
-    "   \"command\": \"...\", \"verb\": \"...\"}\n"
+    "   \"command\": \"...\", \"verb\": \"...\", \"suggestions\": [...]}\n"
     "outcome is one of the outcomes below; parameters are the numbers of the objects confirmed in\n"
     "every template tried; template is the number of the template that matched (null unless\n"
     "recognised), objects the objects it named, in element order, and names their nominatives;\n"
     "command is the name of the command that stood (null when no command holds the verb) and verb\n"
-    "its verb form that the phrase began with (null when none matched).";
+    "its verb form that the phrase began with (null when none matched). suggestions are the near forms\n"
+    "offered when the verb or an object's word is not found (empty otherwise): up to 5, nearest first,\n"
+    "one edit away from a word of up to 5 letters, two from 6 on, each {\"text\": ..., \"commands\": [...]}\n"
+    "for a verb or {\"text\": ..., \"objects\": [...]} for a word; the text output names them in a line\n"
+    "Возможно, имелось в виду: \"...\", \"...\" after the report.";
 
 constexpr const char* kCheckExitStatus =
     "Exit status: 0 when every phrase was recognised, 1 when at least one was not, 2 on a usage error,\n"

@@ -43,6 +43,20 @@ std::string CodePageRefusal(const std::string& label, std::string_view utf8Phras
     return label + " (\"" + CutForMessage(utf8Phrase) + "\"): " + CodePageProblem(utf8Phrase);
 }
 
+// After the report, the near forms offered for a word not found: «Возможно, имелось в виду:
+// "ключ", "клюв"».
+void AppendSuggestionLine(std::string& out, const std::vector<TSuggestion>& suggestions) {
+    static const std::string kLead = Cp1251("Возможно, имелось в виду: ");
+    std::string line = kLead;
+    for (std::size_t i = 0; i < suggestions.size(); ++i) {
+        line += i > 0 ? ", \"" : "\"";
+        line += suggestions[i].Text;
+        line += '"';
+    }
+    AppendVisibleText(out, line);
+    out += '\n';
+}
+
 } // namespace
 
 TPhraseChecker::TPhraseChecker(const std::vector<TNamedCommand>& commands, const TItemList& items, bool json,
@@ -194,8 +208,13 @@ const TSetAnalysisResult& TPhraseChecker::Answer(TAnalysisRoom& room, std::strin
         FormatForAnalysis(room.ReadBytes, room.Formatted);
     }
     AnalyseCommandSet(room.Formatted, commands_, verbs_, items_, report, room.Result);
+    SuggestFor(room.Formatted, room.Result, commands_, items_, suggester_, room.Suggestions);
+    if (!json_ && !room.Suggestions.empty()) {
+        AppendSuggestionLine(out, room.Suggestions);
+    }
     if (json_) {
-        writer.End(room.Result, room.Result.Command ? room.Result.Parameters : carried, commands_, items_);
+        writer.End(room.Result, room.Result.Command ? room.Result.Parameters : carried, commands_, items_,
+                   room.Suggestions);
         out += '\n';
         if (!room.Result.Command) {
             carriedAt = writer.ParametersAt();

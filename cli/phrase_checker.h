@@ -9,6 +9,7 @@
 #include "core/analysis.h"
 #include "core/command_set.h"
 #include "core/model.h"
+#include "core/suggestions.h"
 #include "core/typed_input.h"
 #include "platform/worker_pool.h"
 #include "result/result_json.h"
@@ -69,6 +70,7 @@ private:
         std::string ReadBytes;         // the same as the lenient reading takes it
         TFormattedPhrase Formatted;
         TSetAnalysisResult Result;
+        std::vector<TSuggestion> Suggestions;
     };
 
     // A line taken by Queue, and its answer once analysed.
@@ -111,6 +113,7 @@ private:
     const std::vector<TNamedCommand>& commands_;
     TVerbIndex verbs_;
     const TItemList& items_;
+    TFormSuggester suggester_; // of items_, for the phrases whose word is not found
     bool json_;
     const TStreams& streams_;
     TInputReading reading_;

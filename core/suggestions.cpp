@@ -319,4 +319,15 @@ std::size_t TFormSuggester::MemoryBytes() const noexcept {
     return bytes;
 }
 
+void SuggestFor(const TFormattedPhrase& phrase, const TSetAnalysisResult& result,
+                const std::vector<TNamedCommand>& commands, const TItemList& items, const TFormSuggester& forms,
+                std::vector<TSuggestion>& suggestions) {
+    static_cast<void>(items);
+    static_cast<void>(forms);
+    suggestions.clear();
+    if (result.Outcome == TOutcome::UnknownVerb) {
+        suggestions = SuggestVerbForms(phrase.Verb(), commands);
+    }
+}
+
 } // namespace veltron

@@ -86,4 +86,11 @@ private:
     mutable std::array<std::unique_ptr<const TCaseForms>, kCaseCount> owned_;
 };
 
+// The near forms offered for an analysis of a command set that did not find a word, into
+// suggestions (replaced, keeping its room): for an unknown verb the verb forms near the formatted
+// phrase's verb; for any other outcome none.
+void SuggestFor(const TFormattedPhrase& phrase, const TSetAnalysisResult& result,
+                const std::vector<TNamedCommand>& commands, const TItemList& items, const TFormSuggester& forms,
+                std::vector<TSuggestion>& suggestions);
+
 } // namespace veltron

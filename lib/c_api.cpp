@@ -50,6 +50,13 @@ struct veltron_result {
     std::vector<std::size_t> Parameters;
     std::vector<std::string> Report; // ReportCount of them in use
     std::size_t ReportCount = 0;
+    struct TSuggestion {
+        std::string Text;
+        std::vector<std::size_t> Holders;
+    };
+    std::vector<TSuggestion> Suggestions; // SuggestionCount of them in use
+    std::size_t SuggestionCount = 0;
+    bool SuggestsVerbs = false; // the holders are commands, not objects
 };
 
 namespace {
@@ -266,6 +273,19 @@ void FillResult(veltron_result& result, const TVocabulary& vocabulary, const vel
     result.Parameters.assign(analysis.Parameters.begin(), analysis.Parameters.end());
 }
 
+void FillSuggestions(veltron_result& result, const veltron::TSetAnalysisResult& analysis,
+                     const std::vector<veltron::TSuggestion>& suggestions) {
+    result.SuggestsVerbs = analysis.Outcome == TOutcome::UnknownVerb;
+    result.SuggestionCount = suggestions.size();
+    if (result.Suggestions.size() < suggestions.size()) {
+        result.Suggestions.resize(suggestions.size());
+    }
+    for (std::size_t i = 0; i < suggestions.size(); ++i) {
+        SetUtf8(result.Suggestions[i].Text, suggestions[i].Text);
+        result.Suggestions[i].Holders.assign(suggestions[i].Holders.begin(), suggestions[i].Holders.end());
+    }
+}
+
 // What each thread keeps from one recognition to the next: the buffer that it converts its
 // phrases in and the lists it analyses them into, which keep their room, and the results that its
 // veltron_result_free gave back. (Not thread_local: see platform/thread_slot.h.)
@@ -273,6 +293,7 @@ struct TThreadWork {
     std::string PhraseBytes;
     std::string LenientBytes; // the phrase as VELTRON_LENIENT reads it
     veltron::TSetAnalysisResult Analysis;
+    std::vector<veltron::TSuggestion> Suggestions;
     std::vector<std::unique_ptr<veltron_result>> RecycledResults;
 };
 constexpr std::size_t kRecycledResults = 4;
@@ -308,8 +329,9 @@ veltron_status Recognise(const veltron_recogniser& recogniser, std::string_view 
     if ((flags & VELTRON_WITH_REPORT) != 0U) {
         sink = [&result](const std::string& line) { SetUtf8(NextText(result->Report, result->ReportCount), line); };
     }
-    veltron::lib::AnalyseVocabulary(*recogniser.Vocabulary, bytes, sink, work.Analysis);
+    veltron::lib::AnalyseVocabulary(*recogniser.Vocabulary, bytes, sink, work.Analysis, work.Suggestions);
     FillResult(*result, *recogniser.Vocabulary, work.Analysis);
+    FillSuggestions(*result, work.Analysis, work.Suggestions);
     *out = result.release(); // the caller's, until veltron_result_free
     return VELTRON_OK;
 }
@@ -667,6 +689,55 @@ const char* veltron_result_report_line(const veltron_result* result, size_t i) {
         return nullptr;
     }
     return result->Report[i].c_str();
+}
+
+namespace {
+
+const veltron_result::TSuggestion* SuggestionAt(const veltron_result* result, std::size_t i) noexcept {
+    return result == nullptr || i >= result->SuggestionCount ? nullptr : &result->Suggestions[i];
+}
+
+// The holders of suggestion i when they are of the kind asked for (commands or objects).
+const std::vector<std::size_t>* HoldersAt(const veltron_result* result, std::size_t i, bool commands) noexcept {
+    const veltron_result::TSuggestion* suggestion = SuggestionAt(result, i);
+    return suggestion == nullptr || result->SuggestsVerbs != commands ? nullptr : &suggestion->Holders;
+}
+
+size_t HolderCount(const veltron_result* result, std::size_t i, bool commands) noexcept {
+    const std::vector<std::size_t>* holders = HoldersAt(result, i, commands);
+    return holders == nullptr ? 0 : holders->size();
+}
+
+size_t Holder(const veltron_result* result, std::size_t i, std::size_t k, bool commands) noexcept {
+    const std::vector<std::size_t>* holders = HoldersAt(result, i, commands);
+    return holders == nullptr || k >= holders->size() ? VELTRON_NONE : (*holders)[k];
+}
+
+} // namespace
+
+size_t veltron_result_suggestion_count(const veltron_result* result) {
+    return result == nullptr ? 0 : result->SuggestionCount;
+}
+
+const char* veltron_result_suggestion_text(const veltron_result* result, size_t i) {
+    const veltron_result::TSuggestion* suggestion = SuggestionAt(result, i);
+    return suggestion == nullptr ? nullptr : suggestion->Text.c_str();
+}
+
+size_t veltron_result_suggestion_object_count(const veltron_result* result, size_t i) {
+    return HolderCount(result, i, false);
+}
+
+size_t veltron_result_suggestion_object(const veltron_result* result, size_t i, size_t k) {
+    return Holder(result, i, k, false);
+}
+
+size_t veltron_result_suggestion_command_count(const veltron_result* result, size_t i) {
+    return HolderCount(result, i, true);
+}
+
+size_t veltron_result_suggestion_command(const veltron_result* result, size_t i, size_t k) {
+    return Holder(result, i, k, true);
 }
 
 void veltron_result_free(veltron_result* result) {

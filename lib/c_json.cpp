@@ -19,9 +19,11 @@ std::string RecognitionJson(const TVocabulary& vocabulary, std::string_view phra
     std::string json;
     TResultJsonWriter writer(json);
     writer.Begin(phrase);
-    const TSetAnalysisResult result =
-        AnalyseVocabulary(vocabulary, phrase, [&writer](const std::string& line) { writer.ReportLine(line); });
-    writer.End(result, result.Parameters, vocabulary.Commands, vocabulary.Items);
+    TSetAnalysisResult result;
+    std::vector<TSuggestion> suggestions;
+    AnalyseVocabulary(
+        vocabulary, phrase, [&writer](const std::string& line) { writer.ReportLine(line); }, result, suggestions);
+    writer.End(result, result.Parameters, vocabulary.Commands, vocabulary.Items, suggestions);
     return json;
 }
 

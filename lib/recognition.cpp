@@ -28,7 +28,7 @@ TSetAnalysisResult AnalyseVocabulary(const TVocabulary& vocabulary, std::string_
 }
 
 void AnalyseVocabulary(const TVocabulary& vocabulary, std::string_view phrase, const TReportSink& report,
-                       TSetAnalysisResult& result) {
+                       TSetAnalysisResult& result, std::vector<TSuggestion>& suggestions) {
     // Each thread formats its phrases in a text of its own, which keeps its room (not thread_local:
     // see platform/thread_slot.h).
     auto& formatted = ThreadOwn<TFormattedPhrase>();
@@ -36,6 +36,7 @@ void AnalyseVocabulary(const TVocabulary& vocabulary, std::string_view phrase, c
     WithLookups(vocabulary, [&] {
         AnalyseCommandSet(formatted, vocabulary.Commands, vocabulary.Verbs, vocabulary.Items, report, result);
     });
+    SuggestFor(formatted, result, vocabulary.Commands, vocabulary.Items, *vocabulary.Suggester, suggestions);
 }
 
 } // namespace veltron::lib

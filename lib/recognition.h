@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/command_set.h"
+#include "core/suggestions.h"
 #include "lib/vocabulary.h"
 
 #include <cstddef>
@@ -22,8 +23,9 @@ std::string PhraseProblem(std::string_view utf8);
 // command that stands goes to the sink unless that is empty.
 TSetAnalysisResult AnalyseVocabulary(const TVocabulary& vocabulary, std::string_view phrase,
                                      const TReportSink& report = {});
-// The same into result (replaced as a whole), whose lists keep their room from phrase to phrase.
+// The same into result (replaced as a whole), whose lists keep their room from phrase to phrase,
+// and the near forms offered when a word was not found into suggestions (replaced).
 void AnalyseVocabulary(const TVocabulary& vocabulary, std::string_view phrase, const TReportSink& report,
-                       TSetAnalysisResult& result);
+                       TSetAnalysisResult& result, std::vector<TSuggestion>& suggestions);
 
 } // namespace veltron::lib

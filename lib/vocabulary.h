@@ -4,6 +4,7 @@
 
 #include "core/command_set.h"
 #include "core/model.h"
+#include "core/suggestions.h"
 #include "lib/object_texts.h"
 #include "veltron/veltron.h"
 
@@ -42,6 +43,8 @@ struct TVocabulary {
     TVerbIndex Verbs;                                // of Commands
     std::unique_ptr<const TObjectTexts> ObjectTexts; // of Items
     std::unique_ptr<TLookupGuard> Lookups = std::make_unique<TLookupGuard>();
+    // Near forms of Items for unknown words; its lists are built on the first word looked up.
+    std::unique_ptr<const TFormSuggester> Suggester = std::make_unique<TFormSuggester>();
 };
 
 // A load that failed: the status the C interface returns and the message (UTF-8) naming the file.

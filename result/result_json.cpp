@@ -106,6 +106,12 @@ void TResultJsonWriter::ReportLine(std::string_view line) {
 
 void TResultJsonWriter::End(TOutcome outcome, const std::vector<std::size_t>& parameters, const TMatch& match,
                             const TItemList& items, const TResultCommand& command) {
+    Fields(outcome, parameters, match, items, command);
+    out_ += '}';
+}
+
+void TResultJsonWriter::Fields(TOutcome outcome, const std::vector<std::size_t>& parameters, const TMatch& match,
+                               const TItemList& items, const TResultCommand& command) {
     out_ += R"(],"outcome":")";
     out_ += OutcomeName(outcome);
     out_ += R"(","parameters":)";
@@ -138,11 +144,37 @@ void TResultJsonWriter::End(TOutcome outcome, const std::vector<std::size_t>& pa
     } else {
         out_ += "null";
     }
-    out_ += '}';
+}
+
+void TResultJsonWriter::Suggestions(TOutcome outcome, std::span<const TSuggestion> suggestions,
+                                    const std::vector<TNamedCommand>& commands) {
+    out_ += R"(,"suggestions":[)";
+    const bool verbForms = outcome == TOutcome::UnknownVerb;
+    for (std::size_t i = 0; i < suggestions.size(); ++i) {
+        const TSuggestion& suggestion = suggestions[i];
+        out_ += i > 0 ? R"(,{"text":)" : R"({"text":)";
+        AppendJsonString(out_, suggestion.Text);
+        if (verbForms) {
+            out_ += R"(,"commands":[)";
+            for (std::size_t k = 0; k < suggestion.Holders.size(); ++k) {
+                if (k > 0) {
+                    out_ += ',';
+                }
+                AppendUtf8JsonString(out_, commands.at(suggestion.Holders[k]).Name);
+            }
+            out_ += "]}";
+        } else {
+            out_ += R"(,"objects":)";
+            AppendJsonNumbers(out_, suggestion.Holders);
+            out_ += '}';
+        }
+    }
+    out_ += ']';
 }
 
 void TResultJsonWriter::End(const TSetAnalysisResult& result, const std::vector<std::size_t>& parameters,
-                            const std::vector<TNamedCommand>& commands, const TItemList& items) {
+                            const std::vector<TNamedCommand>& commands, const TItemList& items,
+                            std::span<const TSuggestion> suggestions) {
     TResultCommand command;
     if (result.Command) {
         const TNamedCommand& standing = commands.at(*result.Command);
@@ -151,7 +183,9 @@ void TResultJsonWriter::End(const TSetAnalysisResult& result, const std::vector<
             command.Verb = standing.Command.Verbs.at(*result.Verb);
         }
     }
-    End(result.Outcome, parameters, result.Match, items, command);
+    Fields(result.Outcome, parameters, result.Match, items, command);
+    Suggestions(result.Outcome, suggestions, commands);
+    out_ += '}';
 }
 
 } // namespace veltron

@@ -1,7 +1,7 @@
 // The check result as one line of JSON, written as the analysis produces it, straight from the
 // model's Windows-1251 text into UTF-8 JSON:
 //   {"phrase":"...","report":["...",...],"outcome":"...","parameters":[...],"template":2,"objects":[3,4],
-//    "names":["...","..."],"command":"...","verb":"..."}
+//    "names":["...","..."],"command":"...","verb":"...","suggestions":[{"text":"...","objects":[0,2]},...]}
 // The report stands before the outcome because the outcome is known only once the report is
 // complete; JSON readers do not depend on the order of keys.
 #pragma once
@@ -9,9 +9,11 @@
 #include "core/analysis.h"
 #include "core/command_set.h"
 #include "core/model.h"
+#include "core/suggestions.h"
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,14 +50,21 @@ public:
     void End(TOutcome outcome, const std::vector<std::size_t>& parameters, const TMatch& match, const TItemList& items,
              const TResultCommand& command);
     // The same for the analysis of a command set, with the parameters given apart (a caller may
-    // keep those of an earlier analysis, as a command does).
+    // keep those of an earlier analysis, as a command does), and the near forms offered: each its
+    // text and the objects holding it, or for an unknown verb the names of the commands holding it.
     void End(const TSetAnalysisResult& result, const std::vector<std::size_t>& parameters,
-             const std::vector<TNamedCommand>& commands, const TItemList& items);
+             const std::vector<TNamedCommand>& commands, const TItemList& items,
+             std::span<const TSuggestion> suggestions = {});
 
     // Where in the text the last End began the list of parameters.
     [[nodiscard]] std::size_t ParametersAt() const noexcept { return parametersAt_; }
 
 private:
+    void Fields(TOutcome outcome, const std::vector<std::size_t>& parameters, const TMatch& match,
+                const TItemList& items, const TResultCommand& command);
+    void Suggestions(TOutcome outcome, std::span<const TSuggestion> suggestions,
+                     const std::vector<TNamedCommand>& commands);
+
     std::string& out_;
     bool firstLine_ = true;
     std::size_t parametersAt_ = 0;

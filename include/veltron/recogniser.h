@@ -78,6 +78,20 @@ struct TRecognisedElement {
     friend bool operator!=(const TRecognisedElement& a, const TRecognisedElement& b) { return !(a == b); }
 };
 
+// A near form offered for an unknown verb or word (veltron_result_suggestion_*): its text (as
+// stored, lower-cased) and the commands whose verb forms hold it (for a verb) or the objects whose
+// forms in the element's case it is (for a word).
+struct TSuggestedForm {
+    std::string Text;
+    std::vector<std::size_t> Commands;
+    std::vector<std::size_t> Objects;
+
+    friend bool operator==(const TSuggestedForm& a, const TSuggestedForm& b) {
+        return a.Text == b.Text && a.Commands == b.Commands && a.Objects == b.Objects;
+    }
+    friend bool operator!=(const TSuggestedForm& a, const TSuggestedForm& b) { return !(a == b); }
+};
+
 struct TRecognition {
     TRecognitionOutcome Outcome = TRecognitionOutcome::NoVerbs;
     // The command that analysed the phrase; none when no command held the verb.
@@ -98,6 +112,8 @@ struct TRecognition {
     std::vector<std::size_t> Parameters;
     // The report, line by line, when it was asked for; otherwise empty.
     std::vector<std::string> Report;
+    // For an unknown verb or word, the near forms offered, nearest first; otherwise empty.
+    std::vector<TSuggestedForm> Suggestions;
 };
 
 enum class TReportLines : bool { Omitted, Wanted };
@@ -157,6 +173,23 @@ inline std::shared_ptr<veltron_recogniser> Opened(veltron_status status, veltron
     throw TLoadError(status, message ? message.get() : "");
 }
 
+inline std::vector<TSuggestedForm> SuggestionsOf(const veltron_result* result) {
+    std::vector<TSuggestedForm> suggestions(veltron_result_suggestion_count(result));
+    for (std::size_t i = 0; i < suggestions.size(); ++i) {
+        TSuggestedForm& suggestion = suggestions[i];
+        suggestion.Text = TextOf(veltron_result_suggestion_text(result, i));
+        suggestion.Commands.resize(veltron_result_suggestion_command_count(result, i));
+        for (std::size_t k = 0; k < suggestion.Commands.size(); ++k) {
+            suggestion.Commands[k] = veltron_result_suggestion_command(result, i, k);
+        }
+        suggestion.Objects.resize(veltron_result_suggestion_object_count(result, i));
+        for (std::size_t k = 0; k < suggestion.Objects.size(); ++k) {
+            suggestion.Objects[k] = veltron_result_suggestion_object(result, i, k);
+        }
+    }
+    return suggestions;
+}
+
 inline TRecognition RecognitionOf(const veltron_result* result) {
     TRecognition recognition;
     recognition.Outcome = static_cast<TRecognitionOutcome>(veltron_result_outcome(result));
@@ -193,6 +226,7 @@ inline TRecognition RecognitionOf(const veltron_result* result) {
     for (std::size_t i = 0; i < lines; ++i) {
         recognition.Report[i] = TextOf(veltron_result_report_line(result, i));
     }
+    recognition.Suggestions = SuggestionsOf(result);
     return recognition;
 }
 

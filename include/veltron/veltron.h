@@ -41,6 +41,10 @@
 /* The number that a function of 1.1 and later returns for "none" or "no such one". */
 #define VELTRON_NONE ((size_t)-1)
 
+/* The value that an accessor returning a number (size_t) gives where there is none: a NULL result,
+   an index beyond the last. (1.1) */
+#define VELTRON_NONE ((size_t)-1)
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -231,6 +235,23 @@ VELTRON_API size_t veltron_result_parameter(const veltron_result* result, size_t
 /* The report's lines; none without VELTRON_WITH_REPORT. */
 VELTRON_API size_t veltron_result_report_line_count(const veltron_result* result);
 VELTRON_API const char* veltron_result_report_line(const veltron_result* result, size_t i);
+/* The near forms offered when the phrase's verb is no command's verb form (VELTRON_UNKNOWN_VERB) or
+   an object element's word is in no object's forms (VELTRON_UNKNOWN_WORD): at most 5, nearest first.
+   A form is near when it is one edit away from a typed word of up to 5 letters, two from 6 letters
+   on (an edit: a letter inserted, deleted or replaced, or two neighbours swapped; letter case
+   ignored, ё as е); equally near ones in the order their forms first appear (commands in order,
+   then their verb forms in order; objects in order, a qualifying form before its main form). None
+   for an empty word or one of over 40 letters, and for every other outcome. Each suggestion is its
+   text (the form as stored, lower-cased) with, for a verb, the commands whose verb forms hold it
+   (their names through veltron_command_name), and for a word, the objects whose qualifying or main
+   form in the element's case it is; both in ascending order. Counts are 0 for a suggestion beyond
+   the last, the text NULL, and an object or command beyond the last VELTRON_NONE. (1.1) */
+VELTRON_API size_t veltron_result_suggestion_count(const veltron_result* result);
+VELTRON_API const char* veltron_result_suggestion_text(const veltron_result* result, size_t i);
+VELTRON_API size_t veltron_result_suggestion_object_count(const veltron_result* result, size_t i);
+VELTRON_API size_t veltron_result_suggestion_object(const veltron_result* result, size_t i, size_t k);
+VELTRON_API size_t veltron_result_suggestion_command_count(const veltron_result* result, size_t i);
+VELTRON_API size_t veltron_result_suggestion_command(const veltron_result* result, size_t i, size_t k);
 /* Frees a result; NULL is allowed. */
 VELTRON_API void veltron_result_free(veltron_result* result);
 

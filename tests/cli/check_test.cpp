@@ -212,6 +212,24 @@ TEST_F(CheckTest, LenientReadsBlanksAndMarksAroundWordsAsPlayersTypeThem) {
     EXPECT_EQ(lines[2], "Форматированная фраза: \"взять книгу со стола\"");
 }
 
+// A verb that is no verb form gets the near forms: one line after the report in text, a list of
+// texts with the commands holding them in JSON; every other phrase an empty list and no line.
+TEST_F(CheckTest, OffersNearVerbFormsAfterTheReport) {
+    const TRun text = Check({"отрыть сундук", "открыть сундук"}, false);
+    const std::vector<std::string> lines = Lines(text.Out);
+    const auto unknown = std::ranges::find(lines, "Глагол не найден в списке синонимов!");
+    ASSERT_NE(unknown, lines.end());
+    ASSERT_NE(unknown + 1, lines.end());
+    EXPECT_EQ(*(unknown + 1), "Возможно, имелось в виду: \"открыть\"");
+    EXPECT_EQ(std::ranges::count_if(lines, [](const std::string& line) { return line.starts_with("Возможно"); }), 1);
+
+    const auto records = Records(Check({"отрыть сундук", "взяь книгу", "открыть сундук"}, true));
+    ASSERT_EQ(records.size(), 3U);
+    EXPECT_EQ(records[0]["suggestions"], TJson::parse(R"([{"text":"открыть","commands":["sample"]}])"));
+    EXPECT_EQ(records[1]["suggestions"], TJson::parse(R"([{"text":"взять","commands":["sample"]}])"));
+    EXPECT_EQ(records[2]["suggestions"], TJson::array());
+}
+
 // Many phrases waiting on standard input have the look-up tables built before the first one is
 // checked; each report is still the one that the phrase gets on its own. (The parameters are
 // left out: a phrase that stops before its verb is checked keeps those of the phrase before.)

@@ -136,9 +136,9 @@ TEST_F(ExecutableTest, ChecksLinesOfStandardInput) {
     // The report is written as the analysis goes, so it stands before the outcome.
     EXPECT_THAT(lines[0], StartsWith(R"({"phrase":"возьми синий мяч","report":["[Форматирование фразы...]",)"));
     EXPECT_THAT(lines[0], EndsWith(R"(],"outcome":"recognised","parameters":[2],"template":0,"objects":[2],)"
-                                   R"("names":["синий мяч"],"command":"взять","verb":"возьми"})"));
+                                   R"("names":["синий мяч"],"command":"взять","verb":"возьми","suggestions":[]})"));
     EXPECT_THAT(lines[1], EndsWith(R"(],"outcome":"unknown-word","parameters":[],"template":null,"objects":[],)"
-                                   R"("names":[],"command":"взять","verb":"взять"})"));
+                                   R"("names":[],"command":"взять","verb":"взять","suggestions":[]})"));
 }
 
 TEST_F(ExecutableTest, ExportThenImportGivesTheSameFile) {

@@ -453,6 +453,28 @@ static void test_typed_input(const veltron_recogniser* r) {
     }
 }
 
+/* Near verb forms for an unknown verb: texts, the commands holding them, and VELTRON_NONE beyond. */
+static void test_suggestions(const veltron_recogniser* r) {
+    veltron_result* result = NULL;
+    CHECK(veltron_recognise(r, "Открыт сундук", 0, &result) == VELTRON_OK);
+    CHECK(veltron_result_outcome(result) == VELTRON_UNKNOWN_VERB);
+    CHECK(veltron_result_suggestion_count(result) == 2);
+    CHECK(same_text(veltron_result_suggestion_text(result, 0), "открыть"));
+    CHECK(same_text(veltron_result_suggestion_text(result, 1), "открой"));
+    CHECK(veltron_result_suggestion_text(result, 2) == NULL);
+    CHECK(veltron_result_suggestion_command_count(result, 0) == 1);
+    CHECK(veltron_result_suggestion_command(result, 0, 0) == 0);
+    CHECK(veltron_result_suggestion_command(result, 0, 1) == VELTRON_NONE);
+    CHECK(veltron_result_suggestion_command_count(result, 2) == 0);
+    CHECK(veltron_result_suggestion_command(result, 2, 0) == VELTRON_NONE);
+    CHECK(veltron_result_suggestion_object_count(result, 0) == 0);
+    CHECK(veltron_result_suggestion_object(result, 0, 0) == VELTRON_NONE);
+    veltron_result_free(result);
+    CHECK(veltron_recognise(r, "открыть сундук", 0, &result) == VELTRON_OK);
+    CHECK(veltron_result_suggestion_count(result) == 0);
+    veltron_result_free(result);
+}
+
 static void test_null_result(void) {
     CHECK(veltron_result_outcome(NULL) == VELTRON_NO_VERBS);
     CHECK(veltron_result_command(NULL) == -1 && veltron_result_template(NULL) == -1);
@@ -463,6 +485,11 @@ static void test_null_result(void) {
     CHECK(veltron_result_element_prefix(NULL, 0) == NULL && veltron_result_element_word(NULL, 0) == NULL);
     CHECK(veltron_result_parameter_count(NULL) == 0 && veltron_result_parameter(NULL, 0) == 0);
     CHECK(veltron_result_report_line_count(NULL) == 0 && veltron_result_report_line(NULL, 0) == NULL);
+    CHECK(veltron_result_suggestion_count(NULL) == 0 && veltron_result_suggestion_text(NULL, 0) == NULL);
+    CHECK(veltron_result_suggestion_object_count(NULL, 0) == 0);
+    CHECK(veltron_result_suggestion_object(NULL, 0, 0) == VELTRON_NONE);
+    CHECK(veltron_result_suggestion_command_count(NULL, 0) == 0);
+    CHECK(veltron_result_suggestion_command(NULL, 0, 0) == VELTRON_NONE);
     veltron_result_free(NULL);
     veltron_close(NULL);
     veltron_free_string(NULL);
@@ -516,6 +543,11 @@ static void test_memory(const char* examples) {
     CHECK(veltron_recognise(r, "положи книгу на стол", 0, &result) == VELTRON_OK);
     CHECK(veltron_result_outcome(result) == VELTRON_RECOGNISED && veltron_result_command(result) == 0);
     CHECK(veltron_result_template(result) == 3 && same_text(veltron_result_object_name(result, 1), "стол"));
+    veltron_result_free(result);
+    CHECK(veltron_recognise(r, "возмьи книгу", 0, &result) == VELTRON_OK);
+    CHECK(same_text(veltron_result_suggestion_text(result, 0), "возьми"));
+    CHECK(veltron_result_suggestion_command_count(result, 0) == 2);
+    CHECK(veltron_result_suggestion_command(result, 0, 1) == 1);
     veltron_result_free(result);
     veltron_close(r);
 
@@ -602,6 +634,7 @@ int main(int argc, char** argv) {
     test_outcomes(r);
     test_refusals(r);
     test_typed_input(r);
+    test_suggestions(r);
     veltron_close(r);
     test_null_result();
     test_result_outlives_recogniser(argv[1]);

@@ -44,6 +44,12 @@ void CheckRecognition(const veltron::TRecogniser& recogniser) {
     const veltron::TRecognition unknown = recogniser.Recognise("съесть книгу");
     Check(unknown.Outcome == veltron::TRecognitionOutcome::UnknownVerb && !unknown.Command && !unknown.Verb,
           "an unknown verb");
+    const veltron::TRecognition typo =
+        recogniser.Recognise("отопир сундук\n", veltron::TReportLines::Omitted, veltron::TPhraseReading::Lenient);
+    Check(typo.Suggestions.size() == 1 && typo.Suggestions[0].Text == "отопри" &&
+              !typo.Suggestions[0].Commands.empty() && typo.Suggestions[0].Commands[0] == 0 &&
+              typo.Suggestions[0].Objects.empty(),
+          "a near verb form");
 }
 
 void Run(const std::string& examples) {

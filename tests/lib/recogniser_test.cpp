@@ -156,6 +156,13 @@ TEST(Recogniser, ReadsThePhraseAsPlayersTypeIt) {
     EXPECT_EQ(lenient.Report.at(1), "Форматированная фраза: \"возьми синий мяч\"");
 }
 
+TEST(Recogniser, OffersNearVerbFormsForAnUnknownVerb) {
+    EXPECT_EQ(Examples().Recognise("Открыт сундук").Suggestions,
+              (std::vector<TSuggestedForm>{{"открыть", {0}, {}}, {"открой", {0}, {}}}));
+    EXPECT_TRUE(Examples().Recognise("открыть сундук").Suggestions.empty());
+    EXPECT_TRUE(Examples().Recognise("съесть книгу").Suggestions.empty());
+}
+
 TEST(Recogniser, CopiesAndMovesKeepTheVocabulary) {
     TRecogniser copy = Examples();
     const TRecogniser moved = std::move(copy);
