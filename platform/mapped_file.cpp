@@ -22,6 +22,7 @@ struct TKeptRange {
     std::atomic<std::uintptr_t> Begin{0};
     std::atomic<std::uintptr_t> End{0};
     std::atomic<const std::string*> Text{nullptr};
+    std::atomic<std::intptr_t> Guard{0};
 };
 
 struct TKept {
@@ -46,7 +47,7 @@ std::uintptr_t AddressOf(const char* bytes) noexcept {
 
 namespace mapped_ranges {
 
-bool Keep(const char* begin, std::size_t size, std::string_view message) {
+bool Keep(const char* begin, std::size_t size, std::string_view message, std::intptr_t guard) {
     TKept& kept = Kept();
     const std::lock_guard lock(kept.Lock);
     for (std::size_t slot = 0; slot < kMaxKept; ++slot) {
@@ -56,6 +57,7 @@ bool Keep(const char* begin, std::size_t size, std::string_view message) {
         }
         kept.Texts[slot] = std::make_unique<std::string>(kept.Render ? kept.Render(message) : std::string(message));
         range.Text.store(kept.Texts[slot].get());
+        range.Guard.store(guard);
         range.Begin.store(AddressOf(begin));
         range.End.store(AddressOf(begin) + size);
         return true;
@@ -63,7 +65,7 @@ bool Keep(const char* begin, std::size_t size, std::string_view message) {
     return false;
 }
 
-void Forget(const char* begin) noexcept {
+std::intptr_t Forget(const char* begin) noexcept {
     TKept& kept = Kept();
     const std::lock_guard lock(kept.Lock);
     for (std::size_t slot = 0; slot < kMaxKept; ++slot) {
@@ -73,15 +75,25 @@ void Forget(const char* begin) noexcept {
             range.Begin.store(0);
             range.Text.store(nullptr);
             kept.Texts[slot].reset();
-            return;
+            return range.Guard.exchange(0);
         }
     }
+    return 0;
 }
 
 const std::string* TextAt(std::uintptr_t address) noexcept {
     for (const TKeptRange& range : Kept().Ranges) {
         const std::uintptr_t begin = range.Begin.load();
         if (begin != 0 && address >= begin && address < range.End.load()) {
+            return range.Text.load();
+        }
+    }
+    return nullptr;
+}
+
+const std::string* TextOfBrokenGuard(bool (*broken)(std::intptr_t guard) noexcept) noexcept {
+    for (const TKeptRange& range : Kept().Ranges) {
+        if (range.Begin.load() != 0 && broken(range.Guard.load())) {
             return range.Text.load();
         }
     }

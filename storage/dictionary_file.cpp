@@ -150,9 +150,9 @@ void SaveDictionaryFile(const TItemList& items, const std::string& path) {
 
 void LoadDictionaryFile(TItemList& items, const std::string& path) {
     // The list keeps a mapped file's records where they lie, so a program that keeps files mapped
-    // ends if another one cuts the file short before the list is gone.
+    // ends if another one changes the file or cuts it short before the list is gone.
     TFileImage image = MapWholeFile(
-        path, kImageSpare, DamagedFileMessage(path, kKind, "другая программа укоротила его, пока он был открыт."));
+        path, kImageSpare, DamagedFileMessage(path, kKind, "другая программа изменила его, пока он был открыт."));
     const std::size_t size = image.Bytes().size();
     items = ParseImage(std::move(image).TakeBuffer(), size, path);
 }

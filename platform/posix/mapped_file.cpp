@@ -4,13 +4,15 @@
 
 #include <csignal>
 #include <cstdint>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 namespace veltron {
 namespace {
 
-struct sigaction previousBusHandler {}; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+struct sigaction previousBusHandler {};   // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+struct sigaction previousLeaseHandler {}; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 void WriteAll(const std::string& text) noexcept {
     const char* next = text.data();
@@ -25,10 +27,26 @@ void WriteAll(const std::string& text) noexcept {
     }
 }
 
+// A signal that is not about a kept mapping goes on as if our handler were not there: to the
+// handler before it, or to the default action, which a fault that comes again on return then
+// takes, and which a signal sent by kill is raised once more to take.
+void HandOn(const struct sigaction& previous, int signal, siginfo_t* info, void* context) {
+    if ((previous.sa_flags & SA_SIGINFO) != 0) {
+        previous.sa_sigaction(signal, info, context);
+        return;
+    }
+    if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
+        previous.sa_handler(signal);
+        return;
+    }
+    std::signal(signal, SIG_DFL);
+    if (info == nullptr || info->si_code <= 0) {
+        std::raise(signal);
+    }
+}
+
 // SIGBUS. A fault in a kept mapping (the file was cut short under it) ends the process with the
-// mapping's text; only async-signal-safe calls here. Any other SIGBUS goes on as if this handler
-// were not there: to the handler before it, or to the default action, which a fault that comes
-// again on return then takes, and which a signal sent by kill is raised once more to take.
+// mapping's text; only async-signal-safe calls here.
 void OnBusError(int signal, siginfo_t* info, void* context) {
     if (info != nullptr && info->si_code > 0) { // raised by the fault itself, not sent
         if (const std::string* text = mapped_ranges::TextAt(reinterpret_cast<std::uintptr_t>(info->si_addr))) {
@@ -36,18 +54,48 @@ void OnBusError(int signal, siginfo_t* info, void* context) {
             ::_exit(mapped_ranges::ExitStatus());
         }
     }
-    if ((previousBusHandler.sa_flags & SA_SIGINFO) != 0) {
-        previousBusHandler.sa_sigaction(signal, info, context);
-        return;
+    HandOn(previousBusHandler, signal, info, context);
+}
+
+#if defined(F_SETLEASE)
+bool LeaseBroken(std::intptr_t guard) noexcept {
+    return guard != 0 && ::fcntl(static_cast<int>(guard), F_GETLEASE) != F_RDLCK;
+}
+
+// SIGIO, as the system tells a lease's holder that another program opens the file to write it or
+// cuts it short (and holds that program back until the lease is let go): the process ends with
+// the mapping's text before the file changes, so that no answer comes from changed bytes.
+void OnLeaseBreak(int signal, siginfo_t* info, void* context) {
+    if (const std::string* text = mapped_ranges::TextOfBrokenGuard(LeaseBroken)) {
+        WriteAll(*text);
+        ::_exit(mapped_ranges::ExitStatus());
     }
-    if (previousBusHandler.sa_handler != SIG_DFL && previousBusHandler.sa_handler != SIG_IGN) {
-        previousBusHandler.sa_handler(signal);
-        return;
+    if (previousLeaseHandler.sa_handler != SIG_IGN) {
+        HandOn(previousLeaseHandler, signal, info, context);
     }
-    std::signal(signal, SIG_DFL);
-    if (info == nullptr || info->si_code <= 0) {
-        std::raise(signal);
+}
+#endif
+
+// A descriptor of its own on the open file, holding a read lease, so that the file's bytes cannot
+// change while it is mapped; 0 when the system gives none (another system, a file of another
+// owner, one that a program holds open for writing): the file is then read instead. Never 0
+// itself, so that 0 means none.
+int LeasedDescriptor(int file) noexcept {
+#if defined(F_SETLEASE)
+    constexpr int kLowestDescriptor = 3;
+    const int guard = ::fcntl(file, F_DUPFD_CLOEXEC, kLowestDescriptor);
+    if (guard < 0) {
+        return 0;
     }
+    if (::fcntl(guard, F_SETLEASE, F_RDLCK) != 0) {
+        ::close(guard);
+        return 0;
+    }
+    return guard;
+#else
+    static_cast<void>(file);
+    return 0;
+#endif
 }
 
 std::size_t PageSize() noexcept {
@@ -89,6 +137,10 @@ void InstallFaultHandler() {
     action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGBUS, &action, &previousBusHandler);
+#if defined(F_SETLEASE)
+    action.sa_sigaction = OnLeaseBreak;
+    ::sigaction(SIGIO, &action, &previousLeaseHandler);
+#endif
 }
 
 } // namespace mapped_ranges
@@ -98,22 +150,33 @@ std::optional<TMappedBytes> MapFile(std::intptr_t file, std::size_t size, std::s
     if (!MappedFileFaultsEndProcess() || size == 0) {
         return std::nullopt;
     }
+    // The lease comes before the first read of the mapping: whatever another program wrote before
+    // is what is read, and nothing it writes afterwards.
+    const int guard = LeasedDescriptor(static_cast<int>(file));
+    if (guard == 0) {
+        return std::nullopt;
+    }
     const std::size_t filePages = RoundedToPages(size);
     const std::size_t mapped = RoundedToPages(size + spareBytes);
     char* bytes = MapWithRoom(static_cast<int>(file), filePages, mapped);
     if (bytes == nullptr) {
+        ::close(guard);
         return std::nullopt;
     }
-    if (!mapped_ranges::Keep(bytes, filePages, faultMessage)) {
+    if (!mapped_ranges::Keep(bytes, filePages, faultMessage, guard)) {
         ::munmap(bytes, mapped);
+        ::close(guard);
         return std::nullopt;
     }
     return TMappedBytes{bytes, size, mapped};
 }
 
 void UnmapFile(char* bytes, std::size_t mapped) noexcept {
-    mapped_ranges::Forget(bytes);
+    const std::intptr_t guard = mapped_ranges::Forget(bytes);
     ::munmap(bytes, mapped);
+    if (guard != 0) {
+        ::close(static_cast<int>(guard));
+    }
 }
 
 } // namespace veltron

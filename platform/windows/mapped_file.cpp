@@ -55,26 +55,40 @@ std::optional<TMappedBytes> MapFile(std::intptr_t file, std::size_t size, std::s
     if (filePages - size < spareBytes) {
         return std::nullopt;
     }
+    // A handle of its own that shares no writing, taken before the first read of the view: while it
+    // is open no other program can open the file to write it, so the view's bytes never change (a
+    // copy-on-write view shows what others write). Refused when a program holds the file open for
+    // writing: the file is then read instead.
+    HANDLE guard = ::ReOpenFile(reinterpret_cast<HANDLE>(file), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, 0);
+    if (guard == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
     HANDLE mapping = ::CreateFileMappingW(reinterpret_cast<HANDLE>(file), nullptr, PAGE_WRITECOPY, 0, 0, nullptr);
     if (mapping == nullptr) {
+        ::CloseHandle(guard);
         return std::nullopt;
     }
     void* view = ::MapViewOfFile(mapping, FILE_MAP_COPY, 0, 0, 0);
     ::CloseHandle(mapping); // the view keeps the mapping
     if (view == nullptr) {
+        ::CloseHandle(guard);
         return std::nullopt;
     }
     auto* bytes = static_cast<char*>(view);
-    if (!mapped_ranges::Keep(bytes, filePages, faultMessage)) {
+    if (!mapped_ranges::Keep(bytes, filePages, faultMessage, reinterpret_cast<std::intptr_t>(guard))) {
         ::UnmapViewOfFile(view);
+        ::CloseHandle(guard);
         return std::nullopt;
     }
     return TMappedBytes{bytes, size, filePages};
 }
 
 void UnmapFile(char* bytes, std::size_t /*mapped*/) noexcept {
-    mapped_ranges::Forget(bytes);
+    const std::intptr_t guard = mapped_ranges::Forget(bytes);
     ::UnmapViewOfFile(bytes);
+    if (guard != 0) {
+        ::CloseHandle(reinterpret_cast<HANDLE>(guard));
+    }
 }
 
 } // namespace veltron

@@ -7,7 +7,10 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <system_error>
@@ -367,18 +370,47 @@ TEST_F(ExecutableTest, AnswersEachLineBeforeTheNextArrives) {
     EndPipedCheck(check);
 }
 
-// check keeps a big dictionary mapped while it answers. Another program cutting the file short
-// meanwhile ends it as for a file it cannot use, never with a crash.
-TEST_F(ExecutableTest, EndsWithAMessageWhenTheDictionaryIsCutShortUnderIt) {
-    TItemList items;
+// A dictionary of 60,000 objects named PREFIX0 to PREFIX59999: over 1 MiB, big enough to be mapped.
+std::string BigDictionaryBytes(const std::string& prefix) {
     std::vector<TItem> objects(60'000);
     for (std::size_t i = 0; i < objects.size(); ++i) {
-        objects[i][kMainStemSlot] = "w" + std::to_string(i);
+        objects[i][kMainStemSlot] = prefix + std::to_string(i);
     }
+    TItemList items;
     items.Assign(objects);
+    return SerializeDictionaryFile(items);
+}
+
+// Another program changing the dictionary as people do while check waits for phrases.
+struct TDictionaryChange {
+    const char* Name;
+    void (*Change)(const std::string& path);
+};
+
+void Overwrite(const std::string& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc); // as `cat other > work.dic` does
+    file << bytes;
+}
+
+const TDictionaryChange kDictionaryChanges[] = {
+    {"CutShort", [](const std::string& path) { std::filesystem::resize_file(path, 100); }},
+    {"RewrittenToTheSameSize", [](const std::string& path) { Overwrite(path, BigDictionaryBytes("v")); }},
+    {"OverwrittenWithAnotherDictionary", [](const std::string& path) { Overwrite(path, BigDictionaryBytes("ww")); }},
+};
+
+void PrintTo(const TDictionaryChange& change, std::ostream* os) {
+    *os << change.Name;
+}
+
+class ChangedDictionary : public ExecutableTest, public ::testing::WithParamInterface<TDictionaryChange> {};
+
+// check keeps a big dictionary mapped while it answers. Another program changing the file
+// meanwhile ends it as for a file it cannot use, at the next phrase at the latest: never with a
+// crash, a stall or answers from changed bytes.
+TEST_P(ChangedDictionary, EndsCheckWithAMessage) {
     const std::string dictionary = PathOf("big.dic");
-    SaveDictionaryFile(items, dictionary);
-    ASSERT_GT(std::filesystem::file_size(dictionary), std::size_t{1} << 20); // big enough to be mapped
+    WriteBytes(dictionary, BigDictionaryBytes("w"));
+    ASSERT_GT(std::filesystem::file_size(dictionary), std::size_t{1} << 20);
     const std::string errors = PathOf("stderr.txt");
     const TPipedCheck check =
         StartPipedCheck({"--templates", Example("взять.tem"), "--dictionary", dictionary}, errors);
@@ -386,16 +418,25 @@ TEST_F(ExecutableTest, EndsWithAMessageWhenTheDictionaryIsCutShortUnderIt) {
     ASSERT_EQ(::write(check.ToCheck, first.data(), first.size()), static_cast<ssize_t>(first.size()));
     EXPECT_THAT(ReadLinesWithin(check.FromCheck, 1, 10), StartsWith(R"({"phrase":"взять w59999")"));
 
-    std::filesystem::resize_file(dictionary, 100);
-    const std::string second = "взять w59998\n";
-    ASSERT_EQ(::write(check.ToCheck, second.data(), second.size()), static_cast<ssize_t>(second.size()));
+    GetParam().Change(dictionary);
+    // check may have ended already: a closed pipe is no fault here.
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    const std::string second = "взять w59998\nвзять v59998\nвзять ww59998\n";
+    static_cast<void>(::write(check.ToCheck, second.data(), second.size()));
+    std::signal(SIGPIPE, previous);
+    EXPECT_TRUE(ReadLinesWithin(check.FromCheck, 1, 10).empty()) << "answered from the changed file";
     const int status = EndPipedCheck(check);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 2);
     EXPECT_EQ(ReadBytes(errors), "veltron-cli: Файл \"" + dictionary +
-                                     "\" повреждён или не является файлом словаря: другая программа укоротила его, "
+                                     "\" повреждён или не является файлом словаря: другая программа изменила его, "
                                      "пока он был открыт.\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(InPlace, ChangedDictionary, ::testing::ValuesIn(kDictionaryChanges),
+                         [](const ::testing::TestParamInfo<TDictionaryChange>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 TEST_F(ExecutableTest, StandardInputThatCannotBeRead) {
     const TRun run = RunChild({"check", "--templates", Example("взять.tem")}, {PathOf("")}, PathOf("stderr.txt"));

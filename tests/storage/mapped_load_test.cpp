@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -120,6 +121,24 @@ TEST_F(MappedLoadTest, EditsOfTheListLeaveTheFileAsItWas) {
     EXPECT_EQ(ReadBytes(path), bytes);
 }
 
+// A file that another program holds open for writing cannot be guarded: it is read, and what that
+// program writes afterwards leaves the list as loaded.
+TEST_F(MappedLoadTest, AFileOpenForWritingIsReadInstead) {
+    const std::string bytes = ManyRecords();
+    const std::string path = folder_.File("big.dic");
+    WriteBytes(path, bytes);
+    std::fstream writer(path, std::ios::in | std::ios::out | std::ios::binary);
+    ASSERT_TRUE(writer.is_open());
+    TItemList items;
+    LoadDictionaryFile(items, path);
+    writer.seekp(7);
+    writer << "X";
+    writer.flush();
+    ASSERT_NE(ReadBytes(path), bytes);
+    EXPECT_EQ(items[0][kMainStemSlot], "w0");
+    EXPECT_EQ(items.FindMainWord("w59999e", 5), 59'999);
+}
+
 using MappedLoadDeathTest = MappedLoadTest;
 
 TEST_F(MappedLoadDeathTest, AFileCutShortUnderTheListEndsTheProcessWithItsMessage) {
@@ -133,7 +152,7 @@ TEST_F(MappedLoadDeathTest, AFileCutShortUnderTheListEndsTheProcessWithItsMessag
             std::filesystem::resize_file(path, 100); // as another program would, through its own handle
             static_cast<void>(items.FindMainWord("nothing", 5));
         },
-        ::testing::ExitedWithCode(kFaultStatus), "mapped: .*big\\.dic.* другая программа укоротила его");
+        ::testing::ExitedWithCode(kFaultStatus), "mapped: .*big\\.dic.* другая программа изменила его");
 }
 
 // A death test's child runs the test again from its beginning and ends without its destructors:
