@@ -14,6 +14,7 @@ namespace veltron {
 class TLastFile {
 public:
     void Remember(const QString& path) { path_ = path; }
+    [[nodiscard]] const QString& Path() const noexcept { return path_; }
     void Prepare(QFileDialog& dialog) const;
 
 private:

@@ -7,6 +7,7 @@
 #include "ui/group_box_style.h"
 #include "ui/item_list_model.h"
 #include "ui/list_box.h"
+#include "ui/numbered_row_delegate.h"
 #include "ui/row_height_delegate.h"
 #include "ui/text_widgets.h"
 #include "ui/uniform_list_view.h"
@@ -32,12 +33,12 @@ namespace {
 
 constexpr int kRowHeight = 13;
 
-void SetUpListBox(QListView& list, QRect geometry) {
+void SetUpListBox(QListView& list, QRect geometry, QAbstractItemDelegate* rows) {
     list.setGeometry(geometry);
     list.setSelectionMode(QAbstractItemView::SingleSelection);
     list.setEditTriggers(QAbstractItemView::NoEditTriggers);
     list.setUniformItemSizes(true);
-    list.setItemDelegate(new TRowHeightDelegate(kRowHeight, &list));
+    list.setItemDelegate(rows);
 }
 
 // Spaces (and only spaces) removed from both ends.
@@ -83,8 +84,14 @@ void TfrmDictionary::BuildObjectGroup() {
     items->SetDoubleClickHandler([this] { lstItemsDblClick(); });
     lstItems = items;
     lstItems->setObjectName(QStringLiteral("lstItems"));
-    SetUpListBox(*lstItems, {8, 16, 361, 153});
+    // Each object with its number, as the reports and lint name it.
+    SetUpListBox(*lstItems, {8, 16, 361, 153}, new TNumberedRowDelegate(kRowHeight, lstItems));
     lstItems->setModel(itemsModel_);
+    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+        connect(itemsModel_, signal, this, &TfrmDictionary::ObjectsChanged);
+    }
+    connect(itemsModel_, &QAbstractItemModel::dataChanged, this, &TfrmDictionary::ObjectsChanged);
+    connect(itemsModel_, &QAbstractItemModel::modelReset, this, &TfrmDictionary::ObjectsChanged);
     connect(lstItems->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!programSelection_) {
             lstItemsClick();
@@ -111,7 +118,7 @@ void TfrmDictionary::BuildVerbGroup() {
     verbs->SetDoubleClickHandler([this] { lstVerbsDblClick(); });
     lstVerbs = verbs;
     lstVerbs->setObjectName(QStringLiteral("lstVerbs"));
-    SetUpListBox(*lstVerbs, {8, 16, 265, 161});
+    SetUpListBox(*lstVerbs, {8, 16, 265, 161}, new TRowHeightDelegate(kRowHeight, lstVerbs));
 
     Button5 = MakeButton(QStringLiteral("Button5"), QStringLiteral("Добавить"), GroupBox2, {280, 16, 83, 25},
                          TEnterKey::Passes);
@@ -176,6 +183,19 @@ void TfrmDictionary::SelectItemRow(std::size_t row) {
     const QModelIndex index = itemsModel_->index(static_cast<int>(row));
     lstItems->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     lstItems->scrollTo(index);
+}
+
+void TfrmDictionary::SelectObject(std::size_t row) {
+    if (row < model_.ItemList.size()) {
+        SelectItemRow(row);
+        lstItemsClick();
+    }
+}
+
+void TfrmDictionary::SelectVerb(std::size_t row) {
+    if (row < model_.Command.Verbs.size() && static_cast<int>(row) < lstVerbs->count()) {
+        SelectVerbRow(row);
+    }
 }
 
 void TfrmDictionary::SelectVerbRow(std::size_t row) {

@@ -45,6 +45,17 @@ public:
     // shown) and changes nothing.
     void LoadDictionary(const QString& path, QWidget& errorParent);
 
+    // For the game window: selects an object or a verb form as the user's click would (the next
+    // showing shows it), and names the dictionary file last loaded or saved (empty before one).
+    void SelectObject(std::size_t row);
+    void SelectVerb(std::size_t row);
+    [[nodiscard]] QString DictionaryFile() const { return dictionaryFile_.Path(); }
+
+signals:
+    // ItemList changed: an object added, edited or deleted, or a dictionary loaded.
+    void ObjectsChanged();
+
+public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 

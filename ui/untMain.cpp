@@ -7,6 +7,7 @@
 #include "ui/report_pane.h"
 #include "ui/text_widgets.h"
 #include "ui/untDictionary.h"
+#include "ui/untGame.h"
 #include "ui/untTemplateElement.h"
 #include "ui/window_helpers.h"
 
@@ -36,8 +37,20 @@ namespace {
 const QString kTemplateFilter = QStringLiteral("Шаблоны (*.tem)");
 const QString kTemplateSuffix = QStringLiteral("tem");
 
-// The row text of a template: " Param" for an object element, " \"Param\"" for a constant,
-// nothing for any other code.
+QTableWidgetItem* MakeCell(const QString& text) {
+    auto* cell = new QTableWidgetItem(text);
+    cell->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    return cell;
+}
+
+void SetButtonsByRule(int rows, int selected, QPushButton* del, QPushButton* up, QPushButton* down) {
+    up->setEnabled(rows >= 2 && selected > 0);
+    down->setEnabled(rows >= 2 && selected < rows - 1);
+    del->setEnabled(rows > 0);
+}
+
+} // namespace
+
 std::string TemplateRowText(const TTemplate& tmpl) {
     std::string text;
     for (const TElement& element : tmpl.Elements) {
@@ -52,20 +65,6 @@ std::string TemplateRowText(const TTemplate& tmpl) {
     }
     return text;
 }
-
-QTableWidgetItem* MakeCell(const QString& text) {
-    auto* cell = new QTableWidgetItem(text);
-    cell->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    return cell;
-}
-
-void SetButtonsByRule(int rows, int selected, QPushButton* del, QPushButton* up, QPushButton* down) {
-    up->setEnabled(rows >= 2 && selected > 0);
-    down->setEnabled(rows >= 2 && selected < rows - 1);
-    del->setEnabled(rows > 0);
-}
-
-} // namespace
 
 TfrmMain::TfrmMain(TModel& model, TUnsavedWork& unsaved, IPrompts& prompts, QWidget* parent)
     : QWidget(parent), model_(model), unsaved_(unsaved), prompts_(prompts) {
@@ -87,7 +86,7 @@ TfrmMain::TfrmMain(TModel& model, TUnsavedWork& unsaved, IPrompts& prompts, QWid
     }
     SetTabOrderChain({lstTemplates, Button1, btnDelTemp, btnTempUp, btnTempDown, lbePhrase, Button5, rchReport,
                       lsvTemplate, btnAddTemp, btnDelTempEl, btnTempElUp, btnTempElDown, Button10, btnSaveTemp,
-                      Button12});
+                      Button12, btnGame});
     lbePhrase->setFocus();
     CentreOnEveryShowing(*this);
 }
@@ -192,6 +191,11 @@ void TfrmMain::CreateTemplateGroup() {
                           TEnterKey::Presses);
     connect(btnSaveTemp, &QPushButton::clicked, this, &TfrmMain::btnSaveTempClick);
     connect(Button12, &QPushButton::clicked, this, &TfrmMain::Button12Click);
+
+    // In the free place left of the template-file buttons: the whole command set at once.
+    btnGame =
+        MakeButton(QStringLiteral("btnGame"), QStringLiteral("Игра..."), this, {8, 176, 75, 25}, TEnterKey::Presses);
+    connect(btnGame, &QPushButton::clicked, this, &TfrmMain::btnGameClick);
 }
 
 void TfrmMain::CreatePhraseControls() {
@@ -627,6 +631,7 @@ void TfrmMain::btnSaveTempClick() {
     if (RunFileOperation(prompts_, this, [&] { SaveTemplateFile(model_.Command, LocalPath(*path)); })) {
         unsaved_.TemplatesStored();
         templateFile_.Remember(SavedPath(*path, kTemplateExtension));
+        emit TemplateFileSaved(templateFile_.Path());
     }
 }
 
@@ -640,6 +645,39 @@ void TfrmMain::Button12Click() {
     const std::optional<QString> path = prompts_.ChooseFile(*dlgOpen);
     if (path) {
         OpenTemplateFile(*path);
+    }
+}
+
+void TfrmMain::btnGameClick() {
+    if (frmGame_ != nullptr) {
+        frmGame_->ShowWindow();
+    }
+}
+
+bool TfrmMain::EditTemplateFile(const QString& path) {
+    if (!SameFile(path, templateFile_.Path())) {
+        if (!MayDiscard(prompts_, this, unsaved_, TWork::Templates,
+                        QStringLiteral("Если загрузить другой файл шаблонов, изменения будут потеряны."),
+                        QStringLiteral("Загрузить без сохранения"))) {
+            return false;
+        }
+        OpenTemplateFile(path);
+    }
+    return SameFile(path, templateFile_.Path());
+}
+
+void TfrmMain::ShowTemplate(int index, int element) {
+    show();
+    raise();
+    activateWindow();
+    if (index < 0 || index >= lstTemplates->count()) {
+        return;
+    }
+    SelectTemplateRow(index);
+    lstTemplatesClick();
+    if (element >= 0 && element < lsvTemplate->rowCount()) {
+        SelectElementRow(element);
+        RefreshTemplateButtons();
     }
 }
 

@@ -22,7 +22,12 @@ class QTableWidget;
 namespace veltron {
 
 class TfrmDictionary;
+class TfrmGame;
 class TfrmTemplateElement;
+
+// The row text of a template in lstTemplates: " Param" for an object element, " \"Param\"" for a
+// constant, nothing for any other code.
+std::string TemplateRowText(const TTemplate& tmpl);
 
 class TfrmMain final : public QWidget {
     Q_OBJECT
@@ -36,6 +41,7 @@ public:
     // Both are created after this window, so start-up hands them over once they exist.
     void SetTemplateElementDialog(TfrmTemplateElement* dialog) noexcept { frmTemplateElement_ = dialog; }
     void SetDictionaryWindow(TfrmDictionary* window) noexcept { frmDictionary_ = window; }
+    void SetGameWindow(TfrmGame* window) noexcept { frmGame_ = window; }
 
     // Appends one Windows-1251 line at the end of the report pane; an empty text appends an empty line.
     void Report(const std::string& line);
@@ -51,6 +57,21 @@ public:
     // by the file's, the lists rebuilt; a file that cannot be read is an error box and changes nothing.
     void OpenTemplateFile(const QString& path);
 
+    // For the game window: the template file that this window edits (the one last loaded or saved;
+    // empty before there is one).
+    [[nodiscard]] QString TemplateFile() const { return templateFile_.Path(); }
+    // Opens the file for editing as "Загрузить шаблоны..." does, after the same question when there
+    // is unsaved work, unless this window edits that file already; true when it then does.
+    bool EditTemplateFile(const QString& path);
+    // Selects a template, and one of its elements when element is not negative, as the user's
+    // click would, and brings the window forward.
+    void ShowTemplate(int index, int element = -1);
+
+signals:
+    // A save wrote the templates to this file.
+    void TemplateFileSaved(const QString& path);
+
+public:
     // The selected rows, -1 for none.
     [[nodiscard]] int SelectedTemplate() const;
     [[nodiscard]] int SelectedElement() const;
@@ -83,6 +104,7 @@ private:
     void lsvTemplateDblClick();
     void btnSaveTempClick();
     void Button12Click();
+    void btnGameClick();
     // Whether the window may close: at once with nothing unsaved, otherwise as the user answers.
     bool FormCloseQuery();
 
@@ -113,6 +135,7 @@ private:
     QPushButton* btnTempElDown = nullptr;
     QPushButton* btnSaveTemp = nullptr;
     QPushButton* Button12 = nullptr;
+    QPushButton* btnGame = nullptr; // "Игра...": the game window
     QFrame* Bevel1 = nullptr;
     QLabel* lbePhraseLabel = nullptr;
     QLineEdit* lbePhrase = nullptr;
@@ -129,6 +152,7 @@ private:
     IPrompts& prompts_;
     TfrmTemplateElement* frmTemplateElement_ = nullptr;
     TfrmDictionary* frmDictionary_ = nullptr;
+    TfrmGame* frmGame_ = nullptr;
     bool programSelection_ = false;
     int reportLines_ = 0;
     bool shown_ = false;

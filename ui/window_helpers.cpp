@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QPushButton>
@@ -153,6 +154,10 @@ void SetTabOrderChain(std::initializer_list<QWidget*> order) {
 int SelectedRow(const QAbstractItemView& list) {
     const QModelIndexList rows = list.selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.constFirst().row();
+}
+
+bool SameFile(const QString& first, const QString& second) {
+    return !first.isEmpty() && !second.isEmpty() && QFileInfo(first) == QFileInfo(second);
 }
 
 std::string LocalPath(const QString& path) {

@@ -51,6 +51,9 @@ void SetTabOrderChain(std::initializer_list<QWidget*> order);
 // The selected row of a single-selection list, -1 for none.
 int SelectedRow(const QAbstractItemView& list);
 
+// Whether both paths name the same file (neither empty).
+bool SameFile(const QString& first, const QString& second);
+
 // A path as the file functions take it: in the local file-name encoding (UTF-8 on Windows).
 std::string LocalPath(const QString& path);
 

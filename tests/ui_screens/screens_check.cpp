@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -78,7 +79,35 @@ QAbstractButton* Button(const QWidget* window, const char* name) {
     return window->findChild<QAbstractButton*>(QString::fromLatin1(name));
 }
 
+// The game window on the examples, with a phrase tried, lint's findings and the suite run.
+void ShootGame(TWindows& w) {
+    const QString examples = QStringLiteral(VELTRON_EXAMPLES);
+    Button(w.frmMain.get(), "btnGame")->click();
+    w.frmGame->OpenSet({examples});
+    WaitFramed(w.frmGame.get());
+    QElapsedTimer clock;
+    clock.start();
+    while (w.frmGame->Busy() && clock.elapsed() < 10000) {
+        QTest::qWait(20);
+    }
+    auto* phrase = w.frmGame->findChild<QLineEdit*>(QStringLiteral("lbePhrase"));
+    phrase->setText(QString::fromUtf8("положить книгу на стол"));
+    QTest::keyClick(phrase, Qt::Key_Return);
+    QTest::qWait(200);
+    Shoot(QStringLiteral("10-game"), w.frmGame.get());
+    auto* tabs = w.frmGame->findChild<QTabWidget*>(QStringLiteral("tbcGame"));
+    tabs->setCurrentIndex(1);
+    Button(w.frmGame.get(), "btnLint")->click();
+    while (w.frmGame->Busy() && clock.elapsed() < 20000) {
+        QTest::qWait(20);
+    }
+    QTest::qWait(200);
+    Shoot(QStringLiteral("11-game-lint"), w.frmGame.get());
+}
+
 void Script(TWindows& w) {
+    // The dictionary window lists the example's objects, each with its number.
+    w.frmDictionary->LoadDictionary(QStringLiteral(VELTRON_EXAMPLES "/veltron.dic"), *w.frmMain);
     WaitFramed(w.frmMain.get());
     Shoot(QStringLiteral("01-main"), w.frmMain.get());
     for (int showing = 1; showing <= 2; ++showing) {
@@ -151,6 +180,7 @@ void Script(TWindows& w) {
         element->close();
     });
     Button(w.frmMain.get(), "Button1")->click();
+    ShootGame(w);
     QApplication::quit();
 }
 
