@@ -5,6 +5,7 @@
 #include "veltron/recogniser.h"
 #include "veltron/veltron.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -192,6 +193,49 @@ TEST_F(CommandSet, LoadErrorsCarryTheirStatus) {
         ADD_FAILURE() << "loaded";
     } catch (const TLoadError& error) {
         EXPECT_EQ(error.Status(), VELTRON_ERROR_FILE);
+    }
+}
+
+} // namespace
+} // namespace veltron::lib::test
+
+namespace veltron::lib::test {
+namespace {
+
+class CommandNames : public TScratchTest {};
+
+// The command line and the library name a command by the same rule, for a file opened by its path
+// and for one found in a folder: the name in check's JSON, the library's JSON and
+// veltron_command_name are one, and UTF-8.
+TEST_F(CommandNames, AreTheSameInTheCommandLineAndTheLibrary) {
+    const std::string bytes = cli::test::ReadBytes(kTemplates);
+    std::filesystem::create_directory(::veltron::test::FromUtf8(PathOf("one")));
+    std::vector<std::string> names = {".tem", "x.tem.tem", "взять.TEM", "два слова.tem"};
+#ifndef _WIN32
+    names.emplace_back("a\xFF"
+                       "b.tem"); // a byte that no UTF-8 name holds
+#endif
+    for (const std::string& name : names) {
+        const std::string file = Write("one/" + name, bytes);
+        std::vector<std::string> paths = {file};
+        if (!name.starts_with('.') && name.ends_with(".tem")) { // what a folder holds as commands
+            paths.push_back(PathOf("one"));
+        }
+        for (const std::string& path : paths) {
+            const cli::test::TRun run =
+                RunArgs({"check", "--json", "--templates", path, "--dictionary", kDictionary, "взять книгу"});
+            ASSERT_FALSE(run.Out.empty()) << path << ": " << run.Err;
+            const TJson cli = TJson::parse(run.Out);
+            const char* given[] = {path.c_str()}; // NOLINT(*-avoid-c-arrays): the C interface's
+            veltron_recogniser* opened = nullptr;
+            ASSERT_EQ(veltron_open_paths(given, 1, kDictionary.c_str(), 0, &opened, nullptr), VELTRON_OK) << path;
+            const TCRecogniser r(opened);
+            const char* named = veltron_command_name(r.get(), 0);
+            ASSERT_NE(named, nullptr);
+            EXPECT_EQ(cli["command"], named) << path;
+            EXPECT_EQ(TJson::parse(Json(r.get(), "взять книгу"))["command"], named) << path;
+        }
+        std::filesystem::remove(::veltron::test::FromUtf8(file));
     }
 }
 

@@ -55,6 +55,8 @@ protected:
         return veltron_open_files(paths, 2, dictionaryPath_.c_str(), &r, nullptr) == VELTRON_OK ? r : nullptr;
     }
 
+    void ExpectThreadsAgree(std::size_t warmUp) const;
+
     std::string dictionaryPath_;
     std::string giving_;
     std::vector<std::string> phrases_;
@@ -81,7 +83,9 @@ bool operator==(const TResult& a, const TResult& b) {
            x.Report == y.Report && a.Json == b.Json;
 }
 
-TEST_F(RecogniserThreads, GiveWhatOneThreadGives) {
+// The tables are built when a phrase first needs them: one thread alone analyses under a lock, and
+// when a second one comes the tables are completed. warmUp phrases come from one thread first.
+void RecogniserThreads::ExpectThreadsAgree(std::size_t warmUp) const {
     std::vector<TResult> expected;
     {
         const TRecogniser alone(Commands(), dictionaryPath_);
@@ -97,10 +101,13 @@ TEST_F(RecogniserThreads, GiveWhatOneThreadGives) {
     EXPECT_EQ(expected[11].Recognition.Names, std::vector<std::string>{"больш предмет1"});
     EXPECT_EQ(expected[12].Recognition.Command, 1U);
 
-    // Fresh ones, so that the threads' phrases are the first these recognisers see.
+    // Fresh ones, so that the threads' phrases (after the warm-up) are the first these recognisers see.
     const TRecogniser shared(Commands(), dictionaryPath_);
     veltron_recogniser* c = OpenC();
     ASSERT_NE(c, nullptr);
+    for (std::size_t i = 0; i < warmUp; ++i) {
+        EXPECT_EQ(ResultOf(shared, c, phrases_[i % phrases_.size()]), expected[i % phrases_.size()]);
+    }
     std::vector<std::size_t> mismatches(kThreads, 0);
     std::latch start(kThreads);
     {
@@ -117,6 +124,14 @@ TEST_F(RecogniserThreads, GiveWhatOneThreadGives) {
     }
     veltron_close(c);
     EXPECT_EQ(mismatches, std::vector<std::size_t>(kThreads, 0));
+}
+
+TEST_F(RecogniserThreads, GiveWhatOneThreadGivesFromTheFirstPhrase) {
+    ExpectThreadsAgree(0);
+}
+
+TEST_F(RecogniserThreads, GiveWhatOneThreadGivesAfterPhrasesOnOne) {
+    ExpectThreadsAgree(3);
 }
 
 } // namespace
