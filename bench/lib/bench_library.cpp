@@ -67,7 +67,7 @@ const TBigVocabulary& BigFiles() {
 }
 
 const TRecogniser& BigRecogniser() {
-    static const TRecogniser recogniser(BigFiles().Templates, BigFiles().Dictionary);
+    static const TRecogniser recogniser = TRecogniser::FromFiles({BigFiles().Templates}, BigFiles().Dictionary);
     return recogniser;
 }
 

@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        const veltron::TRecogniser recogniser(std::vector<std::string>(argv + 2, argv + argc), std::string(argv[1]));
+        const auto recogniser =
+            veltron::TRecogniser::FromFiles(std::vector<std::string>(argv + 2, argv + argc), std::string(argv[1]));
         for (std::string phrase; std::getline(std::cin, phrase);) {
             try {
                 Answer(recogniser, phrase);

@@ -2,9 +2,9 @@
 // dictionary file and one template file per command) once, then recognise typed phrases from any
 // number of threads.
 //
-//     const veltron::TRecogniser recogniser({"открыть.tem", "взять.tem", "положить.tem"}, "game.dic");
-//     const veltron::TRecognition result = recogniser.Recognise("взять книгу со стола");
-//     if (result.Outcome == veltron::TRecognitionOutcome::Recognised) {
+//     const auto recogniser = veltron::TRecogniser::FromFiles({"открыть.tem", "взять.tem", "положить.tem"},
+//     "game.dic"); const veltron::TRecognition result = recogniser.Recognise("взять книгу со стола"); if
+//     (result.Outcome == veltron::TRecognitionOutcome::Recognised) {
 //         // recogniser.CommandName(*result.Command) == "взять", *result.Verb == "взять",
 //         // result.Objects == {3, 4}, result.Names == {"книга", "стол"}
 //     }
@@ -16,13 +16,18 @@
 // Everything here is inline code over the C interface (veltron/veltron.h), the library's only
 // exported API, so it shares that interface's compatibility promise: programs built against any
 // 1.x header run against every later 1.x library, and a later 1.x header may add members and
-// functions here but changes none of those that are here.
+// functions here but changes none of those that are here. (Release 1.1 replaced 1.0's constructors
+// from paths by FromFiles and FromFolder, so that a dictionary can no longer be taken for a command:
+// the C interface, which is what a program links against, stayed as it was.)
 #pragma once
+
+#if !defined(__cplusplus) || (__cplusplus < 201703L && !(defined(_MSVC_LANG) && _MSVC_LANG >= 201703L))
+#error "veltron/recogniser.h needs C++17 or later (-std=c++17); a C program includes veltron/veltron.h"
+#endif
 
 #include "veltron/veltron.h"
 
 #include <cstddef>
-#include <initializer_list>
 #include <memory>
 #include <new>
 #include <optional>
@@ -122,11 +127,39 @@ enum class TReportLines : bool { Omitted, Wanted };
 // a tab or a no-break space separates words, and . , ! ? ; : « » " ' are dropped around words).
 enum class TPhraseReading : bool { AsTyped, Lenient };
 
+// When the dictionary's look-up tables are built: when a phrase first needs them (the open is then
+// quick, and the first phrases a little slower), or all during the open, for a program that wants
+// no pause later.
+enum class TLookupTables : bool { WhenNeeded, AtOpen };
+
+// The cases of an object's forms, in the dictionary's order ("ИП" to "ПП").
+enum class TCase : std::size_t { Nominative, Genitive, Dative, Accusative, Instrumental, Prepositional };
+
+// One element of a template: an object in a case (Code VELTRON_ELEMENT_OBJECT, Param the case
+// code such as "ВП") or a constant word (VELTRON_ELEMENT_CONSTANT, Param the word).
+struct TTemplateElement {
+    int Code = VELTRON_ELEMENT_OBJECT;
+    std::string Param;
+};
+
+struct TCommandTemplate {
+    std::vector<TTemplateElement> Elements;
+    std::string AuxText; // empty when it has none
+};
+
 // A file's content in memory and its name (for a template file, the command's name).
 struct TVocabularyFile {
     std::string Name;
     std::string_view Bytes;
 };
+
+// The version of the library that runs, "1.1.0", and as 10000 × major + 100 × minor + patch.
+inline std::string_view LibraryVersion() {
+    return veltron_version();
+}
+inline unsigned long LibraryVersionNumber() {
+    return veltron_version_number();
+}
 
 // "recognised", "unknown-word", ...: the outcome as the JSON results of veltron-cli name it.
 inline std::string_view OutcomeName(TRecognitionOutcome outcome) {
@@ -168,7 +201,7 @@ inline std::shared_ptr<veltron_recogniser> Opened(veltron_status status, veltron
         throw std::bad_alloc();
     }
     if (status == VELTRON_ERROR_ARGUMENT) {
-        throw std::invalid_argument(message ? message.get() : "no template file");
+        throw std::invalid_argument(message ? message.get() : "Не задано ни одного файла команды.");
     }
     throw TLoadError(status, message ? message.get() : "");
 }
@@ -188,6 +221,19 @@ inline std::vector<TSuggestedForm> SuggestionsOf(const veltron_result* result) {
         }
     }
     return suggestions;
+}
+
+inline std::vector<const char*> CPaths(const std::vector<std::string>& paths) {
+    std::vector<const char*> c;
+    c.reserve(paths.size());
+    for (const std::string& path : paths) {
+        c.push_back(path.c_str());
+    }
+    return c;
+}
+
+inline const char* CPath(const std::optional<std::string>& path) {
+    return path ? path->c_str() : nullptr;
 }
 
 inline TRecognition RecognitionOf(const veltron_result* result) {
@@ -232,33 +278,48 @@ inline TRecognition RecognitionOf(const veltron_result* result) {
 
 } // namespace detail
 
-// One loaded vocabulary. It never changes after loading and keeps nothing from one phrase to the
+// One loaded vocabulary, or none (a default-constructed or moved-from recogniser, on which Recognise
+// throws std::logic_error). It never changes after loading and keeps nothing from one phrase to the
 // next: every recognition is that of a freshly loaded vocabulary. Recognise is const and may be
 // called from any number of threads at once on the same recogniser. Copies share the vocabulary.
 class TRecogniser {
 public:
-    // Loads one template file (one command) and, when dictionaryPath is given, the dictionary file
-    // (without a dictionary every object element fails). Throws TLoadError.
-    explicit TRecogniser(const std::string& templatesPath, const std::optional<std::string>& dictionaryPath = {})
-        : TRecogniser(std::vector<std::string>{templatesPath}, dictionaryPath) {}
+    TRecogniser() noexcept = default;
 
     // Loads a command set: one command per template file, named by its file name without folders
-    // and ".tem", tried in this order, over the one dictionary. Throws TLoadError, and
-    // std::invalid_argument for an empty list.
-    TRecogniser(const std::vector<std::string>& templatePaths, const std::optional<std::string>& dictionaryPath) {
-        std::vector<const char*> paths;
-        paths.reserve(templatePaths.size());
-        for (const std::string& path : templatePaths) {
-            paths.push_back(path.c_str());
-        }
+    // and ".tem", tried in this order, over the dictionary file when one is given (without a
+    // dictionary every object element fails). Throws TLoadError, and std::invalid_argument for an
+    // empty list.
+    static TRecogniser FromFiles(const std::vector<std::string>& templatePaths,
+                                 const std::optional<std::string>& dictionaryPath = std::nullopt,
+                                 TLookupTables tables = TLookupTables::WhenNeeded) {
+        const std::vector<const char*> paths = detail::CPaths(templatePaths);
         veltron_recogniser* r = nullptr;
         char* error = nullptr;
-        const veltron_status status = veltron_open_files(
-            paths.data(), paths.size(), dictionaryPath ? dictionaryPath->c_str() : nullptr, &r, &error);
-        recogniser_ = detail::Opened(status, r, error);
+        const veltron_status status =
+            veltron_open_files(paths.data(), paths.size(), detail::CPath(dictionaryPath), &r, &error);
+        TRecogniser opened(detail::Opened(status, r, error));
+        if (tables == TLookupTables::AtOpen) {
+            opened.Prepare();
+        }
+        return opened;
     }
-    TRecogniser(std::initializer_list<std::string> templatePaths, const std::optional<std::string>& dictionaryPath = {})
-        : TRecogniser(std::vector<std::string>(templatePaths), dictionaryPath) {}
+
+    // The commands of a folder: every "*.tem" file directly in it (not those whose names start with
+    // "."), in byte order of the names, as veltron-cli takes a folder. Throws as FromFiles, and
+    // TLoadError for a path that is no folder or a folder without template files.
+    static TRecogniser FromFolder(const std::string& folder,
+                                  const std::optional<std::string>& dictionaryPath = std::nullopt,
+                                  TLookupTables tables = TLookupTables::WhenNeeded) {
+        veltron_recogniser* r = nullptr;
+        char* error = nullptr;
+        const veltron_status status = veltron_open_folder(folder.c_str(), detail::CPath(dictionaryPath), &r, &error);
+        TRecogniser opened(detail::Opened(status, r, error));
+        if (tables == TLookupTables::AtOpen) {
+            opened.Prepare();
+        }
+        return opened;
+    }
 
     // Loads a command set from files in memory; the recogniser keeps its own copy, and each
     // command's name is its file's Name. Throws as the load from paths.
@@ -304,7 +365,14 @@ public:
         case VELTRON_ERROR_NO_MEMORY:
             throw std::bad_alloc();
         default:
-            throw std::invalid_argument("the recogniser was moved from");
+            throw std::logic_error("Распознаватель без словаря: он создан пустым или перемещён.");
+        }
+    }
+
+    // Builds every look-up table that the commands need now, so that no later phrase waits for one.
+    void Prepare() const {
+        if (veltron_prepare(recogniser_.get()) == VELTRON_ERROR_NO_MEMORY) {
+            throw std::bad_alloc();
         }
     }
 
@@ -317,6 +385,40 @@ public:
     [[nodiscard]] std::size_t VerbCount() const noexcept { return Total(veltron_command_verb_count); }
     [[nodiscard]] std::size_t TemplateCount() const noexcept { return Total(veltron_command_template_count); }
     [[nodiscard]] std::size_t ObjectCount() const noexcept { return veltron_object_count(recogniser_.get()); }
+
+    // A command's verb forms and templates as its file holds them; empty beyond the last command.
+    [[nodiscard]] std::vector<std::string> Verbs(std::size_t command) const {
+        std::vector<std::string> verbs(veltron_command_verb_count(recogniser_.get(), command));
+        for (std::size_t i = 0; i < verbs.size(); ++i) {
+            verbs[i] = detail::TextOf(veltron_command_verb(recogniser_.get(), command, i));
+        }
+        return verbs;
+    }
+    [[nodiscard]] std::vector<TCommandTemplate> Templates(std::size_t command) const {
+        const veltron_recogniser* r = recogniser_.get();
+        std::vector<TCommandTemplate> templates(veltron_command_template_count(r, command));
+        for (std::size_t t = 0; t < templates.size(); ++t) {
+            templates[t].AuxText = detail::TextOf(veltron_command_template_aux(r, command, t));
+            templates[t].Elements.resize(veltron_command_template_element_count(r, command, t));
+            for (std::size_t e = 0; e < templates[t].Elements.size(); ++e) {
+                templates[t].Elements[e].Code = veltron_command_template_element_code(r, command, t, e);
+                templates[t].Elements[e].Param =
+                    detail::TextOf(veltron_command_template_element_param(r, command, t, e));
+            }
+        }
+        return templates;
+    }
+    // An object's name as the results give it (its nominative), and its form in a case as a player
+    // types it ("медную лампу"); empty beyond the last object.
+    [[nodiscard]] std::string ObjectName(std::size_t object) const {
+        return detail::TextOf(veltron_object_name(recogniser_.get(), object));
+    }
+    [[nodiscard]] std::string ObjectForm(std::size_t object, TCase grammaticalCase) const {
+        return detail::TextOf(
+            veltron_object_form(recogniser_.get(), object, static_cast<std::size_t>(grammaticalCase)));
+    }
+    // Whether it holds a vocabulary (false when default-constructed or moved from).
+    explicit operator bool() const noexcept { return recogniser_ != nullptr; }
 
 private:
     explicit TRecogniser(std::shared_ptr<veltron_recogniser> recogniser) : recogniser_(std::move(recogniser)) {}

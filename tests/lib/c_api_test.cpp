@@ -155,7 +155,7 @@ TEST_F(CommandSet, JsonIsWhatCheckPrintsForTheSet) {
 }
 
 TEST_F(CommandSet, FromMemoryIsTheSameAsFromPaths) {
-    const TRecogniser fromPaths({kTemplates, giving_}, kDictionary);
+    const TRecogniser fromPaths = TRecogniser::FromFiles({kTemplates, giving_}, kDictionary);
     const std::string first = cli::test::ReadBytes(kTemplates);
     const std::string second = cli::test::ReadBytes(giving_);
     const std::string dictionary = cli::test::ReadBytes(kDictionary);
@@ -189,7 +189,7 @@ TEST_F(CommandSet, LoadErrorsCarryTheirStatus) {
         EXPECT_NE(std::string(error.what()).find("сломанный"), std::string::npos) << error.what();
     }
     try {
-        const TRecogniser missing({kTemplates, PathOf("none.tem")}, kDictionary);
+        const TRecogniser missing = TRecogniser::FromFiles({kTemplates, PathOf("none.tem")}, kDictionary);
         ADD_FAILURE() << "loaded";
     } catch (const TLoadError& error) {
         EXPECT_EQ(error.Status(), VELTRON_ERROR_FILE);

@@ -1,5 +1,6 @@
 // The C++ interface as a C++17 program of one's own uses it, built with -std=c++17 -pedantic: a
-// command set from paths and from memory, the result's members, and the exceptions.
+// command set from paths, a folder and memory, the result's members, the vocabulary read back, and
+// the exceptions.
 //
 // Usage: cpp17_consumer_test EXAMPLES_DIR
 #include <exception>
@@ -7,6 +8,7 @@
 #include <iostream>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 #include <veltron/recogniser.h>
@@ -52,11 +54,47 @@ void CheckRecognition(const veltron::TRecogniser& recogniser) {
           "a near verb form");
 }
 
+void ReadBack(const veltron::TRecogniser& recogniser) {
+    Check(veltron::LibraryVersion() == veltron_version() && veltron::LibraryVersionNumber() == VELTRON_VERSION_NUMBER,
+          "the version");
+    const std::vector<std::string> verbs = recogniser.Verbs(0);
+    Check(verbs.size() == 7 && verbs.front() == "открыть" && verbs.back() == "положи", "the verb forms");
+    Check(recogniser.Verbs(2).empty() && recogniser.Templates(2).empty(), "no command beyond the last");
+    const std::vector<veltron::TCommandTemplate> templates = recogniser.Templates(0);
+    Check(templates.size() == 5 && templates[2].Elements.size() == 3 && templates[2].AuxText.empty(), "the templates");
+    Check(templates[2].Elements[1].Code == VELTRON_ELEMENT_CONSTANT && templates[2].Elements[1].Param == "со" &&
+              templates[2].Elements[2].Code == VELTRON_ELEMENT_OBJECT && templates[2].Elements[2].Param == "РП",
+          "a template's elements");
+    Check(recogniser.ObjectName(1) == "старый сундук" && recogniser.ObjectName(6).empty(), "the objects' names");
+    Check(recogniser.ObjectForm(1, veltron::TCase::Instrumental) == "старым сундуком" &&
+              recogniser.ObjectForm(3, veltron::TCase::Accusative) == "книгу",
+          "the objects' forms");
+}
+
+void CheckFolderAndEmpty(const std::string& examples) {
+    const veltron::TRecogniser folder =
+        veltron::TRecogniser::FromFolder(examples, examples + "/veltron.dic", veltron::TLookupTables::AtOpen);
+    Check(folder.CommandCount() == 3 && folder.CommandName(0) == "взять" && folder.CommandName(2) == "положить",
+          "the commands of a folder");
+    Check(folder.Recognise("положи книгу на стол").Objects == std::vector<std::size_t>{3, 4}, "a folder's command");
+
+    veltron::TRecogniser empty;
+    Check(!empty && empty.CommandCount() == 0 && empty.ObjectName(0).empty(), "an empty recogniser");
+    try {
+        (void)empty.Recognise("взять книгу");
+        Check(false, "an empty recogniser recognises");
+    } catch (const std::logic_error&) {
+    }
+    empty = folder;
+    veltron::TRecogniser moved = std::move(empty);
+    Check(moved && !empty && moved.CommandCount() == 3, "moved"); // NOLINT(bugprone-use-after-move): it is empty
+}
+
 void Run(const std::string& examples) {
     const std::string templates = examples + "/../tests/support/veltron.tem";
     const std::string dictionary = examples + "/veltron.dic";
 
-    const veltron::TRecogniser fromPaths({templates, templates}, dictionary);
+    const veltron::TRecogniser fromPaths = veltron::TRecogniser::FromFiles({templates, templates}, dictionary);
     Check(fromPaths.CommandCount() == 2 && fromPaths.CommandName(0) == "veltron", "two commands from paths");
     Check(fromPaths.ObjectCount() == 6 && fromPaths.TemplateCount() == 10 && fromPaths.VerbCount() == 14, "counts");
     CheckRecognition(fromPaths);
@@ -74,12 +112,15 @@ void Run(const std::string& examples) {
     Check(copy.Recognise("взять книгу со стола").Names == std::vector<std::string>{"книга", "стол"}, "a copy");
 
     try {
-        const veltron::TRecogniser missing(examples + "/none.tem");
+        const veltron::TRecogniser missing = veltron::TRecogniser::FromFiles({examples + "/none.tem"});
         Check(false, "a missing file loads");
     } catch (const veltron::TLoadError& error) {
         Check(error.Status() == VELTRON_ERROR_FILE && std::string(error.what()).find("none.tem") != std::string::npos,
               "a missing file's error");
     }
+    ReadBack(fromPaths);
+    CheckFolderAndEmpty(examples);
+
     try {
         (void)fromPaths.Recognise("взять 中");
         Check(false, "a phrase outside the code page is recognised");

@@ -17,7 +17,7 @@ namespace veltron::lib::test {
 namespace {
 
 const TRecogniser& Examples() {
-    static const TRecogniser recogniser(kTemplates, kDictionary);
+    static const TRecogniser recogniser = TRecogniser::FromFiles({kTemplates}, kDictionary);
     return recogniser;
 }
 
@@ -173,7 +173,7 @@ TEST(Recogniser, CopiesAndMovesKeepTheVocabulary) {
 }
 
 TEST(Recogniser, WithoutADictionaryNoObjectIsFound) {
-    const TRecogniser recogniser(kTemplates);
+    const TRecogniser recogniser = TRecogniser::FromFiles({kTemplates});
     EXPECT_EQ(recogniser.ObjectCount(), 0U);
     const TRecognition result = recogniser.Recognise("взять книгу", TReportLines::Wanted);
     EXPECT_EQ(result.Outcome, UnknownWord);
@@ -224,7 +224,7 @@ TEST_F(RecogniserLoad, FailsWithTheReadersMessages) {
     };
     for (const TCase& c : cases) {
         try {
-            const TRecogniser recogniser(c.Templates, c.Dictionary);
+            const TRecogniser recogniser = TRecogniser::FromFiles({c.Templates}, c.Dictionary);
             ADD_FAILURE() << c.Name << ": loaded";
         } catch (const TLoadError& error) {
             EXPECT_EQ(error.what(), c.Message) << c.Name;

@@ -88,7 +88,7 @@ bool operator==(const TResult& a, const TResult& b) {
 void RecogniserThreads::ExpectThreadsAgree(std::size_t warmUp) const {
     std::vector<TResult> expected;
     {
-        const TRecogniser alone(Commands(), dictionaryPath_);
+        const TRecogniser alone = TRecogniser::FromFiles(Commands(), dictionaryPath_);
         veltron_recogniser* c = OpenC();
         ASSERT_NE(c, nullptr);
         for (const std::string& phrase : phrases_) {
@@ -102,7 +102,7 @@ void RecogniserThreads::ExpectThreadsAgree(std::size_t warmUp) const {
     EXPECT_EQ(expected[12].Recognition.Command, 1U);
 
     // Fresh ones, so that the threads' phrases (after the warm-up) are the first these recognisers see.
-    const TRecogniser shared(Commands(), dictionaryPath_);
+    const TRecogniser shared = TRecogniser::FromFiles(Commands(), dictionaryPath_);
     veltron_recogniser* c = OpenC();
     ASSERT_NE(c, nullptr);
     for (std::size_t i = 0; i < warmUp; ++i) {
