@@ -1,0 +1,303 @@
+"""Вельтрон's recogniser of typed Russian command phrases, for Python programs.
+
+A vocabulary is one dictionary file (.dic) and template files (.tem), each template file one
+command. Open it, then recognise what the player typed::
+
+    import veltron
+
+    with veltron.open(folder="game/commands", dictionary="game/objects.dic") as r:
+        result = r.recognise("взять книгу со стола")
+        if result.outcome == veltron.Outcome.RECOGNISED:
+            print(result.command, result.objects, result.names)
+
+The package calls libveltron (libveltron.so.1, veltron.dll) through ctypes and has no compiled
+part: the library beside the package is used first, else the one the system finds. Object,
+template and command numbers count from 0, as the library's C interface and `veltron-cli check
+--json` count them; texts are str. Every refusal raises veltron.Error, carrying its status.
+"""
+from __future__ import annotations
+
+import ctypes
+import enum
+import os
+import sys
+from dataclasses import dataclass, field
+from typing import Iterable, Mapping, Sequence, Union
+
+from ._native import File as _File
+from ._native import lib as _lib
+from ._native import take_string as _take_string
+
+__all__ = ["Command", "Element", "Error", "Outcome", "Recogniser", "Result", "Status", "Template", "open",
+           "open_memory", "version"]
+
+PathLike = Union[str, "os.PathLike[str]"]
+
+
+class Status(enum.IntEnum):
+    """How a call of the library ended (veltron_status)."""
+
+    OK = 0
+    ARGUMENT = 1
+    NO_MEMORY = 2
+    FILE = 3
+    DAMAGED = 4
+    PHRASE = 5
+
+
+class Outcome(str, enum.Enum):
+    """How a recognition ended, by the names of the JSON results; each equals its name as a str."""
+
+    RECOGNISED = "recognised"
+    NOT_RECOGNISED = "not-recognised"
+    UNKNOWN_VERB = "unknown-verb"
+    UNKNOWN_WORD = "unknown-word"
+    INVALID_COMBINATION = "invalid-combination"
+    NO_VERB_IN_PHRASE = "no-verb-in-phrase"
+    NO_VERBS = "no-verbs"
+    NO_TEMPLATES = "no-templates"
+
+
+# The library's outcome values, in order: veltron_outcome_name of each number.
+_OUTCOMES = tuple(Outcome(_lib.veltron_outcome_name(value).decode()) for value in range(len(Outcome)))
+_RECOGNISED = 0
+_CASE_CODES = ("ИП", "РП", "ДП", "ВП", "ТП", "ПП")
+_WITH_REPORT = 1
+_LENIENT = 2
+_OPEN_PREPARE = 1
+
+
+class Error(Exception):
+    """A refusal of the library: an open that failed, a phrase it does not take. `status` says
+    which kind, `message` what happened, in the library's words."""
+
+    def __init__(self, status: Status, message: str) -> None:
+        super().__init__(message)
+        self.status = status
+        self.message = message
+
+
+@dataclass(frozen=True)
+class Element:
+    """One element of a template: an object element (`code` 0) whose `param` is a case code such
+    as "ВП", or a constant (`code` 1) whose `param` is the word itself."""
+
+    code: int
+    param: str
+
+    @property
+    def is_object(self) -> bool:
+        return self.code == 0
+
+
+@dataclass(frozen=True)
+class Template:
+    elements: tuple[Element, ...]
+    aux: str
+
+
+@dataclass(frozen=True)
+class Command:
+    """A command as its template file holds it: named by the file, its verb forms and templates."""
+
+    name: str
+    verbs: tuple[str, ...]
+    templates: tuple[Template, ...]
+
+
+@dataclass
+class Result:
+    """What the recogniser made of one phrase. `command` is the name of the command that analysed
+    it and `verb` its verb form that the phrase began with (None when no command holds the verb);
+    `template` is the number of the template that consumed the phrase and `objects` that
+    template's objects in element order, with their `names` (None and empty unless recognised).
+    `report` holds the analysis' lines when they were asked for."""
+
+    outcome: Outcome
+    command: str | None
+    verb: str | None
+    template: int | None
+    objects: list[int] = field(default_factory=list)
+    names: list[str] = field(default_factory=list)
+    report: list[str] = field(default_factory=list)
+
+
+def version() -> str:
+    """The version of the library that runs, "1.1.0"."""
+    return _lib.veltron_version().decode()
+
+
+def _path_bytes(path: PathLike) -> bytes:
+    # The library takes the file system's bytes (UTF-8 on Windows).
+    if sys.platform == "win32":
+        return os.fspath(path).encode("utf-8")
+    return os.fsencode(path)
+
+
+def _opened(status: int, handle: ctypes.c_void_p, error: ctypes.c_void_p) -> Recogniser:
+    message = _take_string(error.value)
+    if status != Status.OK:
+        raise Error(Status(status), message or Status(status).name)
+    return Recogniser(handle)
+
+
+def open(templates: PathLike | Sequence[PathLike] | None = None, *, folder: PathLike | None = None,
+         dictionary: PathLike | None = None, prepare: bool = False) -> Recogniser:
+    """Opens a vocabulary: the template files given (a path or a list of them, each one command
+    named by its file name without ".tem"; a folder among them stands for its *.tem files), or
+    every *.tem file of one folder in byte order of the names, and the dictionary file unless
+    None. With `prepare` every look-up table is built now, not when a phrase first needs it.
+    Raises Error when a file cannot be read or is not valid, naming it."""
+    if (templates is None) == (folder is None):
+        raise TypeError("veltron.open takes templates or a folder, one of them")
+    dictionary_path = None if dictionary is None else _path_bytes(dictionary)
+    handle, error = ctypes.c_void_p(), ctypes.c_void_p()
+    if folder is not None:
+        status = _lib.veltron_open_folder(_path_bytes(folder), dictionary_path, ctypes.byref(handle),
+                                          ctypes.byref(error))
+        if status == Status.OK and prepare:
+            status = _lib.veltron_prepare(handle)
+    else:
+        paths = [templates] if isinstance(templates, (str, bytes, os.PathLike)) else list(templates)  # type: ignore
+        encoded = (ctypes.c_char_p * len(paths))(*(_path_bytes(path) for path in paths))
+        status = _lib.veltron_open_paths(encoded, len(paths), dictionary_path, _OPEN_PREPARE if prepare else 0,
+                                         ctypes.byref(handle), ctypes.byref(error))
+    return _opened(status, handle, error)
+
+
+def open_memory(templates: Mapping[str, bytes] | Iterable[tuple[str, bytes]], dictionary: bytes | None = None
+                ) -> Recogniser:
+    """Opens a vocabulary from files' bytes: each template file by its command's name, in order,
+    and the dictionary unless None. The recogniser keeps its own copy of them."""
+    pairs = list(templates.items() if isinstance(templates, Mapping) else templates)
+    keep = [bytes(content) for _, content in pairs]
+    files = (_File * len(pairs))(*(_File(name.encode("utf-8"), ctypes.cast(ctypes.c_char_p(content), ctypes.c_void_p),
+                                         len(content)) for (name, _), content in zip(pairs, keep)))
+    dictionary_file = None
+    if dictionary is not None:
+        content = bytes(dictionary)
+        keep.append(content)
+        dictionary_file = ctypes.byref(_File(b"dictionary.dic", ctypes.cast(ctypes.c_char_p(content), ctypes.c_void_p),
+                                             len(content)))
+    handle, error = ctypes.c_void_p(), ctypes.c_void_p()
+    status = _lib.veltron_open_memory(files, len(pairs), dictionary_file, ctypes.byref(handle), ctypes.byref(error))
+    return _opened(status, handle, error)
+
+
+def _text(raw: bytes | None) -> str | None:
+    return None if raw is None else raw.decode("utf-8")
+
+
+class Recogniser:
+    """An open vocabulary. It never changes once opened, so any number of threads may recognise on
+    it at once; close it (or leave a `with` block) when done."""
+
+    def __init__(self, handle: ctypes.c_void_p) -> None:
+        self._handle = handle
+        self._names: dict[int, str] = {}
+        self._commands: tuple[Command, ...] | None = None
+        self._command_names = tuple(_lib.veltron_command_name(handle, c).decode("utf-8")
+                                    for c in range(_lib.veltron_command_count(handle)))
+
+    def close(self) -> None:
+        """Frees the vocabulary; results already made stay as they are."""
+        if self._handle:
+            _lib.veltron_close(self._handle)
+            self._handle = ctypes.c_void_p()
+
+    def __enter__(self) -> Recogniser:
+        return self
+
+    def __exit__(self, *_: object) -> None:
+        self.close()
+
+    def __del__(self) -> None:
+        self.close()
+
+    def _open_handle(self) -> ctypes.c_void_p:
+        if not self._handle:
+            raise ValueError("the recogniser is closed")
+        return self._handle
+
+    @property
+    def commands(self) -> tuple[Command, ...]:
+        """The commands in the order given, as their template files hold them."""
+        if self._commands is None:
+            self._commands = tuple(self._command(c) for c in range(len(self._command_names)))
+        return self._commands
+
+    def _command(self, c: int) -> Command:
+        handle = self._open_handle()
+        verbs = tuple(_lib.veltron_command_verb(handle, c, i).decode("utf-8")
+                      for i in range(_lib.veltron_command_verb_count(handle, c)))
+        templates = []
+        for t in range(_lib.veltron_command_template_count(handle, c)):
+            elements = tuple(Element(_lib.veltron_command_template_element_code(handle, c, t, e),
+                                     _lib.veltron_command_template_element_param(handle, c, t, e).decode("utf-8"))
+                             for e in range(_lib.veltron_command_template_element_count(handle, c, t)))
+            templates.append(Template(elements, _lib.veltron_command_template_aux(handle, c, t).decode("utf-8")))
+        return Command(self._command_names[c], verbs, tuple(templates))
+
+    @property
+    def object_count(self) -> int:
+        """The number of the dictionary's objects, numbered from 0."""
+        return int(_lib.veltron_object_count(self._open_handle()))
+
+    def _object(self, number: int) -> int:
+        if not 0 <= number < _lib.veltron_object_count(self._open_handle()):
+            raise IndexError(f"no object {number}")
+        return number
+
+    def object_name(self, number: int) -> str:
+        """The object's name as results give it: its nominative, the qualifying word first."""
+        return _lib.veltron_object_name(self._handle, self._object(number)).decode("utf-8")
+
+    def object_form(self, number: int, case: int | str) -> str:
+        """The object in a case, as a player types it ("медную лампу"): the case by its number, 0
+        (nominative) to 5 (prepositional), or its code, "ИП" to "ПП"."""
+        index = _CASE_CODES.index(case) if case in _CASE_CODES else case
+        if not isinstance(index, int) or not 0 <= index < len(_CASE_CODES):
+            raise IndexError(f"no case {case!r}")
+        return _lib.veltron_object_form(self._handle, self._object(number), index).decode("utf-8")
+
+    def recognise(self, phrase: str, scope: Iterable[int] | None = None, *, report: bool = False,
+                  lenient: bool = False) -> Result:
+        """Recognises one phrase as typed (runs of spaces collapsed, capitals lowered). Raises
+        Error with Status.PHRASE for a phrase with a character outside the Windows-1251 code page
+        or longer than 64 MiB."""
+        if scope is not None:
+            raise NotImplementedError("scope")
+        handle = self._open_handle()
+        data = phrase.encode("utf-8", "surrogateescape")
+        out = ctypes.c_void_p()
+        status = _lib.veltron_recognise_n(handle, data, len(data), (_WITH_REPORT if report else 0) |
+                                          (_LENIENT if lenient else 0), ctypes.byref(out))
+        if status:
+            raise Error(Status(status), _take_string(_lib.veltron_phrase_problem(data, len(data))) or
+                        Status(status).name)
+        result = out.value
+        try:
+            return self._read(result, report)
+        finally:
+            _lib.veltron_result_free(result)
+
+    def _read(self, result: int, report: bool) -> Result:
+        outcome = _lib.veltron_result_outcome(result)
+        command = _lib.veltron_result_command(result)
+        verb = _text(_lib.veltron_result_verb(result))
+        read = Result(_OUTCOMES[outcome], self._command_names[command] if command >= 0 else None, verb, None)
+        if outcome == _RECOGNISED:
+            read.template = _lib.veltron_result_template(result)
+            objects = [_lib.veltron_result_object(result, i) for i in range(_lib.veltron_result_object_count(result))]
+            read.objects = objects
+            read.names = [self._result_name(result, i, number) for i, number in enumerate(objects)]
+        if report:
+            read.report = [_lib.veltron_result_report_line(result, i).decode("utf-8")
+                           for i in range(_lib.veltron_result_report_line_count(result))]
+        return read
+
+    def _result_name(self, result: int, i: int, number: int) -> str:
+        name = self._names.get(number)
+        if name is None:
+            name = self._names[number] = _lib.veltron_result_object_name(result, i).decode("utf-8")
+        return name
