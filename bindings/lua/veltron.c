@@ -10,7 +10,6 @@
 
 #include <lauxlib.h>
 #include <lua.h>
-
 #include <string.h>
 
 #define RECOGNISER "veltron.recogniser"
@@ -331,10 +330,10 @@ static int version_number(lua_State* L) {
     return 1;
 }
 
-static const luaL_Reg recogniser_methods[] = {
-    {"recognise", recognise},       {"command_count", command_count}, {"command", command},
-    {"object_count", object_count}, {"object_name", object_name},     {"object_form", object_form},
-    {"close", close_recogniser},    {NULL, NULL}};
+static const luaL_Reg recogniser_methods[] = {{"recognise", recognise},     {"command_count", command_count},
+                                              {"command", command},         {"object_count", object_count},
+                                              {"object_name", object_name}, {"object_form", object_form},
+                                              {"close", close_recogniser},  {NULL, NULL}};
 
 static const luaL_Reg module_functions[] = {
     {"open", open_vocabulary}, {"version", version}, {"version_number", version_number}, {NULL, NULL}};
