@@ -708,10 +708,6 @@ private:
 
 } // namespace
 
-TFormsResult FormsFromNominative(std::string_view text, const TFormsOptions& options) {
-    return FormsFromNominative(TFormsTable::BuiltIn(), text, options);
-}
-
 TFormsResult FormsFromNominative(const TFormsTable& table, std::string_view text, const TFormsOptions& options) {
     const std::vector<std::string> words = SplitWords(text);
     if (words.empty()) {

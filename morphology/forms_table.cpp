@@ -8,14 +8,11 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
-#include <zlib.h>
 
 namespace veltron::morphology {
 namespace {
 
 constexpr std::string_view kHeader = "veltron-morphology 2";
-constexpr std::size_t kMaxCompressedSize = std::size_t{64} << 20;
-constexpr std::size_t kMaxTableSize = std::size_t{256} << 20;
 // How many entries of one shared ending the guess weighs at most: enough for a clear majority,
 // few enough to keep a guess in microseconds.
 constexpr std::size_t kGuessSample = 2000;
@@ -37,37 +34,6 @@ constexpr std::size_t kPrepositionalSlot = 5;  // the ordinary prepositional, wh
 
 [[noreturn]] void Corrupt(std::string_view what) {
     throw std::runtime_error("the case-form table is damaged: " + std::string(what));
-}
-
-std::string Inflate(std::span<const unsigned char> compressed) {
-    if (compressed.size() < 18 || compressed.size() > kMaxCompressedSize) {
-        Corrupt("not a gzip stream");
-    }
-    // The gzip trailer ends with the uncompressed size (modulo 2^32, ample for this table).
-    const auto* tail = compressed.data() + compressed.size() - 4;
-    const std::size_t size = std::size_t{tail[0]} | (std::size_t{tail[1]} << 8U) | (std::size_t{tail[2]} << 16U) |
-                             (std::size_t{tail[3]} << 24U);
-    if (size > kMaxTableSize) {
-        Corrupt("too large");
-    }
-    std::string text(size, '\0');
-    z_stream stream{};
-    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) {
-        throw std::runtime_error("zlib cannot start");
-    }
-    stream.next_in = const_cast<unsigned char*>(
-        compressed.data()); // NOLINT(cppcoreguidelines-pro-type-const-cast): zlib's API is not const
-    stream.avail_in = static_cast<uInt>(compressed.size());
-    stream.next_out =
-        reinterpret_cast<unsigned char*>(text.data()); // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
-    stream.avail_out = static_cast<uInt>(text.size());
-    const int result = inflate(&stream, Z_FINISH);
-    const bool complete = result == Z_STREAM_END && stream.total_out == size;
-    inflateEnd(&stream);
-    if (!complete) {
-        Corrupt("not a complete gzip stream");
-    }
-    return text;
 }
 
 // Reads the table's text line by line.
@@ -228,9 +194,9 @@ bool TEntryFilter::Accepts(const TEntry& entry) const noexcept {
     return entry.CommonGender && (*Gender == TGender::Masculine || *Gender == TGender::Feminine);
 }
 
-TFormsTable TFormsTable::FromCompressed(std::span<const unsigned char> compressed) {
+TFormsTable TFormsTable::FromText(std::string text) {
     TFormsTable table;
-    table.text_ = Inflate(compressed);
+    table.text_ = std::move(text);
     table.Parse();
     return table;
 }

@@ -60,6 +60,8 @@ class TFormsTable {
 public:
     // Reads a gzip-compressed table; throws std::runtime_error when it is not one.
     static TFormsTable FromCompressed(std::span<const unsigned char> compressed);
+    // Reads the table's text, decompressed already; throws std::runtime_error when it is damaged.
+    static TFormsTable FromText(std::string text);
     // The table built into the program, read on the first call (later calls return the same one;
     // safe from several threads).
     static const TFormsTable& BuiltIn();

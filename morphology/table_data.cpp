@@ -1,6 +1,9 @@
 // The compressed case-form table, built into the program: its pages are read from the executable
-// only when the table is first used.
+// only when the table is first used. The forms made with it by default are here too, so that a
+// build without the table (the web package's) links the rest of the layer.
+#include "morphology/case_forms.h"
 #include "morphology/forms_table.h"
+#include "morphology/verb_forms.h"
 
 #ifndef VELTRON_MORPHOLOGY_TABLE
 #error "VELTRON_MORPHOLOGY_TABLE must name the compressed table"
@@ -35,6 +38,14 @@ std::span<const unsigned char> TFormsTable::BuiltInCompressed() noexcept {
 const TFormsTable& TFormsTable::BuiltIn() {
     static const TFormsTable table = FromCompressed(BuiltInCompressed());
     return table;
+}
+
+TFormsResult FormsFromNominative(std::string_view text, const TFormsOptions& options) {
+    return FormsFromNominative(TFormsTable::BuiltIn(), text, options);
+}
+
+TVerbResult VerbForms(std::string_view infinitive, const TVerbOptions& options) {
+    return VerbForms(TFormsTable::BuiltIn(), infinitive, options);
 }
 
 } // namespace veltron::morphology

@@ -85,10 +85,6 @@ std::vector<std::string> TVerbReading::Forms() const {
     return forms;
 }
 
-TVerbResult VerbForms(std::string_view infinitive, const TVerbOptions& options) {
-    return VerbForms(TFormsTable::BuiltIn(), infinitive, options);
-}
-
 TVerbResult VerbForms(const TFormsTable& table, std::string_view infinitive, const TVerbOptions& options) {
     const std::string word = LowerCase(Trimmed(infinitive));
     if (word.empty()) {
