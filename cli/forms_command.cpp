@@ -1,10 +1,10 @@
 #include "cli/forms_command.h"
 
-#include "cli/json_model.h"
 #include "cli/text_runs.h"
 #include "core/codepage.h"
 #include "jsonio/utf8_text.h"
 #include "morphology/case_forms.h"
+#include "result/morphology_json.h"
 #include "storage/dictionary_file.h"
 #include "storage/storage_error.h"
 
@@ -79,20 +79,6 @@ struct TFormsCliOptions {
     std::vector<std::string> Texts;
 };
 
-std::string GenderName(TGender gender) {
-    switch (gender) {
-    case TGender::Masculine:
-        return "m";
-    case TGender::Feminine:
-        return "f";
-    case TGender::Neuter:
-        return "n";
-    case TGender::Plural:
-        return "pl";
-    }
-    return "m";
-}
-
 TFormsOptions MorphologyOptions(const TFormsCliOptions& options) {
     TFormsOptions forms;
     if (options.Gender == "m") {
@@ -109,85 +95,6 @@ TFormsOptions MorphologyOptions(const TFormsCliOptions& options) {
     }
     forms.KeepYo = !options.NoYo;
     return forms;
-}
-
-// The text's words as typed, for naming one in a message.
-std::vector<std::string> TypedWords(std::string_view utf8Text) {
-    std::vector<std::string> words;
-    std::size_t pos = 0;
-    while ((pos = utf8Text.find_first_not_of(" \t", pos)) != std::string_view::npos) {
-        const std::size_t end = std::min(utf8Text.find_first_of(" \t", pos), utf8Text.size());
-        words.emplace_back(utf8Text.substr(pos, end - pos));
-        pos = end;
-    }
-    return words;
-}
-
-std::string RefusalText(const TFormsResult& result, std::string_view utf8Text) {
-    const std::vector<std::string> words = TypedWords(utf8Text);
-    const std::string word = result.RefusedWord < words.size() ? words[result.RefusedWord] : std::string();
-    switch (*result.Refusal) {
-    case TFormsRefusal::Empty:
-        return "no word";
-    case TFormsRefusal::NotAWord:
-        return "word " + std::to_string(result.RefusedWord + 1) +
-               " is not a Russian word (only Russian letters, and hyphens inside a word)";
-    case TFormsRefusal::TooManyWords:
-        return "three words or more: an object is named by one word or two";
-    case TFormsRefusal::SeveralNouns:
-        return "the first word is neither an adjective nor a noun of the dictionary";
-    case TFormsRefusal::NoNoun:
-        return "no noun: only adjectives, and none used as a noun";
-    case TFormsRefusal::GenderMismatch:
-        return "\"" + PrintableUtf8(CutForMessage(word)) + "\" does not agree in gender with the noun";
-    case TFormsRefusal::NotNominative:
-        return "not a nominative; the nominative is \"" + Cp1251ToUtf8(result.Nominative) + "\"";
-    }
-    return "refused";
-}
-
-TJson WordJson(const TItem& item, std::size_t stemSlot) {
-    TJson word = TJson::array();
-    for (std::size_t i = 0; i <= kCaseCount; ++i) {
-        word.push_back(Cp1251ToUtf8(item[stemSlot + i]));
-    }
-    return word;
-}
-
-TJson ObjectJson(const TItem& item) {
-    TJson object = TJson::object();
-    object["prefix"] = WordJson(item, kPrefixStemSlot);
-    object["main"] = WordJson(item, kMainStemSlot);
-    return object;
-}
-
-// A reading as it is shown: the object and what it is.
-struct TShownReading {
-    TItem Item;
-    TGender Gender = TGender::Masculine;
-    bool Animate = false;
-    bool Guessed = false;
-    bool Locative = false; // the second locative in the ПП slot
-};
-
-// Every reading in order: each candidate, then its second locative; an object already listed is
-// not listed again.
-std::vector<TShownReading> Readings(const TFormsResult& result) {
-    std::vector<TShownReading> readings;
-    const auto add = [&readings](const TItem& item, const TFormsCandidate& candidate, bool locative) {
-        const bool listed = std::any_of(readings.begin(), readings.end(),
-                                        [&item](const TShownReading& shown) { return shown.Item == item; });
-        if (!listed) {
-            readings.push_back({item, candidate.Gender, candidate.Animate, candidate.Guessed, locative});
-        }
-    };
-    for (const TFormsCandidate& candidate : result.Candidates) {
-        add(candidate.Item, candidate, false);
-        if (candidate.Locative) {
-            add(*candidate.Locative, candidate, true);
-        }
-    }
-    return readings;
 }
 
 // "старый сундук, старого сундука, ...": the six forms of the object.
@@ -212,31 +119,13 @@ std::string ReadableLabels(const TShownReading& reading) {
            (reading.Locative ? ", locative" : "") + (reading.Guessed ? ", guessed" : "") + ")";
 }
 
-void AddLabels(TJson& record, const TShownReading& reading) {
-    record["gender"] = GenderName(reading.Gender);
-    record["number"] = reading.Gender == TGender::Plural ? "plural" : "singular";
-    record["animate"] = reading.Animate;
-    record["locative"] = reading.Locative;
-    record["guessed"] = reading.Guessed;
-}
-
 void PrintResult(std::string_view utf8Text, const TFormsResult& result, bool json, std::ostream& out) {
-    const std::vector<TShownReading> readings = Readings(result);
-    const TShownReading& first = readings.front();
     if (json) {
-        TJson record = TJson::object();
-        record["text"] = std::string(utf8Text);
-        record["object"] = ObjectJson(first.Item);
-        AddLabels(record, first);
-        record["alternatives"] = TJson::array();
-        for (std::size_t i = 1; i < readings.size(); ++i) {
-            TJson alternative = ObjectJson(readings[i].Item);
-            AddLabels(alternative, readings[i]);
-            record["alternatives"].push_back(std::move(alternative));
-        }
-        out << record.dump(-1, ' ', false, TJson::error_handler_t::strict) << '\n';
+        out << FormsJson(utf8Text, result) << '\n';
         return;
     }
+    const std::vector<TShownReading> readings = Readings(result);
+    const TShownReading& first = readings.front();
     out << utf8Text << ": " << ReadableForms(first.Item) << ReadableLabels(first);
     for (std::size_t i = 1; i < readings.size(); ++i) {
         out << "; or: " << ReadableForms(readings[i].Item) << ReadableLabels(readings[i]);
@@ -258,7 +147,7 @@ public:
         }
         const TFormsResult result = morphology::FormsFromNominative(*text.Bytes, forms_);
         if (result.Refusal) {
-            Refuse(utf8Text, label, RefusalText(result, utf8Text));
+            Refuse(utf8Text, label, FormsRefusalText(result, utf8Text));
             return;
         }
         anyGuessed_ = anyGuessed_ || result.Candidates.front().Guessed;

@@ -1,10 +1,10 @@
 #include "cli/verbs_command.h"
 
-#include "cli/json_model.h"
 #include "cli/text_runs.h"
 #include "core/codepage.h"
 #include "jsonio/utf8_text.h"
 #include "morphology/verb_forms.h"
+#include "result/morphology_json.h"
 
 #include <CLI/CLI.hpp>
 #include <memory>
@@ -14,7 +14,6 @@ namespace veltron::cli {
 namespace {
 
 using morphology::TVerbReading;
-using morphology::TVerbRefusal;
 using morphology::TVerbResult;
 
 constexpr int kExitGuessed = 1;
@@ -49,38 +48,6 @@ struct TVerbsCliOptions {
     std::vector<std::string> Texts;
 };
 
-std::string RefusalText(TVerbRefusal refusal) {
-    switch (refusal) {
-    case TVerbRefusal::Empty:
-        return "no word";
-    case TVerbRefusal::NotAWord:
-        return "not one Russian word";
-    case TVerbRefusal::NotAnInfinitive:
-        return "not an infinitive (it ends in -ть, -ти or -чь, with -ся or -сь after them)";
-    }
-    return "refused";
-}
-
-TJson OptionalText(const std::string& form) {
-    return form.empty() ? TJson(nullptr) : TJson(Cp1251ToUtf8(form));
-}
-
-TJson VerbJson(const TVerbReading& verb) {
-    TJson record = TJson::object();
-    record["infinitive"] = Cp1251ToUtf8(verb.Infinitive);
-    record["imperative"] = OptionalText(verb.Imperative);
-    record["imperativePlural"] = OptionalText(verb.ImperativePlural);
-    record["first"] = OptionalText(verb.First);
-    record["inclusive"] = OptionalText(verb.Inclusive);
-    record["forms"] = TJson::array();
-    for (const std::string& form : verb.Forms()) {
-        record["forms"].push_back(Cp1251ToUtf8(form));
-    }
-    record["perfective"] = verb.Perfective;
-    record["guessed"] = verb.Guessed;
-    return record;
-}
-
 // "возьми, возьмите, возьму, возьмём (perfective)": the forms after the infinitive.
 std::string ReadableForms(const TVerbReading& verb) {
     std::string text;
@@ -105,7 +72,7 @@ public:
         }
         const TVerbResult result = morphology::VerbForms(*text.Bytes, verbs_);
         if (result.Refusal) {
-            Refuse(utf8Text, label, RefusalText(*result.Refusal));
+            Refuse(utf8Text, label, VerbRefusalText(*result.Refusal));
             return;
         }
         anyGuessed_ = anyGuessed_ || result.Verbs.front().Guessed;
@@ -124,12 +91,7 @@ private:
     void Print(const TVerbResult& result) {
         const TVerbReading& first = result.Verbs.front();
         if (options_.Json) {
-            TJson record = VerbJson(first);
-            record["alternatives"] = TJson::array();
-            for (std::size_t i = 1; i < result.Verbs.size(); ++i) {
-                record["alternatives"].push_back(VerbJson(result.Verbs[i]));
-            }
-            streams_.Out << record.dump(-1, ' ', false, TJson::error_handler_t::strict) << '\n';
+            streams_.Out << VerbsJson(result) << '\n';
             return;
         }
         streams_.Out << Cp1251ToUtf8(first.Infinitive) << ": " << ReadableForms(first);
