@@ -22,10 +22,6 @@
 #include <utility>
 #include <vector>
 
-struct veltron_recogniser {
-    std::unique_ptr<const veltron::lib::TVocabulary> Vocabulary;
-};
-
 // A result owns every text it hands out, so that it outlives its recogniser. Results are recycled
 // per thread (see TakeResult): every list keeps its room and every text its buffer from one use to
 // the next, so that recognising a phrase seldom allocates. Lists are therefore resized, never

@@ -8,7 +8,7 @@
 
 namespace veltron::lib {
 
-std::string RecognitionJson(const TVocabulary& vocabulary, std::string_view phraseUtf8) {
+std::string RecognitionJson(const TVocabulary& vocabulary, std::string_view phraseUtf8, bool withReport) {
     std::string phrase;
     if (!PhraseBytes(WithoutLineEnd(phraseUtf8), phrase)) {
         // A phrase too long to recognise is not echoed either.
@@ -19,10 +19,13 @@ std::string RecognitionJson(const TVocabulary& vocabulary, std::string_view phra
     std::string json;
     TResultJsonWriter writer(json);
     writer.Begin(phrase);
+    TReportSink report;
+    if (withReport) {
+        report = [&writer](const std::string& line) { writer.ReportLine(line); };
+    }
     TSetAnalysisResult result;
     std::vector<TSuggestion> suggestions;
-    AnalyseVocabulary(
-        vocabulary, phrase, [&writer](const std::string& line) { writer.ReportLine(line); }, result, suggestions);
+    AnalyseVocabulary(vocabulary, phrase, report, result, suggestions);
     writer.End(result, result.Parameters, vocabulary.Commands, vocabulary.Items, suggestions);
     return json;
 }

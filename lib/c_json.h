@@ -10,8 +10,9 @@
 namespace veltron::lib {
 
 // The object that veltron-cli check --json prints for this phrase checked alone, or the error
-// object when the phrase is refused.
-std::string RecognitionJson(const TVocabulary& vocabulary, std::string_view phraseUtf8);
+// object when the phrase is refused; without withReport its report is left empty, which is much
+// cheaper.
+std::string RecognitionJson(const TVocabulary& vocabulary, std::string_view phraseUtf8, bool withReport = true);
 
 // {"phrase":...,"outcome":"error","message":...}; the phrase null when there is none, and with
 // every byte that breaks UTF-8 replaced by U+FFFD.

@@ -96,3 +96,9 @@ template <typename TAnalyse> void WithLookups(const TVocabulary& vocabulary, con
 }
 
 } // namespace veltron::lib
+
+// The C interface's handle: the vocabulary it was opened with. Defined here so that the web
+// package's module, which links the library's sources, reaches the vocabulary behind a handle.
+struct veltron_recogniser {
+    std::unique_ptr<const veltron::lib::TVocabulary> Vocabulary;
+};
