@@ -1,5 +1,5 @@
 # Entry points. Each first runs scripts/install-deps, which installs what is missing.
-.PHONY: examples morphology-table deps run test screenshots test-sanitize test-tsan package windows test-windows fuzz bench format tidy clean
+.PHONY: examples morphology-table deps run test web test-web screenshots test-sanitize test-tsan package windows test-windows fuzz bench format tidy clean
 
 JOBS ?= $(shell nproc)
 # Warnings are errors in every build made here, on any machine; `make test WERROR=OFF` for a local try.
@@ -18,6 +18,12 @@ test: deps
 	cmake --preset debug -DVELTRON_WERROR=$(WERROR)
 	cmake --build --preset debug -j $(JOBS)
 	ctest --preset debug -j $(JOBS)
+
+# The web package in web/: the library as WebAssembly (build/web, by Debian's Emscripten) beside
+# its JavaScript glue, then `npm pack` of it into build/web/.
+web: deps
+	JOBS=$(JOBS) WERROR=$(WERROR) scripts/build-web
+	cd web && npm pack --silent --pack-destination ../build/web >/dev/null
 
 # Where every window, dialog and message box stands under a real window manager (Xvfb and openbox,
 # installed if missing), with a picture of the screen for each in build/screens; needs no display.

@@ -8,6 +8,12 @@
 function(veltron_layer target)
     cmake_parse_arguments(PARSE_ARGV 1 layer "IN_LIBRARY" "" "")
     target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wconversion -Wsign-conversion -Wshadow>)
+    if(EMSCRIPTEN)
+        # WebAssembly's size_t and long are 32 bits wide: the 64-bit offsets and the unsigned
+        # 32-bit counts that the native builds convert unwarned are warned about there, although
+        # its 4 GiB of memory holds no vocabulary that needs more.
+        target_compile_options(${target} PRIVATE -Wno-shorten-64-to-32 -Wno-sign-conversion)
+    endif()
     if(layer_IN_LIBRARY)
         set_target_properties(${target} PROPERTIES
             POSITION_INDEPENDENT_CODE ON
