@@ -271,8 +271,8 @@ const TFormSuggester::TCaseForms& TFormSuggester::FormsOf(const TItemList& items
     return *owned_.at(caseIndex);
 }
 
-std::vector<TSuggestion> TFormSuggester::Suggest(const TItemList& items, std::string_view typed,
-                                                 std::size_t caseIndex) const {
+std::vector<TSuggestion> TFormSuggester::Suggest(const TItemList& items, std::string_view typed, std::size_t caseIndex,
+                                                 const TScope& scope) const {
     const std::optional<std::size_t> reach = SuggestionReach(typed);
     if (!reach || caseIndex >= kCaseCount || items.empty()) {
         return {};
@@ -292,6 +292,9 @@ std::vector<TSuggestion> TFormSuggester::Suggest(const TItemList& items, std::st
                 continue;
             }
             const std::uint32_t rank = forms.Ranks[at];
+            if (!scope.Contains(rank >> 1U)) {
+                continue;
+            }
             const TFormParts form =
                 FormOf(items.Record(rank >> 1U).data(), (rank & 1U) != 0 ? kMainStemSlot : kPrefixStemSlot, caseIndex);
             if (const auto distance = FormDistance(word, FoldedForm(form, buffer.data()), *reach)) {
@@ -319,14 +322,19 @@ std::size_t TFormSuggester::MemoryBytes() const noexcept {
     return bytes;
 }
 
-void SuggestFor(const TFormattedPhrase& phrase, const TSetAnalysisResult& result,
-                const std::vector<TNamedCommand>& commands, const TItemList& items, const TFormSuggester& forms,
-                std::vector<TSuggestion>& suggestions) {
-    static_cast<void>(items);
-    static_cast<void>(forms);
+void SuggestFor(const TSetAnalysisResult& result, const std::vector<TNamedCommand>& commands, const TItemList& items,
+                const TFormSuggester& forms, std::vector<TSuggestion>& suggestions, const TScope& scope) {
     suggestions.clear();
-    if (result.Outcome == TOutcome::UnknownVerb) {
-        suggestions = SuggestVerbForms(phrase.Verb(), commands);
+    if (!result.Failure) {
+        return;
+    }
+    const TFailure& failure = *result.Failure;
+    if (failure.Reason == TFailureReason::UnknownVerb) {
+        suggestions = SuggestVerbForms(failure.Word, commands);
+    } else if (failure.Reason == TFailureReason::Unknown && result.Command && failure.Template && failure.Element) {
+        const TTemplate& failed = commands.at(*result.Command).Command.Templates.at(*failure.Template);
+        const std::size_t caseIndex = CaseIndexOf(failed.Elements.at(*failure.Element).Param);
+        suggestions = forms.Suggest(items, failure.Word, caseIndex, scope);
     }
 }
 

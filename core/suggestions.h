@@ -69,10 +69,10 @@ public:
     TFormSuggester(TFormSuggester&&) = delete;
     TFormSuggester& operator=(TFormSuggester&&) = delete;
 
-    // Nothing for a case index outside 0..5. Throws std::bad_alloc when the list cannot be built
-    // (a later call tries again).
+    // Among the forms of the scope's objects only. Nothing for a case index outside 0..5. Throws
+    // std::bad_alloc when the list cannot be built (a later call tries again).
     [[nodiscard]] std::vector<TSuggestion> Suggest(const TItemList& items, std::string_view typed,
-                                                   std::size_t caseIndex) const;
+                                                   std::size_t caseIndex, const TScope& scope = TScope()) const;
     // Bytes held by the lists built so far; for measurements.
     [[nodiscard]] std::size_t MemoryBytes() const noexcept;
 
@@ -86,11 +86,11 @@ private:
     mutable std::array<std::unique_ptr<const TCaseForms>, kCaseCount> owned_;
 };
 
-// The near forms offered for an analysis of a command set that did not find a word, into
-// suggestions (replaced, keeping its room): for an unknown verb the verb forms near the formatted
-// phrase's verb; for any other outcome none.
-void SuggestFor(const TFormattedPhrase& phrase, const TSetAnalysisResult& result,
-                const std::vector<TNamedCommand>& commands, const TItemList& items, const TFormSuggester& forms,
-                std::vector<TSuggestion>& suggestions);
+// The near forms offered for an analysis of a command set that failed on a word not found, into
+// suggestions (replaced): for an unknown verb the verb forms near it; for a word that no object
+// has, the forms of the scope's objects near it in the case of the element that failed; for any
+// other failure, and a recognised phrase, none.
+void SuggestFor(const TSetAnalysisResult& result, const std::vector<TNamedCommand>& commands, const TItemList& items,
+                const TFormSuggester& forms, std::vector<TSuggestion>& suggestions, const TScope& scope = TScope());
 
 } // namespace veltron

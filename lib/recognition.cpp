@@ -36,7 +36,7 @@ void AnalyseVocabulary(const TVocabulary& vocabulary, std::string_view phrase, c
     WithLookups(vocabulary, [&] {
         AnalyseCommandSet(formatted, vocabulary.Commands, vocabulary.Verbs, vocabulary.Items, report, result);
     });
-    SuggestFor(formatted, result, vocabulary.Commands, vocabulary.Items, *vocabulary.Suggester, suggestions);
+    SuggestFor(result, vocabulary.Commands, vocabulary.Items, *vocabulary.Suggester, suggestions);
 }
 
 } // namespace veltron::lib

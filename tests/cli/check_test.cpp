@@ -212,9 +212,10 @@ TEST_F(CheckTest, LenientReadsBlanksAndMarksAroundWordsAsPlayersTypeThem) {
     EXPECT_EQ(lines[2], "Форматированная фраза: \"взять книгу со стола\"");
 }
 
-// A verb that is no verb form gets the near forms: one line after the report in text, a list of
-// texts with the commands holding them in JSON; every other phrase an empty list and no line.
-TEST_F(CheckTest, OffersNearVerbFormsAfterTheReport) {
+// A verb that is no verb form, or a word that no object has, gets the near forms: one line after
+// the report in text, a list of texts with the commands or objects holding them in JSON; every
+// other phrase an empty list and no line.
+TEST_F(CheckTest, OffersNearFormsAfterTheReport) {
     const TRun text = Check({"отрыть сундук", "открыть сундук"}, false);
     const std::vector<std::string> lines = Lines(text.Out);
     const auto unknown = std::ranges::find(lines, "Глагол не найден в списке синонимов!");
@@ -223,11 +224,13 @@ TEST_F(CheckTest, OffersNearVerbFormsAfterTheReport) {
     EXPECT_EQ(*(unknown + 1), "Возможно, имелось в виду: \"открыть\"");
     EXPECT_EQ(std::ranges::count_if(lines, [](const std::string& line) { return line.starts_with("Возможно"); }), 1);
 
-    const auto records = Records(Check({"отрыть сундук", "взяь книгу", "открыть сундук"}, true));
-    ASSERT_EQ(records.size(), 3U);
+    const auto records = Records(Check({"отрыть сундук", "взяь книгу", "открыть сундук", "взять кингу со стол"}, true));
+    ASSERT_EQ(records.size(), 4U);
     EXPECT_EQ(records[0]["suggestions"], TJson::parse(R"([{"text":"открыть","commands":["sample"]}])"));
     EXPECT_EQ(records[1]["suggestions"], TJson::parse(R"([{"text":"взять","commands":["sample"]}])"));
     EXPECT_EQ(records[2]["suggestions"], TJson::array());
+    EXPECT_EQ(records[3]["suggestions"], TJson::parse(R"([{"text":"книгу","objects":[2]}])"));
+    EXPECT_EQ(Lines(Check({"взять кингу"}, false).Out).back(), "Возможно, имелось в виду: \"книгу\"");
 }
 
 // Many phrases waiting on standard input have the look-up tables built before the first one is

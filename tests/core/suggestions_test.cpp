@@ -223,6 +223,23 @@ TEST(FormSuggester, GivesWhatAPlainScanOfEveryFormGives) {
             const std::size_t caseIndex = random() % kCaseCount;
             ASSERT_EQ(suggester.Suggest(items, typed, caseIndex), PlainScan(items, typed, caseIndex))
                 << "seed " << seed << " word " << Cp1251ToUtf8(typed) << " case " << caseIndex;
+            // Within a scope, as if the dictionary held its objects alone (numbered as before).
+            std::vector<std::size_t> listed;
+            TItemList scoped;
+            for (std::size_t object = 0; object < items.size(); ++object) {
+                if (random() % 3 == 0) {
+                    listed.push_back(object);
+                    scoped.Add(items[object]);
+                }
+            }
+            std::vector<TSuggestion> expected = PlainScan(scoped, typed, caseIndex);
+            for (TSuggestion& suggestion : expected) {
+                for (std::size_t& holder : suggestion.Holders) {
+                    holder = listed[holder];
+                }
+            }
+            ASSERT_EQ(suggester.Suggest(items, typed, caseIndex, TScope(listed)), expected)
+                << "seed " << seed << " word " << Cp1251ToUtf8(typed) << " case " << caseIndex << " scoped";
         }
     }
 }
@@ -282,6 +299,42 @@ TEST(SuggestVerbForms, RanksInCommandOrderThenVerbOrderAndNamesTheCommands) {
     for (const TCase& c : cases) {
         EXPECT_EQ(Utf8(SuggestVerbForms(W(c.Typed), commands)), c.Expected) << c.Typed;
     }
+}
+
+// The set analysis's failure says what to look for: the verb, or the word and its element's case.
+TEST(SuggestFor, OffersForAnUnknownVerbOrAWordNoObjectHasAndNothingElse) {
+    const TItemList items = KeysDictionary();
+    std::vector<TNamedCommand> commands = {NamedCommand("взять", {"взять", "возьми"}),
+                                           NamedCommand("открыть", {"открыть"})};
+    commands[0].Command.Templates.push_back(MakeTemplate({Object("ВП")}));
+    commands[1].Command.Templates.push_back(MakeTemplate({Object("ВП"), Object("ТП")}));
+    const TFormSuggester suggester;
+    struct TCase {
+        std::string_view Phrase;
+        std::vector<TOffered> Expected;
+    };
+    const TCase cases[] = {
+        {"возми клюв", {{"возьми", {0}}}},
+        {"взять клюс", {{"ключ", {0, 1, 2}}, {"клюв", {3}}}},
+        {"открыть клюв ключм", {{"ключом", {0, 1, 2}}}}, // the second element's case
+        {"взять клюв", {}},                              // recognised
+        {"взять", {}},                                   // the phrase ended
+        {"взять ключом", {}},                            // a word of another case
+        {"взять клюв клюв", {}},                         // words left over
+        {"съесть", {}},                                  // nothing near
+    };
+    for (const TCase& c : cases) {
+        const TSetAnalysisResult result = AnalyseCommandSet(W(c.Phrase), commands, items);
+        std::vector<TSuggestion> suggestions = {{"stale", {}}};
+        SuggestFor(result, commands, items, suggester, suggestions);
+        EXPECT_EQ(Utf8(suggestions), c.Expected) << c.Phrase;
+    }
+    // Within a scope only its objects are offered.
+    const std::vector<std::size_t> scope = {1, 3};
+    const TSetAnalysisResult scoped = AnalyseCommandSet(W("взять клюс"), commands, items);
+    std::vector<TSuggestion> suggestions;
+    SuggestFor(scoped, commands, items, suggester, suggestions, TScope(scope));
+    EXPECT_EQ(Utf8(suggestions), (std::vector<TOffered>{{"ключ", {1}}, {"клюв", {3}}}));
 }
 
 } // namespace

@@ -453,7 +453,8 @@ static void test_typed_input(const veltron_recogniser* r) {
     }
 }
 
-/* Near verb forms for an unknown verb: texts, the commands holding them, and VELTRON_NONE beyond. */
+/* Near forms for an unknown verb or word: texts, the commands or objects holding them, and
+   VELTRON_NONE beyond. */
 static void test_suggestions(const veltron_recogniser* r) {
     veltron_result* result = NULL;
     CHECK(veltron_recognise(r, "Открыт сундук", 0, &result) == VELTRON_OK);
@@ -469,6 +470,16 @@ static void test_suggestions(const veltron_recogniser* r) {
     CHECK(veltron_result_suggestion_command(result, 2, 0) == VELTRON_NONE);
     CHECK(veltron_result_suggestion_object_count(result, 0) == 0);
     CHECK(veltron_result_suggestion_object(result, 0, 0) == VELTRON_NONE);
+    veltron_result_free(result);
+    CHECK(veltron_recognise(r, "взять кингу", 0, &result) == VELTRON_OK);
+    CHECK(veltron_result_outcome(result) == VELTRON_UNKNOWN_WORD);
+    CHECK(veltron_result_suggestion_count(result) == 1);
+    CHECK(same_text(veltron_result_suggestion_text(result, 0), "книгу"));
+    CHECK(veltron_result_suggestion_object_count(result, 0) == 1);
+    CHECK(veltron_result_suggestion_object(result, 0, 0) == 3);
+    CHECK(veltron_result_suggestion_object(result, 0, 1) == VELTRON_NONE);
+    CHECK(veltron_result_suggestion_command_count(result, 0) == 0);
+    CHECK(veltron_result_suggestion_command(result, 0, 0) == VELTRON_NONE);
     veltron_result_free(result);
     CHECK(veltron_recognise(r, "открыть сундук", 0, &result) == VELTRON_OK);
     CHECK(veltron_result_suggestion_count(result) == 0);

@@ -21,12 +21,16 @@ inline const std::filesystem::path kExamples = VELTRON_EXAMPLES_DIR;
 inline const std::string kTemplates = (kExamples / "../tests/support/veltron.tem").string();
 inline const std::string kDictionary = (kExamples / "veltron.dic").string();
 
-// The report lines that `veltron-cli check` prints for the phrase checked alone.
+// The report lines that `veltron-cli check` prints for the phrase checked alone (without the line of
+// near forms that follows a report).
 inline std::vector<std::string> CliReport(const std::string& phrase) {
     const cli::test::TRun run = RunArgs({"check", "--templates", kTemplates, "--dictionary", kDictionary, phrase});
     std::vector<std::string> lines = cli::test::Lines(run.Out);
     if (!lines.empty()) {
         lines.erase(lines.begin()); // the ### header
+    }
+    if (!lines.empty() && lines.back().starts_with("Возможно, имелось в виду: ")) {
+        lines.pop_back(); // the near forms, after the report
     }
     return lines;
 }

@@ -156,9 +156,13 @@ TEST(Recogniser, ReadsThePhraseAsPlayersTypeIt) {
     EXPECT_EQ(lenient.Report.at(1), "Форматированная фраза: \"возьми синий мяч\"");
 }
 
-TEST(Recogniser, OffersNearVerbFormsForAnUnknownVerb) {
+TEST(Recogniser, OffersNearFormsForAnUnknownVerbOrWord) {
     EXPECT_EQ(Examples().Recognise("Открыт сундук").Suggestions,
               (std::vector<TSuggestedForm>{{"открыть", {0}, {}}, {"открой", {0}, {}}}));
+    EXPECT_EQ(Examples().Recognise("взять кингу").Suggestions, (std::vector<TSuggestedForm>{{"книгу", {}, {3}}}));
+    // In the case of the element: «стола» after «со», «стол» in the accusative.
+    EXPECT_EQ(Examples().Recognise("взять книгу со стоа").Suggestions,
+              (std::vector<TSuggestedForm>{{"стола", {}, {4}}}));
     EXPECT_TRUE(Examples().Recognise("открыть сундук").Suggestions.empty());
     EXPECT_TRUE(Examples().Recognise("съесть книгу").Suggestions.empty());
 }
