@@ -11,10 +11,15 @@
 #include "storage/error_text.h"
 #include "veltron/veltron.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <string>
@@ -27,6 +32,10 @@
 // the next, so that recognising a phrase seldom allocates. Lists are therefore resized, never
 // cleared, and texts are cleared and appended to, never assigned.
 struct veltron_result {
+    // kLiveResult while the caller holds it, kFreedResult once veltron_result_free has it.
+    std::uint32_t Mark = 0;
+    std::size_t LargestPhrase = 0; // in bytes, of every phrase it held: what its texts may have grown to
+
     struct TElement {
         long Object = -1;
         bool HasPrefix = false;
@@ -282,6 +291,70 @@ void FillSuggestions(veltron_result& result, const veltron::TSetAnalysisResult& 
     }
 }
 
+// A freed result's handle. A release build recycles freed results for the thread's next phrases, so
+// such a handle may then read another phrase's result; a debug build (and so the sanitizer builds)
+// never recycles: a freed result is given back to the allocator under AddressSanitizer, which then
+// reports every later use, and otherwise kept emptied and marked, so that its next use ends the
+// process with a message.
+#if !defined(NDEBUG)
+#define VELTRON_POISON_RESULTS 1 // NOLINT(cppcoreguidelines-macro-usage)
+#else
+#define VELTRON_POISON_RESULTS 0 // NOLINT(cppcoreguidelines-macro-usage)
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define VELTRON_ADDRESS_SANITIZER 1 // NOLINT(cppcoreguidelines-macro-usage)
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELTRON_ADDRESS_SANITIZER 1 // NOLINT(cppcoreguidelines-macro-usage)
+#endif
+#endif
+
+constexpr std::uint32_t kLiveResult = 0x4C495645U;  // "LIVE"
+constexpr std::uint32_t kFreedResult = 0x44454144U; // "DEAD"
+
+[[maybe_unused]] void MisusedResult(const char* what) noexcept {
+#if VELTRON_POISON_RESULTS
+    std::fprintf(stderr, "libveltron: %s\n", what);
+    std::abort();
+#else
+    static_cast<void>(what);
+#endif
+}
+
+// The result an accessor reads; in a debug build a freed one ends the process.
+const veltron_result* Checked(const veltron_result* result) noexcept {
+#if VELTRON_POISON_RESULTS
+    if (result != nullptr && result->Mark != kLiveResult) {
+        MisusedResult("результат прочитан после veltron_result_free");
+    }
+#endif
+    return result;
+}
+
+#if VELTRON_POISON_RESULTS
+// The freed results of a debug build: emptied and marked, the last few thousand kept so that a use
+// of their handles is seen (beyond that the oldest are freed for good).
+void Quarantine(std::unique_ptr<veltron_result> result) noexcept {
+#if defined(VELTRON_ADDRESS_SANITIZER)
+    result.reset(); // the sanitizer watches freed memory itself
+#else
+    constexpr std::size_t kQuarantined = 4096;
+    static std::mutex mutex;
+    static std::deque<std::unique_ptr<veltron_result>> freed;
+    try {
+        *result = veltron_result();
+        result->Mark = kFreedResult;
+        const std::lock_guard lock(mutex);
+        freed.push_back(std::move(result));
+        if (freed.size() > kQuarantined) {
+            freed.pop_front();
+        }
+    } catch (...) { // no room to keep it: it is freed
+    }
+#endif
+}
+#endif
+
 // What each thread keeps from one recognition to the next: the buffer that it converts its
 // phrases in and the lists it analyses them into, which keep their room, and the results that its
 // veltron_result_free gave back. (Not thread_local: see platform/thread_slot.h.)
@@ -293,6 +366,9 @@ struct TThreadWork {
     std::vector<std::unique_ptr<veltron_result>> RecycledResults;
 };
 constexpr std::size_t kRecycledResults = 4;
+// A result or a thread's buffers that held a longer phrase than this give their room back, so that a
+// long phrase's memory does not stay with the thread.
+constexpr std::size_t kKeptPhraseBytes = std::size_t{64} << 10U;
 
 std::vector<std::unique_ptr<veltron_result>>& RecycledResults() {
     return veltron::ThreadOwn<TThreadWork>().RecycledResults;
@@ -307,6 +383,14 @@ std::unique_ptr<veltron_result> TakeResult() {
     recycled.pop_back();
     result->ReportCount = 0;
     return result;
+}
+
+// A thread's buffers after a long phrase: given back.
+void ReleaseWork(TThreadWork& work) noexcept {
+    std::string().swap(work.PhraseBytes);
+    std::string().swap(work.LenientBytes);
+    work.Analysis = veltron::TSetAnalysisResult();
+    std::vector<veltron::TSuggestion>().swap(work.Suggestions);
 }
 
 veltron_status Recognise(const veltron_recogniser& recogniser, std::string_view phrase, unsigned flags,
@@ -328,6 +412,11 @@ veltron_status Recognise(const veltron_recogniser& recogniser, std::string_view 
     veltron::lib::AnalyseVocabulary(*recogniser.Vocabulary, bytes, sink, work.Analysis, work.Suggestions);
     FillResult(*result, *recogniser.Vocabulary, work.Analysis);
     FillSuggestions(*result, work.Analysis, work.Suggestions);
+    result->Mark = kLiveResult;
+    result->LargestPhrase = std::max(result->LargestPhrase, phrase.size());
+    if (phrase.size() > kKeptPhraseBytes) {
+        ReleaseWork(work);
+    }
     *out = result.release(); // the caller's, until veltron_result_free
     return VELTRON_OK;
 }
@@ -600,35 +689,43 @@ char* veltron_phrase_problem(const char* phrase_utf8, size_t size) {
 }
 
 veltron_outcome veltron_result_outcome(const veltron_result* result) {
+    result = Checked(result);
     return result == nullptr ? VELTRON_NO_VERBS : result->Outcome;
 }
 
 long veltron_result_command(const veltron_result* result) {
+    result = Checked(result);
     return result == nullptr ? -1 : result->Command;
 }
 
 const char* veltron_result_verb(const veltron_result* result) {
+    result = Checked(result);
     return result == nullptr || result->VerbIndex < 0 ? nullptr : result->Verb.c_str();
 }
 
 long veltron_result_verb_index(const veltron_result* result) {
+    result = Checked(result);
     return result == nullptr ? -1 : result->VerbIndex;
 }
 
 long veltron_result_template(const veltron_result* result) {
+    result = Checked(result);
     return result == nullptr ? -1 : result->Template;
 }
 
 size_t veltron_result_object_count(const veltron_result* result) {
+    result = Checked(result);
     return result == nullptr ? 0 : result->Objects.size();
 }
 
 size_t veltron_result_object(const veltron_result* result, size_t i) {
+    result = Checked(result);
     const std::size_t* object = At(result, &veltron_result::Objects, i);
     return object == nullptr ? 0 : *object;
 }
 
 veltron_status veltron_result_get_object(const veltron_result* result, size_t i, size_t* object) {
+    result = Checked(result);
     const std::size_t* found = At(result, &veltron_result::Objects, i);
     if (object != nullptr) {
         *object = found == nullptr ? VELTRON_NONE : *found;
@@ -637,6 +734,7 @@ veltron_status veltron_result_get_object(const veltron_result* result, size_t i,
 }
 
 const char* veltron_result_object_name(const veltron_result* result, size_t i) {
+    result = Checked(result);
     if (result == nullptr || i >= result->Objects.size()) {
         return nullptr;
     }
@@ -644,43 +742,52 @@ const char* veltron_result_object_name(const veltron_result* result, size_t i) {
 }
 
 size_t veltron_result_element_count(const veltron_result* result) {
+    result = Checked(result);
     return result == nullptr ? 0 : result->ElementCount;
 }
 
 long veltron_result_element_object(const veltron_result* result, size_t i) {
+    result = Checked(result);
     const veltron_result::TElement* element = ElementAt(result, i);
     return element == nullptr ? -1 : element->Object;
 }
 
 size_t veltron_result_element_object_index(const veltron_result* result, size_t i) {
+    result = Checked(result);
     const veltron_result::TElement* element = ElementAt(result, i);
     return element == nullptr || element->Object < 0 ? VELTRON_NONE : static_cast<std::size_t>(element->Object);
 }
 
 const char* veltron_result_element_prefix(const veltron_result* result, size_t i) {
+    result = Checked(result);
     const veltron_result::TElement* element = ElementAt(result, i);
     return element == nullptr || !element->HasPrefix ? nullptr : element->Prefix.c_str();
 }
 
 const char* veltron_result_element_word(const veltron_result* result, size_t i) {
+    result = Checked(result);
     const veltron_result::TElement* element = ElementAt(result, i);
     return element == nullptr ? nullptr : element->Word.c_str();
 }
 
 size_t veltron_result_parameter_count(const veltron_result* result) {
+    result = Checked(result);
     return result == nullptr ? 0 : result->Parameters.size();
 }
 
 size_t veltron_result_parameter(const veltron_result* result, size_t i) {
+    result = Checked(result);
     const std::size_t* parameter = At(result, &veltron_result::Parameters, i);
     return parameter == nullptr ? 0 : *parameter;
 }
 
 size_t veltron_result_report_line_count(const veltron_result* result) {
+    result = Checked(result);
     return result == nullptr ? 0 : result->ReportCount;
 }
 
 const char* veltron_result_report_line(const veltron_result* result, size_t i) {
+    result = Checked(result);
     if (result == nullptr || i >= result->ReportCount) {
         return nullptr;
     }
@@ -712,43 +819,58 @@ size_t Holder(const veltron_result* result, std::size_t i, std::size_t k, bool c
 } // namespace
 
 size_t veltron_result_suggestion_count(const veltron_result* result) {
+    result = Checked(result);
     return result == nullptr ? 0 : result->SuggestionCount;
 }
 
 const char* veltron_result_suggestion_text(const veltron_result* result, size_t i) {
+    result = Checked(result);
     const veltron_result::TSuggestion* suggestion = SuggestionAt(result, i);
     return suggestion == nullptr ? nullptr : suggestion->Text.c_str();
 }
 
 size_t veltron_result_suggestion_object_count(const veltron_result* result, size_t i) {
+    result = Checked(result);
     return HolderCount(result, i, false);
 }
 
 size_t veltron_result_suggestion_object(const veltron_result* result, size_t i, size_t k) {
+    result = Checked(result);
     return Holder(result, i, k, false);
 }
 
 size_t veltron_result_suggestion_command_count(const veltron_result* result, size_t i) {
+    result = Checked(result);
     return HolderCount(result, i, true);
 }
 
 size_t veltron_result_suggestion_command(const veltron_result* result, size_t i, size_t k) {
+    result = Checked(result);
     return Holder(result, i, k, true);
 }
 
 void veltron_result_free(veltron_result* result) {
-    std::unique_ptr<veltron_result> owned(result);
-    if (owned == nullptr) {
+    if (result == nullptr) {
         return;
     }
+    if (result->Mark != kLiveResult) {
+        MisusedResult("veltron_result_free: этот результат уже освобождён");
+        return; // a release build ignores a second free rather than hand the result to two callers
+    }
+    result->Mark = kFreedResult;
+    std::unique_ptr<veltron_result> owned(result);
+#if VELTRON_POISON_RESULTS
+    Quarantine(std::move(owned));
+#else
     try {
         std::vector<std::unique_ptr<veltron_result>>& recycled = RecycledResults();
-        if (recycled.size() < kRecycledResults) {
+        if (recycled.size() < kRecycledResults && owned->LargestPhrase <= kKeptPhraseBytes) {
             recycled.push_back(std::move(owned));
         }
     } catch (...) {
         // No room to keep it: it is freed.
     }
+#endif
 }
 
 const char* veltron_outcome_name(veltron_outcome outcome) {

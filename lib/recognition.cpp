@@ -27,16 +27,22 @@ TSetAnalysisResult AnalyseVocabulary(const TVocabulary& vocabulary, std::string_
     return result;
 }
 
+constexpr std::size_t kKeptFormattedBytes = std::size_t{64} << 10U;
+
 void AnalyseVocabulary(const TVocabulary& vocabulary, std::string_view phrase, const TReportSink& report,
                        TSetAnalysisResult& result, std::vector<TSuggestion>& suggestions) {
     // Each thread formats its phrases in a text of its own, which keeps its room (not thread_local:
     // see platform/thread_slot.h).
     auto& formatted = ThreadOwn<TFormattedPhrase>();
     FormatForAnalysis(phrase, formatted);
+    // The suggestions look words up too, so they are made under the same guard.
     WithLookups(vocabulary, [&] {
         AnalyseCommandSet(formatted, vocabulary.Commands, vocabulary.Verbs, vocabulary.Items, report, result);
+        SuggestFor(result, vocabulary.Commands, vocabulary.Items, *vocabulary.Suggester, suggestions);
     });
-    SuggestFor(result, vocabulary.Commands, vocabulary.Items, *vocabulary.Suggester, suggestions);
+    if (formatted.Text.capacity() > kKeptFormattedBytes) {
+        std::string().swap(formatted.Text); // a long phrase's room goes back
+    }
 }
 
 } // namespace veltron::lib

@@ -252,7 +252,13 @@ VELTRON_API size_t veltron_result_suggestion_object_count(const veltron_result* 
 VELTRON_API size_t veltron_result_suggestion_object(const veltron_result* result, size_t i, size_t k);
 VELTRON_API size_t veltron_result_suggestion_command_count(const veltron_result* result, size_t i);
 VELTRON_API size_t veltron_result_suggestion_command(const veltron_result* result, size_t i, size_t k);
-/* Frees a result; NULL is allowed. */
+/* Frees a result; NULL is allowed. A release build keeps a few freed results per thread (those of
+   phrases up to 64 KiB) and hands them out again for that thread's next phrases, so that
+   recognising seldom allocates: a freed result's handle must not be used again, since it may then
+   read a later phrase's result. A result that held a longer phrase gives all its memory back. A
+   debug build recycles nothing, and a freed result used or freed again ends the process with a
+   message (under AddressSanitizer the sanitizer reports it); a release build ignores a second free
+   of a result that it has not handed out again. */
 VELTRON_API void veltron_result_free(veltron_result* result);
 
 /* "recognised", "not-recognised", "unknown-verb", "unknown-word", "invalid-combination",

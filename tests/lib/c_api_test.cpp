@@ -7,6 +7,9 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <memory>
 #include <string>
 #include <string_view>
@@ -238,6 +241,76 @@ TEST_F(CommandNames, AreTheSameInTheCommandLineAndTheLibrary) {
         std::filesystem::remove(::veltron::test::FromUtf8(file));
     }
 }
+
+} // namespace
+} // namespace veltron::lib::test
+
+namespace veltron::lib::test {
+namespace {
+
+// Results are recycled within a thread, but a long phrase's room is given back with its result:
+// after long phrases, their results freed and the recogniser closed, the library holds about what it
+// held before. (The allocator's own count of the bytes in use; the sanitizers keep their own.)
+#if defined(__GLIBC__) && !defined(VELTRON_UNDER_SANITIZER)
+std::size_t BytesInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+TEST(ResultMemory, LongPhrasesGiveTheirRoomBack) {
+    const std::string phrase = "взять " + std::string(std::size_t{8} << 20U, 'a');
+    {
+        const TCRecogniser warm = OpenExamples(); // the first use's lasting tables
+        veltron_result* result = nullptr;
+        ASSERT_EQ(veltron_recognise(warm.get(), "взять книгу", VELTRON_WITH_REPORT, &result), VELTRON_OK);
+        veltron_result_free(result);
+    }
+    const std::size_t before = BytesInUse();
+    {
+        const TCRecogniser r = OpenExamples();
+        std::vector<veltron_result*> results(4, nullptr);
+        for (veltron_result*& result : results) {
+            ASSERT_EQ(veltron_recognise(r.get(), phrase.c_str(), VELTRON_WITH_REPORT, &result), VELTRON_OK);
+            EXPECT_EQ(veltron_result_outcome(result), VELTRON_UNKNOWN_WORD);
+        }
+        EXPECT_GT(BytesInUse(), before + 4 * phrase.size());
+        for (veltron_result* result : results) {
+            veltron_result_free(result);
+        }
+    }
+    EXPECT_LT(BytesInUse(), before + (std::size_t{1} << 20U));
+}
+#endif
+
+// A debug build, as the sanitizer builds are, finds a freed result used again or freed twice.
+#ifndef NDEBUG
+TEST(ResultMisuseDeathTest, AFreedResultIsCaught) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const TCRecogniser r = OpenExamples();
+    const auto recognised = [&r] {
+        veltron_result* result = nullptr;
+        EXPECT_EQ(veltron_recognise(r.get(), "взять книгу", 0, &result), VELTRON_OK);
+        return result;
+    };
+    constexpr const char* kCaught = "veltron_result_free|use-after-free|double-free";
+    EXPECT_DEATH(
+        {
+            veltron_result* result = recognised();
+            veltron_result_free(result);
+            veltron_result_free(result);
+        },
+        kCaught);
+    EXPECT_DEATH(
+        {
+            veltron_result* result = recognised();
+            veltron_result_free(result);
+            veltron_result* next = recognised(); // a release build could hand out the same handle again
+            static_cast<void>(veltron_result_outcome(result));
+            veltron_result_free(next);
+        },
+        kCaught);
+}
+#endif
 
 } // namespace
 } // namespace veltron::lib::test
