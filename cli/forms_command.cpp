@@ -65,7 +65,7 @@ constexpr const char* kFormsFooter =
     "standard error; the others are still made): characters outside Windows-1251, no word, three\n"
     "words or more, a first word that is neither an adjective nor a noun, no noun, an adjective of\n"
     "another gender than its noun (старое дверь), a form that is not the nominative (книгу: its\n"
-    "nominative is named), or something that is not a Russian word.";
+    "nominative is named), something that is not a Russian word, or a text longer than ";
 
 struct TFormsCliOptions {
     bool Json = false;
@@ -224,7 +224,7 @@ TSubcommand AddFormsCommand(CLI::App& app) {
     forms->add_option("-o,--output", options->OutputPath, "also write the objects as a dictionary file (.dic)")
         ->type_name("FILE");
     forms->add_option("TEXT", options->Texts, "nominatives; none: the lines of standard input")->type_name("");
-    forms->footer(kFormsFooter);
+    forms->footer(kFormsFooter + std::to_string(morphology::kLongestFormsText) + " characters.");
     return {forms, [forms, options](const TStreams& streams) {
                 options->HasOutput = forms->count("--output") > 0;
                 return RunForms(*options, streams);

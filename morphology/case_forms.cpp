@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <map>
 #include <utility>
 
 namespace veltron::morphology {
@@ -179,6 +181,9 @@ std::optional<TGender> Agreement(const TAdjectiveReading& adjective, const TNoun
     return std::nullopt;
 }
 
+class TReader;
+std::vector<TNounReading> CompoundNouns(const TReader& reader, std::string_view word);
+
 class TReader {
 public:
     TReader(const TFormsTable& table, const TFormsOptions& options) : table_(table), options_(options) {
@@ -217,17 +222,15 @@ public:
 
     // The forms of a noun the dictionary has other than its nominative singular.
     [[nodiscard]] std::vector<TFormsTable::TNounForm> OtherForms(std::string_view word) const {
-        if (options_.GuessOnly) {
+        if (options_.GuessOnly || word.size() > table_.LongestForm()) {
             return {};
         }
         // A text's word is looked at several times, as one shape after another is tried.
-        for (const auto& [known, forms] : otherForms_) {
-            if (known == word) {
-                return forms;
-            }
+        auto known = otherForms_.find(word);
+        if (known == otherForms_.end()) {
+            known = otherForms_.emplace(std::string(word), table_.FindNounForm(word)).first;
         }
-        otherForms_.emplace_back(std::string(word), table_.FindNounForm(word));
-        return otherForms_.back().second;
+        return known->second;
     }
 
     // The dictionary's readings of a nominative: its nouns, or else the nouns whose nominative
@@ -247,12 +250,18 @@ public:
         return Hinted(readings);
     }
 
-    // Every reading of a noun: the dictionary's, a compound's of its halves, or a guess.
+    // Every reading of a noun: the dictionary's, a compound's of its parts, or a guess.
     [[nodiscard]] std::vector<TNounReading> Nouns(std::string_view word) const {
         std::vector<TNounReading> readings = KnownNouns(word);
         if (readings.empty() && word.find(kHyphen) != std::string_view::npos) {
-            readings = Compound(word);
+            readings = CompoundNouns(*this, word);
         }
+        return readings.empty() ? Guessed(word) : readings;
+    }
+
+    // The readings of a word as one whole, hyphens or not: the dictionary's, or a guess.
+    [[nodiscard]] std::vector<TNounReading> WholeNouns(std::string_view word) const {
+        std::vector<TNounReading> readings = KnownNouns(word);
         return readings.empty() ? Guessed(word) : readings;
     }
 
@@ -397,40 +406,6 @@ private:
         return changed;
     }
 
-    // A hyphenated noun the dictionary lacks: both halves decline, each by its own reading, and an
-    // indeclinable half stays; gender and animacy come from the first half (диван-кровать: m),
-    // or from the second after a first part that never declines (интернет-кафе: n).
-    [[nodiscard]] std::vector<TNounReading> Compound(std::string_view word) const {
-        const std::size_t hyphen = word.find(kHyphen);
-        const std::string_view first = word.substr(0, hyphen + 1);
-        const std::string_view firstWord = word.substr(0, hyphen);
-        const std::string_view second = word.substr(hyphen + 1);
-        std::vector<TNounReading> readings;
-        if (IsInvariableFirstPart(firstWord)) {
-            for (TNounReading reading : Nouns(second)) {
-                for (auto& form : reading.Forms) {
-                    form.insert(0, first);
-                }
-                readings.push_back(std::move(reading));
-            }
-            return readings;
-        }
-        const TReader plain(table_, Unhinted());
-        const TNounReading ownTail = plain.Nouns(second).front();
-        for (TNounReading head : Nouns(firstWord)) {
-            // The whole takes the head's animacy: взять меч-кладенец, увидеть человека-паука.
-            TNounReading tail = ownTail;
-            ChangeAnimacy(tail, head.Animate);
-            for (std::size_t k = 0; k < kCaseCount; ++k) {
-                head.Forms[k] += kHyphen + tail.Forms[k];
-            }
-            head.Forms[kLocativeSlot] = head.Forms[kPrepositional];
-            head.Guessed = head.Guessed || tail.Guessed;
-            readings.push_back(std::move(head));
-        }
-        return readings;
-    }
-
     // A word the dictionary lacks, or lacks with the gender and animacy given: by analogy.
     [[nodiscard]] std::vector<TNounReading> Guessed(std::string_view word) const {
         std::vector<TNounReading> readings;
@@ -458,8 +433,171 @@ private:
     const TFormsTable& table_;
     TFormsOptions options_;
     TEntryFilter filter_;
-    mutable std::vector<std::pair<std::string, std::vector<TFormsTable::TNounForm>>> otherForms_;
+    mutable std::map<std::string, std::vector<TFormsTable::TNounForm>, std::less<>> otherForms_;
 };
+
+// A hyphenated noun the dictionary lacks, read part by part without recursion and in time linear
+// in its length: both halves decline, each by its own reading, and an indeclinable half stays;
+// gender and animacy come from the first half (диван-кровать: m), or from the second after a
+// first part that never declines (интернет-кафе: n). Of more parts, each declining part is the
+// head of the rest (a-b-c as a-(b-c)), and the first ending that the dictionary knows as a whole
+// is not taken apart (x-плащ-палатка).
+class TCompoundReader {
+public:
+    TCompoundReader(const TReader& reader, std::string_view word)
+        : reader_(reader), plain_(reader.Table(), reader.Unhinted()), word_(word) {
+        std::size_t start = 0;
+        for (std::size_t hyphen = word.find(kHyphen); hyphen != std::string_view::npos;
+             hyphen = word.find(kHyphen, start)) {
+            parts_.push_back(word.substr(start, hyphen - start));
+            starts_.push_back(start);
+            start = hyphen + 1;
+        }
+        parts_.push_back(word.substr(start));
+        starts_.push_back(start);
+    }
+
+    [[nodiscard]] std::vector<TNounReading> Readings() {
+        const std::size_t last = KnownEnding();
+        std::size_t head = 0;
+        while (head < last && IsInvariableFirstPart(parts_[head])) {
+            ++head;
+        }
+        const std::string_view fixed = word_.substr(0, starts_[head]);
+        if (head == last) { // every part before the last stays: интернет-кафе
+            std::vector<TNounReading> readings = reader_.WholeNouns(word_.substr(starts_[last]));
+            for (TNounReading& reading : readings) {
+                for (auto& form : reading.Forms) {
+                    form.insert(0, fixed);
+                }
+            }
+            return readings;
+        }
+        BuildTail(head + 1, last);
+        std::vector<TNounReading> readings;
+        for (TNounReading first : reader_.WholeNouns(parts_[head])) {
+            // The whole takes the head's animacy: взять меч-кладенец, увидеть человека-паука.
+            TTailSummary tail = tail_;
+            const TAccusativeFrom accusative = ChangeAnimacy(tail, first.Animate);
+            for (std::size_t k = 0; k < kCaseCount; ++k) {
+                first.Forms[k] = std::string(fixed) + first.Forms[k] + kHyphen + TailForm(k, accusative);
+            }
+            first.Forms[kLocativeSlot] = first.Forms[kPrepositional];
+            first.Guessed = first.Guessed || tail.Guessed;
+            readings.push_back(std::move(first));
+        }
+        return readings;
+    }
+
+private:
+    // Where the accusative of a tail comes from once the part before it has set its animacy: its
+    // own, or its nominative or genitive in full (ChangeAnimacy on the whole).
+    enum class TAccusativeFrom : std::uint8_t { Own, Nominative, Genitive };
+
+    // What ChangeAnimacy needs to know of a whole tail: its gender and which of its accusative,
+    // nominative and genitive are equal as whole texts.
+    struct TTailSummary {
+        TGender Gender = TGender::Masculine;
+        bool Guessed = false;
+        bool AccusativeIsNominative = false;
+        bool AccusativeIsGenitive = false;
+        bool NominativeIsGenitive = false;
+    };
+
+    // One part of the tail: a part that stays (Word empty), a declining head, or the last one.
+    struct TLink {
+        std::string_view Fixed;
+        std::optional<TNounReading> Word;
+        TAccusativeFrom Accusative = TAccusativeFrom::Own; // as the link before it sets it
+    };
+
+    static TTailSummary Summary(const TNounReading& noun) {
+        const auto& f = noun.Forms;
+        return {noun.Gender, noun.Guessed, SameLetters(f[kAccusative], f[kNominative]),
+                SameLetters(f[kAccusative], f[kGenitive]), SameLetters(f[kNominative], f[kGenitive])};
+    }
+
+    // ChangeAnimacy told by the summary alone: the summary afterwards, and where the accusative
+    // then comes from.
+    static TAccusativeFrom ChangeAnimacy(TTailSummary& tail, bool animate) {
+        const bool follows = tail.Gender == TGender::Masculine || tail.Gender == TGender::Plural;
+        if (!follows || !(tail.AccusativeIsNominative || tail.AccusativeIsGenitive)) {
+            return TAccusativeFrom::Own;
+        }
+        tail.AccusativeIsGenitive = animate || tail.NominativeIsGenitive;
+        tail.AccusativeIsNominative = !animate || tail.NominativeIsGenitive;
+        return animate ? TAccusativeFrom::Genitive : TAccusativeFrom::Nominative;
+    }
+
+    // The first part from which on the rest is a noun of the dictionary, or the last part.
+    [[nodiscard]] std::size_t KnownEnding() const {
+        for (std::size_t i = 1; i + 1 < parts_.size(); ++i) {
+            if (!reader_.KnownNouns(word_.substr(starts_[i])).empty()) {
+                return i;
+            }
+        }
+        return parts_.size() - 1;
+    }
+
+    // The links from `first` to `last`, from the end: each declining part sets the animacy of
+    // the rest after it.
+    void BuildTail(std::size_t first, std::size_t last) {
+        links_.resize(last - first + 1);
+        TLink& end = links_.back();
+        end.Word = plain_.WholeNouns(word_.substr(starts_[last])).front();
+        tail_ = Summary(*end.Word);
+        for (std::size_t i = last; i-- > first;) {
+            TLink& link = links_[i - first];
+            if (IsInvariableFirstPart(parts_[i])) {
+                link.Fixed = parts_[i];
+                continue;
+            }
+            link.Word = plain_.WholeNouns(parts_[i]).front();
+            links_[i - first + 1].Accusative = ChangeAnimacy(tail_, link.Word->Animate);
+            const TTailSummary rest = tail_;
+            const auto& f = link.Word->Forms;
+            tail_.Gender = link.Word->Gender;
+            tail_.Guessed = link.Word->Guessed || rest.Guessed;
+            tail_.AccusativeIsNominative = rest.AccusativeIsNominative && SameLetters(f[kAccusative], f[kNominative]);
+            tail_.AccusativeIsGenitive = rest.AccusativeIsGenitive && SameLetters(f[kAccusative], f[kGenitive]);
+            tail_.NominativeIsGenitive = rest.NominativeIsGenitive && SameLetters(f[kNominative], f[kGenitive]);
+        }
+    }
+
+    // The tail's form in one case; once an accusative comes from the nominative or genitive, so
+    // does every later part's.
+    [[nodiscard]] std::string TailForm(std::size_t caseIndex, TAccusativeFrom accusative) const {
+        std::string form;
+        std::size_t source = caseIndex;
+        for (const TLink& link : links_) {
+            const TAccusativeFrom from = &link == &links_.front() ? accusative : link.Accusative;
+            if (source == kAccusative && from != TAccusativeFrom::Own) {
+                source = from == TAccusativeFrom::Genitive ? kGenitive : kNominative;
+            }
+            if (!link.Word) {
+                form.append(link.Fixed).push_back(kHyphen);
+                continue;
+            }
+            form += link.Word->Forms[source];
+            if (&link != &links_.back()) {
+                form.push_back(kHyphen);
+            }
+        }
+        return form;
+    }
+
+    const TReader& reader_;
+    const TReader plain_; // a part that is not the head takes no hints
+    std::string_view word_;
+    std::vector<std::string_view> parts_;
+    std::vector<std::size_t> starts_; // where each part begins in word_
+    std::vector<TLink> links_;        // the parts after the head
+    TTailSummary tail_;               // of the whole after the head, as its own animacy makes it
+};
+
+std::vector<TNounReading> CompoundNouns(const TReader& reader, std::string_view word) {
+    return TCompoundReader(reader, word).Readings();
+}
 
 void WriteYo(std::string& form, bool keepYo) {
     if (!keepYo) {
@@ -709,6 +847,9 @@ private:
 } // namespace
 
 TFormsResult FormsFromNominative(const TFormsTable& table, std::string_view text, const TFormsOptions& options) {
+    if (text.size() > kLongestFormsText) {
+        return Refused(TFormsRefusal::TooLong);
+    }
     const std::vector<std::string> words = SplitWords(text);
     if (words.empty()) {
         return Refused(TFormsRefusal::Empty);

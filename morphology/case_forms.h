@@ -16,6 +16,10 @@
 
 namespace veltron::morphology {
 
+// The longest text that is declined, in bytes (a letter is one byte in Windows-1251); a longer
+// one is refused. The work is linear in the text below it.
+inline constexpr std::size_t kLongestFormsText = 4096;
+
 struct TFormsOptions {
     // Choose among the dictionary's readings; when none fits, each changes only what it names:
     // animacy the accusative, gender the agreement (the noun keeps its own forms). A guess keeps
@@ -47,6 +51,7 @@ enum class TFormsRefusal {
     NoNoun,         // only adjectives, and not one used as a noun
     GenderMismatch, // the adjective's gender (as typed) is not the noun's
     NotNominative,  // a form of a word the dictionary knows, not its nominative: see Nominative
+    TooLong,        // longer than kLongestFormsText
 };
 
 struct TFormsResult {

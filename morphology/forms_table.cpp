@@ -240,6 +240,13 @@ void TFormsTable::Parse() {
         Corrupt("text after the last entry");
     }
     IndexFormEndings();
+    std::size_t longestSuffix = 0;
+    for (const auto* patterns : {&nounPatterns_, &adjectivePatterns_, &pluralPatterns_, &verbPatterns_}) {
+        for (const std::string_view suffix : *patterns) {
+            longestSuffix = std::max(longestSuffix, suffix.size());
+        }
+    }
+    longestForm_ = longestNominative_ + longestSuffix;
 }
 
 // "stem TAB kind TAB pattern TAB frequency[ TAB plural pattern]".
@@ -403,6 +410,9 @@ TEntry TFormsTable::Unpack(const TPackedEntry& packed) const {
 }
 
 std::vector<TEntry> TFormsTable::Find(std::string_view word) const {
+    if (word.size() > longestNominative_) {
+        return {};
+    }
     const TTableOrder order{*this};
     const TReversed key(word);
     const auto first = std::lower_bound(entries_.begin(), entries_.end(), 0, [&](const TPackedEntry& entry, int) {
@@ -431,7 +441,8 @@ std::vector<TFormsTable::TNounForm> TFormsTable::FindNounForm(std::string_view w
     endings.insert(endings.end(), formEndings_.begin() + endingBuckets_[kEmptyEndingBucket],
                    formEndings_.begin() + endingBuckets_[kEmptyEndingBucket + 1]);
     for (const TFormEnding& ending : endings) {
-        if (ending.Suffix == kAbsentSuffix || !EndsWithFolded(word, ending.Suffix)) {
+        if (ending.Suffix == kAbsentSuffix || !EndsWithFolded(word, ending.Suffix) ||
+            word.size() - ending.Suffix.size() + ending.Kept + ending.Nominative.size() > longestNominative_) {
             continue;
         }
         std::string nominative(word.substr(0, word.size() - ending.Suffix.size()));

@@ -81,6 +81,8 @@ public:
         return static_cast<std::uint16_t>(adjectivePatterns_.size() / kAdjectivePatternSize);
     }
     [[nodiscard]] std::size_t EntryCount() const noexcept { return entries_.size(); }
+    // No form of any entry is longer than this: a longer word is none of the table's.
+    [[nodiscard]] std::size_t LongestForm() const noexcept { return longestForm_; }
     // The bytes the table holds in memory, for the benchmark's memory figure.
     [[nodiscard]] std::size_t MemoryBytes() const noexcept;
 
@@ -141,6 +143,7 @@ private:
     [[nodiscard]] TPackedEntry ParseEntry(std::string_view line, const std::array<std::size_t, 3>& patternCounts,
                                           std::size_t plurals) const;
     std::size_t longestNominative_ = 0;
+    std::size_t longestForm_ = 0; // no form of any entry is longer: the longest stem and suffix
     [[nodiscard]] TEntry Unpack(const TPackedEntry& packed) const;
     friend struct TTableOrder;
 };

@@ -142,6 +142,8 @@ std::string FormsRefusalText(const TFormsResult& result, std::string_view utf8Te
         return "\"" + PrintableUtf8(CutForMessage(word)) + "\" does not agree in gender with the noun";
     case TFormsRefusal::NotNominative:
         return "not a nominative; the nominative is \"" + Cp1251ToUtf8(result.Nominative) + "\"";
+    case TFormsRefusal::TooLong:
+        return "longer than " + std::to_string(morphology::kLongestFormsText) + " characters";
     }
     return "refused";
 }

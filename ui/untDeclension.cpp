@@ -75,6 +75,9 @@ QString RefusalText(const TFormsResult& result, const QStringList& words) {
             .arg(words.value(static_cast<qsizetype>(result.RefusedWord)));
     case TFormsRefusal::NotNominative:
         return QStringLiteral("Это не именительный падеж: именительный — «%1».").arg(ToQString(result.Nominative));
+    case TFormsRefusal::TooLong:
+        return QStringLiteral("Слишком длинный текст: склоняются названия не длиннее %1 знаков.")
+            .arg(morphology::kLongestFormsText);
     }
     return {};
 }

@@ -5,6 +5,7 @@
 #include "morphology/verb_forms.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,20 @@ void BM_FormsGuessed(benchmark::State& state) {
     RunTexts(state, Texts({"сундучок", "шкатулка", "подсвечник", "бурдастый шмотан"}), options);
 }
 BENCHMARK(BM_FormsGuessed);
+
+// A hyphenated word of N parts (стол-стол-...): the time grows with N, not with its square.
+void BM_FormsOfAHyphenatedWord(benchmark::State& state) {
+    const TFormsTable& table = TFormsTable::BuiltIn();
+    std::string word = Cp1251("стол");
+    for (std::int64_t i = 1; i < state.range(0); ++i) {
+        word += Cp1251("-стол");
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FormsFromNominative(table, word));
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_FormsOfAHyphenatedWord)->RangeMultiplier(2)->Range(50, 800)->Complexity();
 
 // The command forms of a verb, found and guessed.
 void BM_VerbForms(benchmark::State& state) {

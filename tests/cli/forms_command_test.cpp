@@ -121,6 +121,19 @@ TEST(FormsCommand, ARefusedTextIsCutInItsMessage) {
     EXPECT_LT(run.Err.size(), 300U) << run.Err;
 }
 
+// A hyphenated word of ten thousand parts, past the longest text that is declined.
+TEST(FormsCommand, ATextOverTheLimitIsRefused) {
+    std::string text = "стол";
+    for (int i = 1; i < 10'000; ++i) {
+        text += "-стол";
+    }
+    const TRun run = RunArgs({"forms", text, "сундук"});
+    EXPECT_EQ(run.Status, kExitFailure);
+    EXPECT_NE(run.Err.find("text 1"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("longer than 4096 characters"), std::string::npos) << run.Err;
+    EXPECT_EQ(Lines(run.Out).size(), 1U); // the other text is still made
+}
+
 TEST_F(FormsOutput, WritesNothingWhenNoObjectWasMade) {
     WriteBytes(PathOf("keep.dic"), "old");
     const TRun run = RunArgs({"forms", "-o", PathOf("keep.dic"), "книгу"});

@@ -128,10 +128,7 @@ TEST(CaseForms, UnknownWordsAreGuessedByAnalogyAndMarked) {
     EXPECT_TRUE(adjective.Guessed);
     EXPECT_EQ(Slots(adjective.Item), "бурдаст|ый|ого|ому|ый|ым|ом|сундук||а|у||ом|е");
     // However long the word, the guess looks only as far back as the table's words reach.
-    std::string longWord;
-    for (int i = 0; i < 20000; ++i) {
-        longWord += Cp1251("ш");
-    }
+    const std::string longWord(kLongestFormsText - 2, Cp1251("ш").front());
     const TFormsResult longResult = FormsFromNominative(longWord + Cp1251("ка"));
     ASSERT_FALSE(longResult.Candidates.empty());
     EXPECT_TRUE(longResult.Candidates[0].Guessed);
@@ -233,6 +230,47 @@ TEST(CaseForms, CompoundsDeclineBothHalvesAndKeepAnIndeclinableOne) {
         {"интернет-кафе", "", "интернет-кафе интернет-кафе интернет-кафе интернет-кафе интернет-кафе интернет-кафе", N,
          false},
     });
+}
+
+// Of more parts, each declining part heads the rest, whose accusative follows the head's animacy
+// all the way down; a part that never declines stays in the middle too.
+TEST(CaseForms, CompoundsOfMorePartsDeclineEveryPart) {
+    ExpectObjects({
+        {"человек-диван-кровать", "",
+         "человек-диван-кровать человека-дивана-кровати человеку-дивану-кровати человека-дивана-кровати "
+         "человеком-диваном-кроватью человеке-диване-кровати",
+         M, true},
+        {"стол-интернет-кафе", "",
+         "стол-интернет-кафе стола-интернет-кафе столу-интернет-кафе стол-интернет-кафе столом-интернет-кафе "
+         "столе-интернет-кафе",
+         M, false},
+    });
+}
+
+// A hyphenated word is read part after part, so its depth costs no stack: the longest text that
+// is declined declines in full, a longer one is refused.
+TEST(CaseForms, AWordOfManyPartsDeclinesUpToTheLimitAndIsRefusedBeyond) {
+    const auto parts = [](std::size_t count) {
+        std::string word = Cp1251("стол");
+        for (std::size_t i = 1; i < count; ++i) {
+            word += Cp1251("-стол");
+        }
+        return word;
+    };
+    const std::size_t longest = (kLongestFormsText + 1) / 5; // "стол" and a hyphen each
+    const TFormsResult declined = FormsFromNominative(parts(longest));
+    ASSERT_FALSE(declined.Refusal);
+    const TItem& item = declined.Candidates.front().Item;
+    std::string genitive = Cp1251("стола");
+    for (std::size_t i = 1; i < longest; ++i) {
+        genitive += Cp1251("-стола");
+    }
+    EXPECT_EQ(item[kMainStemSlot] + item[kMainStemSlot + 2], genitive);
+    for (const std::size_t count : {longest + 1, std::size_t{10'000}}) {
+        const TFormsResult refused = FormsFromNominative(parts(count));
+        EXPECT_EQ(refused.Refusal, TFormsRefusal::TooLong) << count;
+        EXPECT_TRUE(refused.Candidates.empty()) << count;
+    }
 }
 
 TEST(CaseForms, ACompoundHasNoSecondLocativeOfItsHead) {
