@@ -4,6 +4,7 @@
 #include "storage/internal/reader_helpers.h"
 #include "storage/internal/save_seams.h"
 #include "storage/storage_error.h"
+#include "storage/template_file.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,25 +18,57 @@ constexpr std::string_view kKind = "файлом словаря";
 // A save after edits writes the records in list order in pieces of about this size.
 constexpr std::size_t kChunkSize = std::size_t{1} << 20;
 
-[[noreturn]] void ThrowCutRecord(const std::string& fileName, std::size_t record, std::size_t textsRead) {
+// A template file read as a dictionary mostly ends inside a record; the message then says what
+// the file is.
+[[noreturn]] void ThrowCutRecord(const std::string& fileName, std::string_view bytes, std::size_t record,
+                                 std::size_t textsRead) {
+    const std::string kind = ReadsAsTemplateFile(bytes) ? " Похоже, это файл шаблонов (*.tem)." : "";
     throw TStorageError(TStorageErrorKind::Damaged,
                         DamagedFileMessage(fileName, kKind,
                                            "он кончается посреди записи объекта №" + std::to_string(record) +
-                                               ": прочитано " + std::to_string(textsRead) +
-                                               " из 14 её текстов. Словарь не изменён."));
+                                               ": прочитано " + std::to_string(textsRead) + " из 14 её текстов." +
+                                               kind + " Словарь не изменён."));
 }
 
 // Bytes that a file image needs to spare after it: the list's padding, and one 00 that the list
 // may need beyond the file's own bytes.
 constexpr std::size_t kImageSpare = kRecordPadding + 1;
 
+// Where the records of a file image of at least two bytes end, by the rules of reading.
+//
+// Every text ends at its own 00 except one that reaches the last byte but one; a record begins
+// only while at least two bytes are unread. So the 00 bytes before the last byte end all texts but
+// the last one or two, and the rest is worked out at the file's end.
+struct TImageEnd {
+    std::size_t Records = 0;   // the whole records before an open one
+    std::size_t Texts = 0;     // of the open record, counting those that end at the file's end
+    bool Open = false;         // a record begins after the whole ones
+    bool Unended = false;      // its last text has no 00 and runs up to the last byte, left unread
+    bool LastByteRead = false; // the last byte is an empty text of its own
+};
+
+TImageEnd FindImageEnd(std::string_view bytes) {
+    const std::size_t last = bytes.size() - 1; // the last byte, never read as part of a longer text
+    const std::string_view beforeLast = bytes.substr(0, last);
+    const std::size_t zeros = CountZeroBytes(beforeLast.data(), beforeLast.size());
+    TImageEnd end;
+    end.Records = zeros / kItemSlots;
+    end.Texts = zeros % kItemSlots; // of the record after those, ended by their own 00
+    const std::size_t lastZero = beforeLast.rfind('\0');
+    const std::size_t next = lastZero == std::string_view::npos ? 0 : lastZero + 1;
+    end.Open = end.Texts != 0 || next != last; // otherwise the last byte is a stray one
+    if (end.Open) {
+        end.Unended = next < last;
+        end.Texts += end.Unended ? 1 : 0;
+        end.LastByteRead = end.Texts < kItemSlots && bytes[last] == '\0';
+        end.Texts += end.LastByteRead ? 1 : 0;
+    }
+    return end;
+}
+
 // Parses a file image in a buffer that has kImageSpare bytes to spare after it. The list keeps
 // the buffer: the file's records are already the records as the list holds them, except that the
 // file's last text but one or last text may end at the end of the file instead of at its own 00.
-//
-// By the rules of reading, every text ends at its own 00 except one that reaches the last byte
-// but one; a record begins only while at least two bytes are unread. So the 00 bytes before the
-// last byte end all texts but the last one or two, and the rest is worked out at the file's end.
 TItemList ParseImage(TByteBuffer buffer, std::size_t size, const std::string& fileName) {
     if (size < 2) {
         return {};
@@ -48,30 +81,19 @@ TItemList ParseImage(TByteBuffer buffer, std::size_t size, const std::string& fi
             return std::move(*whole);
         }
     }
-    const std::size_t last = size - 1; // the last byte, never read as part of a longer text
-    const std::string_view beforeLast(bytes, last);
-    const std::size_t zeros = CountZeroBytes(beforeLast.data(), beforeLast.size());
-    std::size_t records = zeros / kItemSlots;
-    std::size_t texts = zeros % kItemSlots; // of the record after those, ended by their own 00
-    const std::size_t lastZero = beforeLast.rfind('\0');
-    const std::size_t next = lastZero == std::string_view::npos ? 0 : lastZero + 1;
-    std::size_t length = last; // when the last byte is a stray byte after the last record
-    if (texts != 0 || next != last) {
-        // A record is open. A text without its 00 runs up to the last byte, which stays unread;
-        // the last byte can then still be an empty text of its own.
-        const bool unended = next < last;
-        texts += unended ? 1 : 0;
-        const bool lastByteRead = texts < kItemSlots && bytes[last] == '\0';
-        texts += lastByteRead ? 1 : 0;
-        if (texts < kItemSlots) {
-            ThrowCutRecord(fileName, records, texts);
+    const TImageEnd end = FindImageEnd({bytes, size});
+    std::size_t records = end.Records;
+    std::size_t length = size - 1; // when the last byte is a stray byte after the last record
+    if (end.Open) {
+        if (end.Texts < kItemSlots) {
+            ThrowCutRecord(fileName, {bytes, size}, records, end.Texts);
         }
         length = size;
-        if (unended && lastByteRead) {
+        if (end.Unended && end.LastByteRead) {
             bytes[size] = '\0'; // the last byte ends the unended text; this 00 is the empty one's
             ++length;
-        } else if (unended) {
-            bytes[last] = '\0'; // the unended text gets its 00 in place of the unread last byte
+        } else if (end.Unended) {
+            bytes[size - 1] = '\0'; // the unended text gets its 00 in place of the unread last byte
         }
         ++records;
     }
@@ -128,6 +150,14 @@ std::string SerializeDictionaryFile(const TItemList& items) {
         i += run.Objects;
     }
     return bytes;
+}
+
+bool ReadsAsDictionaryFile(std::string_view bytes) {
+    if (bytes.size() < 2) {
+        return true;
+    }
+    const TImageEnd end = FindImageEnd(bytes);
+    return !end.Open || end.Texts == kItemSlots;
 }
 
 TItemList ParseDictionaryFile(std::string_view bytes, const std::string& fileName) {

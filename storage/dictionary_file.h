@@ -15,6 +15,9 @@ void WriteItem(std::string& out, const TItem& item);
 void ReadItem(TByteReader& in, TItem& item);
 
 std::string SerializeDictionaryFile(const TItemList& items);
+// Whether a whole file image reads as dictionary records, none cut short (so ParseDictionaryFile
+// takes it).
+[[nodiscard]] bool ReadsAsDictionaryFile(std::string_view bytes);
 // Parses a whole file image into a list; throws TStorageError (naming fileName) when a record is
 // cut short.
 TItemList ParseDictionaryFile(std::string_view bytes, const std::string& fileName);

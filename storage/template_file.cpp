@@ -1,5 +1,6 @@
 #include "storage/template_file.h"
 
+#include "storage/dictionary_file.h"
 #include "storage/file_io.h"
 #include "storage/internal/reader_helpers.h"
 #include "storage/internal/save_seams.h"
@@ -131,29 +132,81 @@ std::string SerializeTemplateFile(const std::vector<std::string>& verbs, const s
     return out;
 }
 
-TTemplateFileContent ParseTemplateFile(std::string_view bytes, const std::string& fileName) {
-    TTemplateFileContent content;
+namespace {
+
+// How far a file image reads as a template file.
+struct TTemplateRead {
+    enum class TEnd : std::uint8_t { Complete, NoVerbEnd, NoCount, CutTemplate } End = TEnd::Complete;
+    std::size_t CutTemplate = 0; // for CutTemplate: the template it ends in, from 0
+    std::size_t Count = 0;       // the template count
+    std::size_t Unread = 0;      // for Complete: the bytes after the last template record
+};
+
+TTemplateRead ReadTemplateFile(std::string_view bytes, TTemplateFileContent& content) {
+    TTemplateRead read;
     const std::size_t verbEnd = bytes.find('\0');
     if (verbEnd == std::string_view::npos) {
-        ThrowDamaged(fileName, "в нём нет нулевого байта, которым кончается список глаголов.");
+        read.End = TTemplateRead::TEnd::NoVerbEnd;
+        return read;
     }
     content.Verbs = SplitVerbLines(bytes.substr(0, verbEnd));
-
     TByteReader in(bytes);
     in.Advance(verbEnd + 1);
     if (in.AtEnd()) {
-        ThrowDamaged(fileName, "он кончается сразу после списка глаголов, без числа шаблонов.");
+        read.End = TTemplateRead::TEnd::NoCount;
+        return read;
     }
-    const std::uint8_t count = in.ReadByte();
-    content.Templates.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
+    read.Count = in.ReadByte();
+    content.Templates.reserve(read.Count);
+    for (std::size_t i = 0; i < read.Count; ++i) {
         try {
             ReadTemplate(in, content.Templates.emplace_back());
         } catch (const TTruncatedFile&) {
-            // Numbered from 0, as the windows, the report and the dictionary's messages number.
-            ThrowDamaged(fileName, "он кончается посреди шаблона №" + std::to_string(i) +
-                                       " (шаблонов в файле: " + std::to_string(count) + ").");
+            read.End = TTemplateRead::TEnd::CutTemplate;
+            read.CutTemplate = i;
+            return read;
         }
+    }
+    read.Unread = in.Remaining();
+    return read;
+}
+
+// A dictionary file read as templates mostly stops early or leaves bytes over; the message then
+// says what the file is. An empty dictionary is no hint: it is any file of a byte or none.
+std::string DictionaryHint(std::string_view bytes) {
+    return bytes.size() >= kItemSlots && ReadsAsDictionaryFile(bytes) ? " Похоже, это файл словаря (*.dic)." : "";
+}
+
+} // namespace
+
+bool ReadsAsTemplateFile(std::string_view bytes) {
+    TTemplateFileContent content;
+    const TTemplateRead read = ReadTemplateFile(bytes, content);
+    return read.End == TTemplateRead::TEnd::Complete && read.Unread == 0;
+}
+
+TTemplateFileContent ParseTemplateFile(std::string_view bytes, const std::string& fileName) {
+    TTemplateFileContent content;
+    const TTemplateRead read = ReadTemplateFile(bytes, content);
+    switch (read.End) {
+    case TTemplateRead::TEnd::NoVerbEnd:
+        ThrowDamaged(fileName, "в нём нет нулевого байта, которым кончается список глаголов." + DictionaryHint(bytes));
+    case TTemplateRead::TEnd::NoCount:
+        ThrowDamaged(fileName, "он кончается сразу после списка глаголов, без числа шаблонов." + DictionaryHint(bytes));
+    case TTemplateRead::TEnd::CutTemplate:
+        // Numbered from 0, as the windows, the report and the dictionary's messages number.
+        ThrowDamaged(fileName, "он кончается посреди шаблона №" + std::to_string(read.CutTemplate) +
+                                   " (шаблонов в файле: " + std::to_string(read.Count) + ")." + DictionaryHint(bytes));
+    case TTemplateRead::TEnd::Complete:
+        break;
+    }
+    // Bytes after the last template are passed over, as a template file ends there; but when the
+    // whole file is a dictionary, the templates read are its first texts, and loading them would
+    // empty the command without a word. A template file as written has nothing after its last
+    // template, so this refuses none.
+    if (read.Unread != 0 && bytes.size() >= kItemSlots && ReadsAsDictionaryFile(bytes)) {
+        ThrowDamaged(fileName, "после его последнего шаблона идут ещё байты (лишних байтов: " +
+                                   std::to_string(read.Unread) + "), а весь он читается как файл словаря (*.dic).");
     }
     return content;
 }

@@ -26,7 +26,10 @@ void ReadTemplate(TByteReader& in, TTemplate& tmpl);
 // The whole file image of the verb forms and templates; throws TStorageError when the model holds
 // more templates or elements than the format can count.
 std::string SerializeTemplateFile(const std::vector<std::string>& verbs, const std::vector<TTemplate>& templates);
-// Parses a whole file image; throws TStorageError (naming fileName) when it ends too early.
+// Whether a whole file image reads as a template file with nothing after its last template.
+[[nodiscard]] bool ReadsAsTemplateFile(std::string_view bytes);
+// Parses a whole file image; throws TStorageError (naming fileName) when it ends too early, or
+// when bytes follow the last template and the whole image reads as a dictionary file.
 TTemplateFileContent ParseTemplateFile(std::string_view bytes, const std::string& fileName);
 
 // Writes Verbs and Templates to path with the extension forced to ".tem", replacing the file only

@@ -140,6 +140,7 @@ TReadByRecords ReadByRecords(const std::string& bytes) {
 
 void ExpectParsedAsReadByRecords(const std::string& bytes) {
     const TReadByRecords expected = ReadByRecords(bytes);
+    ASSERT_EQ(ReadsAsDictionaryFile(bytes), expected.Items.has_value()) << testing::PrintToString(bytes);
     try {
         const TItemList parsed = ParseDictionaryFile(bytes, "d.dic");
         ASSERT_TRUE(expected.Items) << "a cut file was loaded: " << testing::PrintToString(bytes);

@@ -1,17 +1,25 @@
 #include "core/codepage.h"
+#include "storage/dictionary_file.h"
 #include "storage/file_io.h"
 #include "storage/storage_error.h"
 #include "storage/template_file.h"
 #include "tests/storage/storage_test_support.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <optional>
 
 namespace veltron {
 namespace {
 
+using test::Caught;
 using test::Hex;
+using test::TCaught;
+using test::Utf8;
 using testing::HasSubstr;
 
 TElement Object(const char* caseCode) {
@@ -171,7 +179,19 @@ INSTANTIATE_TEST_SUITE_P(
         TDamageCase{"NoTemplates", Hex("00 00"), 0},
         TDamageCase{"BytesAfterTheLastRecordAreIgnored", Hex("00 01 00 00 00 FF 12 00"), 1},
         TDamageCase{"NonZeroAuxiliaryCountsAreIgnored", Hex("00 02 00 00 07 00 00 FF"), 2},
-        TDamageCase{"ElementCountZero", Hex("00 01 00 00 00"), 1}),
+        TDamageCase{"ElementCountZero", Hex("00 01 00 00 00"), 1},
+        // A dictionary read as templates: its first texts would be taken for an empty command.
+        TDamageCase{"ADictionaryOfEmptyObjects", std::string(28, '\0'), std::nullopt,
+                    "после его последнего шаблона идут ещё байты (лишних байтов: 26), а весь он читается как файл "
+                    "словаря (*.dic)."},
+        TDamageCase{"ADictionaryCutShortAsTemplates",
+                    Hex("F1 E8 ED 00 E8 E9 00 E5 E3 EE 00 E5 EC F3 00 E8 E9 00 E8 EC 00"
+                        "E5 EC 00 EC FF F7 00 00 E0 00 F3 00 00 EE EC 00 E5 00"),
+                    std::nullopt, "шаблона №0 (шаблонов в файле: 232). Похоже, это файл словаря (*.dic)."},
+        // Bytes after the last template that do not read as a dictionary, and a template file that
+        // reads as a dictionary too, with nothing after its last template: each of them loads.
+        TDamageCase{"TrailingBytesThatAreNoDictionary", Hex("00 01 00 00 00") + std::string(12, '\0'), 1},
+        TDamageCase{"ATemplateFileThatIsADictionaryToo", Hex("00 04") + std::string(12, '\0'), 4}),
     [](const testing::TestParamInfo<TDamageCase>& info) { return std::string(info.param.Name); });
 
 TEST(TemplateFile, AuxiliaryCountIsSkippedAndTheNextRecordStartsAfterIt) {
@@ -236,6 +256,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExtensionForcing,
                                          TExtensionCase{"/home/u/work.old/notes", "/home/u/work.old/notes.tem"},
                                          TExtensionCase{"/home/u/list.txt", "/home/u/list.tem"},
                                          TExtensionCase{"a.b:c", "a.b:c.tem"}, TExtensionCase{"a:b.c", "a:b.tem"}));
+
+// The files kept with the program: every template file but those damaged on purpose loads as one
+// and is refused as a dictionary, saying what it is when it is a template file as written; every
+// dictionary is refused as templates, saying what it is.
+TEST(FilesOfTheOtherKind, TheExamplesAndTheCorpusAreToldApart) {
+    const std::vector<std::string> damagedOnPurpose = {"cut-in-template.tem", "no-verb-end.tem"};
+    std::size_t templateFiles = 0;
+    std::size_t dictionaries = 0;
+    for (const char* folder : {VELTRON_EXAMPLES_DIR, VELTRON_CORPUS_DIR "/templates", VELTRON_CORPUS_DIR "/dictionary",
+                               VELTRON_TEST_SUPPORT_DIR}) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::filesystem::path& path = entry.path();
+            if (!entry.is_regular_file()) {
+                continue;
+            }
+            const std::ifstream in(path, std::ios::binary);
+            const std::string bytes{std::istreambuf_iterator<char>(in.rdbuf()), std::istreambuf_iterator<char>()};
+            const std::string name = Utf8(path.filename());
+            if (path.extension() == ".tem" &&
+                std::find(damagedOnPurpose.begin(), damagedOnPurpose.end(), name) == damagedOnPurpose.end()) {
+                ++templateFiles;
+                EXPECT_NO_THROW(ParseTemplateFile(bytes, name)) << name;
+                const TCaught asDictionary = Caught([&] { ParseDictionaryFile(bytes, name); });
+                EXPECT_THAT(asDictionary.Text, HasSubstr("Файл \"" + name + "\" повреждён")) << name;
+                if (ReadsAsTemplateFile(bytes)) { // as written: nothing after the last template
+                    EXPECT_THAT(asDictionary.Text, HasSubstr("Похоже, это файл шаблонов (*.tem).")) << name;
+                }
+            } else if (path.extension() == ".dic" && bytes.size() >= kItemSlots && ReadsAsDictionaryFile(bytes)) {
+                ++dictionaries;
+                const TCaught asTemplates = Caught([&] { ParseTemplateFile(bytes, name); });
+                EXPECT_EQ(asTemplates.Kind, TStorageErrorKind::Damaged) << name;
+                EXPECT_THAT(asTemplates.Text, HasSubstr("Файл \"" + name + "\" повреждён")) << name;
+                EXPECT_THAT(asTemplates.Text, HasSubstr("файл словаря (*.dic)")) << name;
+            }
+        }
+    }
+    EXPECT_GE(templateFiles, 10U);
+    EXPECT_GE(dictionaries, 4U);
+}
 
 TEST(ExtensionForcing, TakesTheExtensionGiven) {
     EXPECT_EQ(ForceExtension("objects.txt", ".dic"), "objects.dic");

@@ -219,16 +219,30 @@ private slots:
     void unreadableFileShowsTheButtonsError_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes"); // none: the file does not exist
-        QTest::newRow("missing template file") << U("нет.tem") << QByteArray();
-        QTest::newRow("damaged template file") << U("обрыв.tem") << QByteArray("\0\x02\x01\x00", 4);
-        QTest::newRow("missing dictionary") << U("нет.dic") << QByteArray();
-        QTest::newRow("damaged dictionary") << U("обрыв.dic") << QByteArray("\xea\xeb\xfe\xf7", 4);
-        QTest::newRow("a folder named like a dictionary") << U("папка.dic") << QByteArray();
+        QTest::addColumn<QString>("says");     // besides the file's name
+        QTest::newRow("missing template file") << U("нет.tem") << QByteArray() << QString();
+        QTest::newRow("damaged template file") << U("обрыв.tem") << QByteArray("\0\x02\x01\x00", 4) << U("повреждён");
+        QTest::newRow("missing dictionary") << U("нет.dic") << QByteArray() << QString();
+        QTest::newRow("damaged dictionary") << U("обрыв.dic") << QByteArray("\xea\xeb\xfe\xf7", 4) << U("повреждён");
+        QTest::newRow("a folder named like a dictionary") << U("папка.dic") << QByteArray() << QString();
+        // A file of the other kind under the name of this one: refused, not taken for an empty one.
+        TItemList objects;
+        objects.Assign({Object("ключ"), Object("сундук")});
+        const std::string dictionary = SerializeDictionaryFile(objects);
+        QTest::newRow("a dictionary named as a template file")
+            << U("словарь.tem") << QByteArray(dictionary.data(), static_cast<qsizetype>(dictionary.size()))
+            << U("повреждён или не является файлом шаблонов");
+        const std::string templates =
+            SerializeTemplateFile(SmallCommand("взять", 1).Verbs, SmallCommand("взять", 1).Templates);
+        QTest::newRow("a template file named as a dictionary")
+            << U("шаблоны.dic") << QByteArray(templates.data(), static_cast<qsizetype>(templates.size()))
+            << U("Похоже, это файл шаблонов (*.tem).");
     }
 
     void unreadableFileShowsTheButtonsError() {
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
+        QFETCH(QString, says);
         const QString path = dir_.filePath(name);
         QFile::remove(path);
         if (!bytes.isEmpty()) {
@@ -243,6 +257,8 @@ private slots:
             QVERIFY2(atStart.startsWith(QStringLiteral("Cannot open file ") + path + QLatin1Char('\n')),
                      qPrintable(atStart));
         }
+        QVERIFY2(atStart.contains(QDir::toNativeSeparators(path)), qPrintable(atStart));
+        QVERIFY2(atStart.contains(says), qPrintable(atStart));
         VerifyEmpty();
 
         // The button, given the same file, says the same; then a good file loads.
