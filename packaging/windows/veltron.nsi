@@ -1,7 +1,8 @@
 ; The installer of Вельтрон for 64-bit Windows, made by the build (veltron_windows_installer) from
 ; the Windows folder: makensis -INPUTCHARSET UTF8 -DFOLDER=... -DFILE_LISTS=... -DOUTFILE=... -DVERSION=...
 ; It installs the folder, a Start-menu entry, the window program as the opener of .tem and .dic
-; files, and an uninstaller that removes exactly these again.
+; files and as a folder's «Открыть в Вельтроне» (a command set, in the game window), and an
+; uninstaller that removes exactly these again.
 Unicode true
 ManifestDPIAware true
 SetCompressor /SOLID lzma
@@ -69,6 +70,10 @@ Section "${PRODUCT}"
 
     !insertmacro RegisterFileType ".tem" "Veltron.Templates" "Шаблоны Вельтрона"
     !insertmacro RegisterFileType ".dic" "Veltron.Dictionary" "Словарь Вельтрона"
+    ; A folder of template files opens as a command set in the game window.
+    WriteRegStr HKLM "${CLASSES}\Directory\shell\Veltron" "" "Открыть в Вельтроне"
+    WriteRegStr HKLM "${CLASSES}\Directory\shell\Veltron" "Icon" "$INSTDIR\veltron.exe,0"
+    WriteRegStr HKLM "${CLASSES}\Directory\shell\Veltron\command" "" '"$INSTDIR\veltron.exe" "%1"'
     ; Explorer shows the new file types without a restart.
     System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 
@@ -89,6 +94,7 @@ Section "Uninstall"
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
     !insertmacro UnregisterFileType ".tem" "Veltron.Templates"
     !insertmacro UnregisterFileType ".dic" "Veltron.Dictionary"
+    DeleteRegKey HKLM "${CLASSES}\Directory\shell\Veltron"
     System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
     DeleteRegKey HKLM "Software\Veltron"
