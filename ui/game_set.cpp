@@ -3,12 +3,48 @@
 #include "storage/command_set_files.h"
 #include "storage/template_file.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace veltron {
 
-std::optional<std::shared_ptr<const TGameVocabulary>> LoadGameVocabulary(const std::vector<std::string>& paths,
-                                                                         TItemList items, TWorkProgress& progress) {
+TDictionaryCopy::TDictionaryCopy(const TItemList& items) : objects_(items.size()) {
+    const auto records = items.ContiguousRecords();
+    if (!records || items.empty()) {
+        whole_ = items;
+        return;
+    }
+    size_ = records->size();
+    buffer_ = NewByteBuffer(size_ + kRecordPadding);
+    std::memset(buffer_.get() + size_, 0, kRecordPadding);
+}
+
+bool TDictionaryCopy::CopySome(const TItemList& items, std::size_t bytes) {
+    if (whole_) {
+        return true;
+    }
+    const auto now = items.ContiguousRecords();
+    if (!now || now->size() != size_ || items.size() != objects_) { // changed after all: copied as it now is
+        whole_ = items;
+        buffer_.reset();
+        return true;
+    }
+    const std::size_t count = std::min(bytes, size_ - copied_);
+    std::memcpy(buffer_.get() + copied_, now->data() + copied_, count);
+    copied_ += count;
+    return copied_ == size_;
+}
+
+TItemList TDictionaryCopy::Take() {
+    if (whole_) {
+        return std::move(*whole_);
+    }
+    return TItemList::FromRecords(std::move(buffer_), size_, size_ + kRecordPadding, objects_);
+}
+
+std::optional<std::shared_ptr<const TGameVocabulary>>
+LoadGameVocabulary(const std::vector<std::string>& paths, TDictionaryCopy& items, TWorkProgress& progress) {
     auto vocabulary = std::make_shared<TGameVocabulary>();
     vocabulary->Files = TemplateFilesOf(paths);
     progress.Total = vocabulary->Files.size() + 1;
@@ -21,7 +57,7 @@ std::optional<std::shared_ptr<const TGameVocabulary>> LoadGameVocabulary(const s
         LoadTemplateFile(named.Command, file);
         ++progress.Done;
     }
-    vocabulary->Items = std::move(items);
+    vocabulary->Items = items.Take();
     vocabulary->Items.PrepareLookups(CaseIndexesLookedUp(vocabulary->Commands));
     vocabulary->Verbs = TVerbIndex(vocabulary->Commands);
     ++progress.Done;

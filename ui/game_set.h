@@ -4,6 +4,7 @@
 
 #include "core/command_set.h"
 #include "core/model.h"
+#include "core/record_bytes.h"
 #include "ui/background_work.h"
 
 #include <memory>
@@ -23,10 +24,31 @@ struct TGameVocabulary {
     TVerbIndex Verbs;
 };
 
+// A copy of the dictionary taken a slice at a time on the thread that owns it, so that a large
+// dictionary never holds that thread long (the first writes into new memory cost most). A
+// dictionary whose records are not back to back (after edits) is copied at once.
+class TDictionaryCopy {
+public:
+    explicit TDictionaryCopy(const TItemList& items);
+
+    // Copies up to `bytes` more from the dictionary; true once the copy is complete. A dictionary
+    // that changed meanwhile is copied whole as it now is (the caller starts again on a change).
+    bool CopySome(const TItemList& items, std::size_t bytes);
+    // The complete copy as a list; on any thread.
+    [[nodiscard]] TItemList Take();
+
+private:
+    std::optional<TItemList> whole_; // copied at once
+    TByteBuffer buffer_;
+    std::size_t size_ = 0;
+    std::size_t copied_ = 0;
+    std::size_t objects_ = 0;
+};
+
 // Loads every template file that the paths name (files and folders, in the command line's order)
-// and prepares them with the dictionary (a copy, taken by the caller's thread); none when cancelled
-// on the way. Progress counts the files, then the preparation as one more. Throws TStorageError.
-std::optional<std::shared_ptr<const TGameVocabulary>> LoadGameVocabulary(const std::vector<std::string>& paths,
-                                                                         TItemList items, TWorkProgress& progress);
+// and prepares them with the dictionary (a complete copy, taken over); none when cancelled on the
+// way. Progress counts the files, then the preparation as one more. Throws TStorageError.
+std::optional<std::shared_ptr<const TGameVocabulary>>
+LoadGameVocabulary(const std::vector<std::string>& paths, TDictionaryCopy& items, TWorkProgress& progress);
 
 } // namespace veltron

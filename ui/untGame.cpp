@@ -38,6 +38,7 @@ namespace veltron {
 namespace {
 
 constexpr int kUnsavedWatchMs = 300;
+constexpr std::size_t kCopySliceBytes = std::size_t{4} << 20U; // a few milliseconds of the window's thread
 
 const QString kTemplateFilter = QStringLiteral("Шаблоны (*.tem)");
 
@@ -230,6 +231,8 @@ TfrmGame::TfrmGame(TModel& model, const TUnsavedWork& unsaved, IPrompts& prompts
     // The unsaved marks change in the other windows; the title follows them.
     unsavedWatch_.setInterval(kUnsavedWatchMs);
     connect(&unsavedWatch_, &QTimer::timeout, this, &TfrmGame::RefreshTitle);
+    copyTimer_.setInterval(0);
+    connect(&copyTimer_, &QTimer::timeout, this, &TfrmGame::CopySomeOfTheDictionary);
 
     SetTabOrderChain({btnOpenFolder, btnDictionary, lsvCommands, btnEditCommand, btnAddCommand, btnDeleteCommand,
                       btnRenameCommand, tbcGame, lbePhrase, btnCheck, rchResult, rchReport, btnLint, lsvFindings,
@@ -420,7 +423,9 @@ void TfrmGame::SetDictionaryWindow(TfrmDictionary* window) {
             if (paths_.isEmpty()) {
                 return;
             }
-            if (Busy()) {
+            if (copy_ != nullptr) {
+                copy_ = std::make_shared<TDictionaryCopy>(model_.ItemList); // the slices so far are stale
+            } else if (Busy()) {
                 dictionaryChanged_ = true;
             } else {
                 Reload();
@@ -437,13 +442,15 @@ void TfrmGame::ShowWindow() {
 }
 
 void TfrmGame::closeEvent(QCloseEvent* event) {
-    work_.Cancel();
+    if (Busy()) {
+        btnCancelClick();
+    }
     unsavedWatch_.stop();
     QWidget::closeEvent(event);
 }
 
 bool TfrmGame::Busy() const noexcept {
-    return work_.Running();
+    return work_.Running() || copy_ != nullptr;
 }
 
 // ---- State of the window ----
@@ -562,19 +569,44 @@ void TfrmGame::JobFinished(bool completed, const TBackgroundWork::TApply& apply,
 }
 
 void TfrmGame::btnCancelClick() {
+    if (copy_ != nullptr) {
+        copy_.reset();
+        copyTimer_.stop();
+        JobFinished(false, {}, {});
+        return;
+    }
     work_.Cancel();
 }
 
+// The dictionary is copied first, on the window's thread (the dictionary window may change it), a
+// slice at a time; the files are then read and the copy prepared on a work thread.
 void TfrmGame::OpenSet(const QStringList& paths) {
-    std::vector<std::string> local;
-    local.reserve(static_cast<std::size_t>(paths.size()));
+    work_.Cancel();
+    copyPaths_.clear();
     for (const QString& path : paths) {
-        local.push_back(LocalPath(path));
+        copyPaths_.push_back(LocalPath(path));
     }
-    // The dictionary is copied here, on the window's thread, since the dictionary window may change it.
-    StartJob(TJob::Load, QStringLiteral("Загрузка команд и подготовка словаря..."),
-             [this, local = std::move(local), paths, items = model_.ItemList](TWorkProgress& progress) mutable {
-                 auto loaded = LoadGameVocabulary(local, std::move(items), progress);
+    copyNames_ = paths;
+    job_ = TJob::Load;
+    sttWork->setText(QStringLiteral("Загрузка команд и подготовка словаря..."));
+    prgWork->setRange(0, 0);
+    copy_ = std::make_shared<TDictionaryCopy>(model_.ItemList);
+    copyTimer_.start();
+    RefreshButtons();
+}
+
+void TfrmGame::CopySomeOfTheDictionary() {
+    if (copy_ == nullptr || !copy_->CopySome(model_.ItemList, kCopySliceBytes)) {
+        return;
+    }
+    copyTimer_.stop();
+    StartLoad();
+}
+
+void TfrmGame::StartLoad() {
+    StartJob(TJob::Load, sttWork->text(),
+             [this, local = copyPaths_, paths = copyNames_, items = std::move(copy_)](TWorkProgress& progress) {
+                 auto loaded = LoadGameVocabulary(local, *items, progress);
                  return TBackgroundWork::TApply([this, loaded = std::move(loaded), paths] {
                      if (!loaded) {
                          return;

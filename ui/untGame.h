@@ -101,6 +101,8 @@ private:
     void JobFinished(bool completed, const TBackgroundWork::TApply& apply, const std::exception_ptr& failure);
     // The set loaded again from its paths, with the dictionary as it now is.
     void Reload();
+    void CopySomeOfTheDictionary();
+    void StartLoad();
     void RunSuite(bool update);
 
     [[nodiscard]] int SelectedCommand() const;
@@ -162,6 +164,11 @@ private:
     TJob job_ = TJob::None;
     bool dictionaryChanged_ = false; // while work ran: the set is made ready again after it
     QTimer unsavedWatch_;
+    // Before a load's work starts: the dictionary copied a slice at every turn of the event loop.
+    std::shared_ptr<TDictionaryCopy> copy_;
+    std::vector<std::string> copyPaths_; // what the load then reads
+    QStringList copyNames_;
+    QTimer copyTimer_;
 };
 
 } // namespace veltron
