@@ -164,8 +164,43 @@ static void set_text_list(lua_State* L, const char* key, const veltron_result* r
     lua_setfield(L, -2, key);
 }
 
+/* The near forms offered for an unknown verb or word: {text = ..., commands = {names}} for a verb,
+   {text = ..., objects = {numbers}} for an object's word. */
+static void set_suggestions(lua_State* L, const veltron_recogniser* r, const veltron_result* result,
+                            veltron_outcome outcome) {
+    const size_t count = outcome == VELTRON_UNKNOWN_VERB || outcome == VELTRON_UNKNOWN_WORD
+                             ? veltron_result_suggestion_count(result)
+                             : 0;
+    size_t i;
+    size_t k;
+    lua_createtable(L, (int)count, 0);
+    for (i = 0; i < count; ++i) {
+        lua_createtable(L, 0, 2);
+        set_text(L, "text", veltron_result_suggestion_text(result, i));
+        if (outcome == VELTRON_UNKNOWN_VERB) {
+            const size_t commands = veltron_result_suggestion_command_count(result, i);
+            lua_createtable(L, (int)commands, 0);
+            for (k = 0; k < commands; ++k) {
+                lua_pushstring(L, veltron_command_name(r, veltron_result_suggestion_command(result, i, k)));
+                lua_rawseti(L, -2, (int)(k + 1));
+            }
+            lua_setfield(L, -2, "commands");
+        } else {
+            const size_t objects = veltron_result_suggestion_object_count(result, i);
+            lua_createtable(L, (int)objects, 0);
+            for (k = 0; k < objects; ++k) {
+                lua_pushinteger(L, (lua_Integer)veltron_result_suggestion_object(result, i, k));
+                lua_rawseti(L, -2, (int)(k + 1));
+            }
+            lua_setfield(L, -2, "objects");
+        }
+        lua_rawseti(L, -2, (int)(i + 1));
+    }
+    lua_setfield(L, -2, "suggestions");
+}
+
 /* The result as a table: outcome, command (its name) and verb unless none, template unless not
-   recognised, objects and names, and report when it was asked for. */
+   recognised, objects and names, suggestions, and report when it was asked for. */
 static void push_result(lua_State* L, const veltron_recogniser* r, const veltron_result* result, unsigned flags) {
     const veltron_outcome outcome = veltron_result_outcome(result);
     const long command = veltron_result_command(result);
@@ -181,6 +216,7 @@ static void push_result(lua_State* L, const veltron_recogniser* r, const veltron
     }
     set_number_list(L, "objects", result, objects, veltron_result_object);
     set_text_list(L, "names", result, objects, veltron_result_object_name);
+    set_suggestions(L, r, result, outcome);
     if ((flags & VELTRON_WITH_REPORT) != 0u) {
         set_text_list(L, "report", result, veltron_result_report_line_count(result), veltron_result_report_line);
     }

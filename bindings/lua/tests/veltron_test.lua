@@ -120,12 +120,13 @@ local game = assert(veltron.open { folder = examples, dictionary = dictionary })
 local phrases = {
     "взять книгу со стола", "Открыть  старый сундук ", "отопри старый сундук ключом", "возьми синий мяч",
     "положи книгу на стол", "открой сундук отмычкой", "открыть старый сундук старым ключом", "взять меч",
-    "взять", "открыть сундук ключом ключом", "съесть книгу", "", "   ",
+    "взять", "открыть сундук ключом ключом", "съесть книгу", "возми книгу", "взять кнгу", "взять книгу со стала",
+    "", "   ",
 }
 for _, phrase in ipairs(phrases) do
     local expected = run_cli("check", "--json", "--templates", examples, "--dictionary", dictionary, phrase)
     local reference = {}
-    for _, key in ipairs({"outcome", "command", "verb", "template", "objects", "names", "report"}) do
+    for _, key in ipairs({"outcome", "command", "verb", "template", "objects", "names", "suggestions", "report"}) do
         if expected[key] ~= json_null then reference[key] = expected[key] end
     end
     expect_same(game:recognise(phrase, nil, { report = true }), reference, "«" .. phrase .. "» with its report")

@@ -24,6 +24,9 @@ PHRASES = [
     "взять",
     "открыть сундук ключом ключом",
     "съесть книгу",
+    "возми книгу",
+    "взять кнгу",
+    "взять книгу со стала",
     "",
     "   ",
 ]
@@ -37,13 +40,17 @@ def game(examples: Path) -> veltron.Recogniser:
 
 def as_cli_json(result: veltron.Result) -> dict[str, Any]:
     return {"outcome": result.outcome.value, "command": result.command, "verb": result.verb,
-            "template": result.template, "objects": result.objects, "names": result.names}
+            "template": result.template, "objects": result.objects, "names": result.names,
+            "suggestions": [{"text": s.text, "objects": list(s.objects), "commands": list(s.commands)}
+                            for s in result.suggestions]}
 
 
 @pytest.mark.parametrize("phrase", PHRASES)
 def test_results_are_those_of_the_command_line(game: veltron.Recogniser, cli_check: Callable[[str], dict[str, Any]],
                                                phrase: str) -> None:
     expected = cli_check(phrase)
+    expected["suggestions"] = [{"text": s["text"], "objects": s.get("objects", []), "commands": s.get("commands", [])}
+                               for s in expected.get("suggestions", [])]
     result = game.recognise(phrase, report=True)
     assert as_cli_json(result) == {key: expected[key] for key in as_cli_json(result)}
     assert result.report == expected["report"]
@@ -53,6 +60,11 @@ def test_results_are_those_of_the_command_line(game: veltron.Recogniser, cli_che
 def test_an_outcome_is_its_json_name(game: veltron.Recogniser) -> None:
     result = game.recognise("взять книгу со стола")
     assert result.outcome is veltron.Outcome.RECOGNISED and result.outcome == "recognised"
+
+
+def test_a_suggestion_names_the_commands_or_objects_that_hold_it(game: veltron.Recogniser) -> None:
+    assert game.recognise("возми книгу").suggestions == [veltron.Suggestion("возьми", commands=("взять",))]
+    assert game.recognise("взять книгу").suggestions == []
 
 
 def test_templates_given_one_by_one_are_commands_in_that_order(examples: Path) -> None:

@@ -28,7 +28,7 @@ from ._native import File as _File
 from ._native import lib as _lib
 from ._native import take_string as _take_string
 
-__all__ = ["Command", "Element", "Error", "Outcome", "Recogniser", "Result", "Status", "Template", "open",
+__all__ = ["Command", "Element", "Error", "Outcome", "Recogniser", "Result", "Status", "Suggestion", "Template", "open",
            "open_memory", "version"]
 
 PathLike = Union[str, "os.PathLike[str]"]
@@ -61,6 +61,8 @@ class Outcome(str, enum.Enum):
 # The library's outcome values, in order: veltron_outcome_name of each number.
 _OUTCOMES = tuple(Outcome(_lib.veltron_outcome_name(value).decode()) for value in range(len(Outcome)))
 _RECOGNISED = 0
+_UNKNOWN_VERB = 2
+_SUGGESTING = (_UNKNOWN_VERB, 3)
 _CASE_CODES = ("ИП", "РП", "ДП", "ВП", "ТП", "ПП")
 _WITH_REPORT = 1
 _LENIENT = 2
@@ -105,12 +107,24 @@ class Command:
     templates: tuple[Template, ...]
 
 
+@dataclass(frozen=True)
+class Suggestion:
+    """A form near a word that the phrase got wrong: its `text` and, for a verb, the `commands`
+    (names) whose verb forms hold it, for an object's word the `objects` that have it in the
+    element's case."""
+
+    text: str
+    objects: tuple[int, ...] = ()
+    commands: tuple[str, ...] = ()
+
+
 @dataclass
 class Result:
     """What the recogniser made of one phrase. `command` is the name of the command that analysed
     it and `verb` its verb form that the phrase began with (None when no command holds the verb);
     `template` is the number of the template that consumed the phrase and `objects` that
     template's objects in element order, with their `names` (None and empty unless recognised).
+    `suggestions` are the near forms offered for an unknown verb or word, nearest first.
     `report` holds the analysis' lines when they were asked for."""
 
     outcome: Outcome
@@ -119,6 +133,7 @@ class Result:
     template: int | None
     objects: list[int] = field(default_factory=list)
     names: list[str] = field(default_factory=list)
+    suggestions: list[Suggestion] = field(default_factory=list)
     report: list[str] = field(default_factory=list)
 
 
@@ -291,10 +306,26 @@ class Recogniser:
             objects = [_lib.veltron_result_object(result, i) for i in range(_lib.veltron_result_object_count(result))]
             read.objects = objects
             read.names = [self._result_name(result, i, number) for i, number in enumerate(objects)]
+        elif outcome in _SUGGESTING:
+            read.suggestions = self._suggestions(result, outcome == _UNKNOWN_VERB)
         if report:
             read.report = [_lib.veltron_result_report_line(result, i).decode("utf-8")
                            for i in range(_lib.veltron_result_report_line_count(result))]
         return read
+
+    def _suggestions(self, result: int, verbs: bool) -> list[Suggestion]:
+        suggestions = []
+        for i in range(_lib.veltron_result_suggestion_count(result)):
+            text = _lib.veltron_result_suggestion_text(result, i).decode("utf-8")
+            if verbs:
+                commands = tuple(self._command_names[_lib.veltron_result_suggestion_command(result, i, k)]
+                                 for k in range(_lib.veltron_result_suggestion_command_count(result, i)))
+                suggestions.append(Suggestion(text, commands=commands))
+            else:
+                objects = tuple(_lib.veltron_result_suggestion_object(result, i, k)
+                                for k in range(_lib.veltron_result_suggestion_object_count(result, i)))
+                suggestions.append(Suggestion(text, objects=objects))
+        return suggestions
 
     def _result_name(self, result: int, i: int, number: int) -> str:
         name = self._names.get(number)
