@@ -4,6 +4,8 @@
 #   libveltron-dev  its headers, CMake package and veltron.pc; depends on libveltron1 of its version
 #   veltron-cli     the command-line tool with its man page and the case-form table's licence
 #   veltron         the window program, its desktop entry and icon
+#   lua-veltron     the Lua module veltron for Lua 5.1 (and LuaJIT) and 5.4; depends on libveltron1
+#   python3-veltron the Python package veltron (ctypes, for every architecture); depends on libveltron1
 # The runtime dependencies (Qt, the C++ library, libc) are found by dpkg-shlibdeps from the
 # programs and the library themselves.
 set(CPACK_GENERATOR DEB)
@@ -46,7 +48,22 @@ veltron_package(veltron devel "recogniser of typed Russian command phrases (wind
     "${veltron_about}\nThis package holds the window program veltron, in which a
 vocabulary is edited and phrases are tried.")
 
+veltron_package(lua-veltron interpreters "recogniser of typed Russian command phrases (Lua module)"
+    "${veltron_about}\nThis package holds the module veltron (require \"veltron\") for Lua 5.1,
+LuaJIT and Lua 5.4, which recognises phrases in games written in Lua.")
+veltron_package(python3-veltron python "recogniser of typed Russian command phrases (Python 3 package)"
+    "${veltron_about}\nThis package holds the Python 3 package veltron, which recognises phrases
+through the library, with nothing compiled of its own.")
+
 set(CPACK_DEBIAN_LIBVELTRON-DEV_PACKAGE_DEPENDS "libveltron1 (= ${veltron_full_version})")
+# The bindings call functions that came with this version of the library; the Python package is
+# plain Python, which dpkg-shlibdeps cannot read, so it names the library itself.
+set(CPACK_DEBIAN_LUA-VELTRON_PACKAGE_DEPENDS "libveltron1 (>= ${veltron_full_version})")
+set(CPACK_DEBIAN_PYTHON3-VELTRON_PACKAGE_DEPENDS "python3:any, libveltron1 (>= ${veltron_full_version})")
+set(CPACK_DEBIAN_PYTHON3-VELTRON_PACKAGE_ARCHITECTURE all)
+# dpkg-shlibdeps finds the library that the Lua module links in this build (no package of the
+# machine holds it); the dependency on it is the one above.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/lib)
 # Qt's own Russian texts (standard buttons, file dialogs); without them those stay English.
 set(CPACK_DEBIAN_VELTRON_PACKAGE_RECOMMENDS qt6-translations-l10n)
 # The library's shlibs file and the ldconfig trigger: dpkg runs ldconfig once after all packages
