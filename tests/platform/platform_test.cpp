@@ -137,8 +137,11 @@ TEST_F(InputFile, RenamesAndRemovesFilesNeverOverAnother) {
     RenameFile(first, renamed, error);
     ASSERT_FALSE(error) << error.message();
     EXPECT_FALSE(std::filesystem::exists(first));
-    std::ifstream in(renamed, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "first");
+    {
+        // Closed before the removal: Windows does not delete a file that is open.
+        std::ifstream in(renamed, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "first");
+    }
 
     RemoveFile(renamed, error);
     ASSERT_FALSE(error) << error.message();
