@@ -45,6 +45,10 @@ constexpr const char* kCheckFooterText =
     "given; the report's formatted phrase shows it as read. Without --lenient only the space separates\n"
     "words and every other character belongs to its word, as in the window.\n"
     "\n"
+    "--scope LIST: only the objects listed (numbers and ranges, as 0,3,7-9) exist for the phrases, as\n"
+    "the objects a player has at hand; their numbers stay as they are, and the report is the analysis\n"
+    "on that dictionary. Numbers beyond the dictionary count for nothing.\n"
+    "\n"
     "Text output: each report starts with a header line ### \"PHRASE\", then the report lines as the\n"
     "report pane shows them, with control characters shown as \\xNN; an empty line separates one\n"
     "report from the next.\n"
@@ -52,16 +56,28 @@ constexpr const char* kCheckFooterText =
     "--json: one JSON object per phrase, one line each:\n"
     "  {\"phrase\": \"...\", \"report\": [\"[Форматирование фразы...]\", ...], \"outcome\": \"...\",\n"
     "   \"parameters\": [3, 3, 3, 4], \"template\": 2, \"objects\": [3, 4], \"names\": [\"...\", \"...\"],\n"
-    "   \"command\": \"...\", \"verb\": \"...\", \"suggestions\": [...]}\n"
+    "   \"command\": \"...\", \"verb\": \"...\", \"candidates\": [[3], [4, 7]], \"failure\": null,\n"
+    "   \"suggestions\": [...]}\n"
     "outcome is one of the outcomes below; parameters are the numbers of the objects confirmed in\n"
     "every template tried; template is the number of the template that matched (null unless\n"
     "recognised), objects the objects it named, in element order, and names their nominatives;\n"
     "command is the name of the command that stood (null when no command holds the verb) and verb\n"
-    "its verb form that the phrase began with (null when none matched). suggestions are the near forms\n"
-    "offered when the verb or an object's word is not found (empty otherwise): up to 5, nearest first,\n"
-    "one edit away from a word of up to 5 letters, two from 6 on, each {\"text\": ..., \"commands\": [...]}\n"
-    "for a verb or {\"text\": ..., \"objects\": [...]} for a word; the text output names them in a line\n"
-    "Возможно, имелось в виду: \"...\", \"...\" after the report.";
+    "its verb form that the phrase began with (null when none matched); candidates holds, for each of\n"
+    "objects, every object that its words name in that case, the one taken first (a player may have\n"
+    "meant any of them). failure is null when recognised, and otherwise tells why the phrase failed:\n"
+    "  {\"reason\": \"...\", \"word\": \"...\", \"position\": 2, \"template\": 0, \"element\": 1, \"objects\": []}\n"
+    "reason is unknown-verb, unknown (a word that no object has), missing (the phrase ended where an\n"
+    "object was wanted), other-case (the last template failed on a word of another case),\n"
+    "invalid-combination (objects: the qualifying word's object and the main word's), no-fit (the last\n"
+    "template failed on a constant or on words left over), no-verbs, no-verb-in-phrase or\n"
+    "no-templates; word is the word it failed on as formatted and position its index among the\n"
+    "phrase's words (the verb 0; the number of words when the phrase had ended); template and element\n"
+    "are where (null before the templates; for words left over the element is the element count).\n"
+    "suggestions are the near forms offered when the verb or an object's word is not found (empty\n"
+    "otherwise): up to 5, nearest first, one edit away from a word of up to 5 letters, two from 6 on,\n"
+    "each {\"text\": ..., \"commands\": [...]} for a verb or {\"text\": ..., \"objects\": [...]} for a\n"
+    "word; the text output names them in a line Возможно, имелось в виду: \"...\", \"...\" after the\n"
+    "report.";
 
 constexpr const char* kCheckExitStatus =
     "Exit status: 0 when every phrase was recognised, 1 when at least one was not, 2 on a usage error,\n"
@@ -179,6 +195,17 @@ int Run(std::vector<std::string> args, const TStreams& streams) {
     check->add_flag("--lenient", checkOptions.Lenient,
                     "read phrases as players type them: tabs and no-break spaces separate words, and "
                     ". , ! ? ; : « » \" ' around words are dropped");
+    check
+        ->add_option_function<std::string>(
+            "--scope",
+            [&checkOptions](const std::string& list) {
+                checkOptions.Scope = ParseScope(list);
+                if (!checkOptions.Scope) {
+                    throw CLI::ValidationError("--scope", "not a list of object numbers and ranges: " + list);
+                }
+            },
+            "only these objects exist for the phrases: numbers and ranges, as 0,3,7-9")
+        ->type_name("LIST");
     check->add_option("PHRASE", checkOptions.Phrases, "phrases to check; none: the lines of standard input")
         ->type_name("");
     check->footer(CheckFooter());

@@ -9,6 +9,7 @@
 #include "storage/storage_error.h"
 #include "storage/template_file.h"
 
+#include <charconv>
 #include <ios>
 #include <ostream>
 #include <utility>
@@ -77,6 +78,43 @@ void LoadVocabulary(const TVocabularyFiles& files, TCommand& command, TItemList&
     }
 }
 
+std::optional<std::vector<TScopeRange>> ParseScope(std::string_view text) {
+    std::vector<TScopeRange> ranges;
+    const auto number = [](std::string_view digits) -> std::optional<std::size_t> {
+        std::size_t value = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+            return std::nullopt;
+        }
+        return value;
+    };
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        const std::string_view item = text.substr(start, comma - start);
+        const std::size_t dash = item.find('-');
+        const std::optional<std::size_t> first = number(item.substr(0, dash));
+        const std::optional<std::size_t> last = dash == std::string_view::npos ? first : number(item.substr(dash + 1));
+        if (!first || !last || *last < *first) {
+            return std::nullopt;
+        }
+        ranges.push_back({*first, *last});
+        start = comma + 1;
+    }
+    return ranges;
+}
+
+std::vector<std::size_t> ScopeObjects(const std::vector<TScopeRange>& ranges, std::size_t objects) {
+    std::vector<std::size_t> numbers;
+    for (const TScopeRange& range : ranges) {
+        for (std::size_t object = range.First; object <= range.Last && object < objects; ++object) {
+            numbers.push_back(object);
+        }
+    }
+    std::ranges::sort(numbers);
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    return numbers;
+}
+
 int RunCheck(const TCheckOptions& options, const TStreams& streams) {
     std::vector<TNamedCommand> commands;
     TItemList items;
@@ -87,8 +125,12 @@ int RunCheck(const TCheckOptions& options, const TStreams& streams) {
         return kExitFailure;
     }
 
+    std::optional<std::vector<std::size_t>> scope;
+    if (options.Scope) {
+        scope = ScopeObjects(*options.Scope, items.size());
+    }
     TPhraseChecker checker(commands, items, options.Json, streams,
-                           options.Lenient ? TInputReading::Lenient : TInputReading::AsTyped);
+                           options.Lenient ? TInputReading::Lenient : TInputReading::AsTyped, std::move(scope));
     checker.PrepareFor(options.Phrases.size());
     if (!options.Phrases.empty()) {
         for (std::size_t i = 0; i < options.Phrases.size(); ++i) {

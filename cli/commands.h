@@ -41,11 +41,26 @@ void LoadVocabulary(const TVocabularyFiles& files, std::vector<TNamedCommand>& c
 // name more than one.
 void LoadVocabulary(const TVocabularyFiles& files, TCommand& command, TItemList& items);
 
+// The objects of --scope, as ranges of numbers from First to Last, both included.
+struct TScopeRange {
+    std::size_t First = 0;
+    std::size_t Last = 0;
+
+    friend bool operator==(const TScopeRange&, const TScopeRange&) = default;
+};
+
+// "0,3,7-9" as its ranges; none for a text that is not a comma-separated list of numbers and
+// ranges N-M with N at most M.
+[[nodiscard]] std::optional<std::vector<TScopeRange>> ParseScope(std::string_view text);
+// The numbers of the ranges that a dictionary of `objects` objects has, ascending, each once.
+[[nodiscard]] std::vector<std::size_t> ScopeObjects(const std::vector<TScopeRange>& ranges, std::size_t objects);
+
 struct TCheckOptions {
     TVocabularyFiles Vocabulary;
     bool Json = false;
-    bool Lenient = false;             // phrases read as players type them (TInputReading::Lenient)
-    std::vector<std::string> Phrases; // UTF-8; none: one phrase per line of the input stream
+    bool Lenient = false;                          // phrases read as players type them (TInputReading::Lenient)
+    std::optional<std::vector<TScopeRange>> Scope; // none: every object of the dictionary
+    std::vector<std::string> Phrases;              // UTF-8; none: one phrase per line of the input stream
 };
 
 struct TExportOptions {

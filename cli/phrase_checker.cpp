@@ -60,9 +60,10 @@ void AppendSuggestionLine(std::string& out, const std::vector<TSuggestion>& sugg
 } // namespace
 
 TPhraseChecker::TPhraseChecker(const std::vector<TNamedCommand>& commands, const TItemList& items, bool json,
-                               const TStreams& streams, TInputReading reading)
+                               const TStreams& streams, TInputReading reading,
+                               std::optional<std::vector<std::size_t>> scope)
     : commands_(commands), verbs_(commands), items_(items), json_(json), streams_(streams), reading_(reading),
-      rooms_(1) {}
+      scopeObjects_(std::move(scope)), scope_(scopeObjects_ ? TScope(*scopeObjects_) : TScope()), rooms_(1) {}
 
 // A queue may still be analysed on the pool's threads when the output has failed.
 TPhraseChecker::~TPhraseChecker() {
@@ -207,7 +208,7 @@ const TSetAnalysisResult& TPhraseChecker::Answer(TAnalysisRoom& room, std::strin
         ReadPhrase(phrase, reading_, room.ReadBytes);
         FormatForAnalysis(room.ReadBytes, room.Formatted);
     }
-    AnalyseCommandSet(room.Formatted, commands_, verbs_, items_, report, room.Result);
+    AnalyseCommandSet(room.Formatted, commands_, verbs_, items_, report, room.Result, scope_);
     SuggestFor(room.Result, commands_, items_, suggester_, room.Suggestions);
     if (!json_ && !room.Suggestions.empty()) {
         AppendSuggestionLine(out, room.Suggestions);

@@ -20,6 +20,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,8 +33,10 @@ namespace veltron::cli {
 // the next phrase.
 class TPhraseChecker {
 public:
+    // With a scope (object numbers, ascending), only those objects exist for the phrases.
     TPhraseChecker(const std::vector<TNamedCommand>& commands, const TItemList& items, bool json,
-                   const TStreams& streams, TInputReading reading = TInputReading::AsTyped);
+                   const TStreams& streams, TInputReading reading = TInputReading::AsTyped,
+                   std::optional<std::vector<std::size_t>> scope = std::nullopt);
     ~TPhraseChecker();
     TPhraseChecker(const TPhraseChecker&) = delete;
     TPhraseChecker& operator=(const TPhraseChecker&) = delete;
@@ -117,6 +120,8 @@ private:
     bool json_;
     const TStreams& streams_;
     TInputReading reading_;
+    std::optional<std::vector<std::size_t>> scopeObjects_;
+    TScope scope_;                     // of scopeObjects_
     std::vector<TAnalysisRoom> rooms_; // one per thread, the first this thread's
     std::array<TQueue, 2> queues_;     // one taking lines, the other analysed or written out
     std::size_t taking_ = 0;           // which

@@ -22,6 +22,7 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -62,6 +63,16 @@ struct veltron_result {
     std::vector<TSuggestion> Suggestions; // SuggestionCount of them in use
     std::size_t SuggestionCount = 0;
     bool SuggestsVerbs = false; // the holders are commands, not objects
+    // The candidates of Objects[i] are Candidates[CandidateStarts[i]] up to CandidateStarts[i + 1].
+    std::vector<std::size_t> Candidates;
+    std::vector<std::size_t> CandidateStarts;
+    // How a recognition that did not recognise failed: Reason is NULL when it recognised.
+    const char* FailureReason = nullptr;
+    std::string FailureWord;
+    std::size_t FailurePosition = VELTRON_NONE;
+    std::size_t FailureTemplate = VELTRON_NONE;
+    std::size_t FailureElement = VELTRON_NONE;
+    std::vector<std::size_t> FailureObjects;
 };
 
 namespace {
@@ -247,6 +258,37 @@ std::string& NextText(std::vector<std::string>& texts, std::size_t& used) {
     return texts[used++];
 }
 
+void FillCandidates(veltron_result& result, const veltron::TMatch& match) {
+    result.Candidates.clear();
+    result.CandidateStarts.clear();
+    for (const std::vector<std::size_t>& candidates : match.Candidates) {
+        result.CandidateStarts.push_back(result.Candidates.size());
+        result.Candidates.insert(result.Candidates.end(), candidates.begin(), candidates.end());
+    }
+    result.CandidateStarts.push_back(result.Candidates.size());
+}
+
+std::size_t NumberOrNone(const std::optional<std::size_t>& number) {
+    return number.value_or(VELTRON_NONE);
+}
+
+void FillFailure(veltron_result& result, const std::optional<veltron::TFailure>& failure) {
+    result.FailureWord.clear();
+    result.FailureObjects.clear();
+    if (!failure) {
+        result.FailureReason = nullptr;
+        result.FailurePosition = result.FailureTemplate = result.FailureElement = VELTRON_NONE;
+        return;
+    }
+    // The names are string literals, so the view's bytes end with a zero.
+    result.FailureReason = veltron::FailureReasonName(failure->Reason).data();
+    SetUtf8(result.FailureWord, failure->Word);
+    result.FailurePosition = failure->Position;
+    result.FailureTemplate = NumberOrNone(failure->Template);
+    result.FailureElement = NumberOrNone(failure->Element);
+    result.FailureObjects.assign(failure->Objects.begin(), failure->Objects.end());
+}
+
 void FillResult(veltron_result& result, const TVocabulary& vocabulary, const veltron::TSetAnalysisResult& analysis) {
     result.Outcome = static_cast<veltron_outcome>(analysis.Outcome);
     result.Command = IndexOrNone(analysis.Command);
@@ -276,6 +318,8 @@ void FillResult(veltron_result& result, const TVocabulary& vocabulary, const vel
         SetUtf8(taken.Word, element.Word);
     }
     result.Parameters.assign(analysis.Parameters.begin(), analysis.Parameters.end());
+    FillCandidates(result, analysis.Match);
+    FillFailure(result, analysis.Failure);
 }
 
 void FillSuggestions(veltron_result& result, const veltron::TSetAnalysisResult& analysis,
@@ -394,7 +438,7 @@ void ReleaseWork(TThreadWork& work) noexcept {
 }
 
 veltron_status Recognise(const veltron_recogniser& recogniser, std::string_view phrase, unsigned flags,
-                         veltron_result** out) {
+                         const veltron::TScope& scope, veltron_result** out) {
     auto& work = veltron::ThreadOwn<TThreadWork>();
     std::string& bytes = work.PhraseBytes;
     if (!veltron::lib::PhraseBytes(veltron::WithoutLineEnd(phrase), bytes)) {
@@ -409,7 +453,7 @@ veltron_status Recognise(const veltron_recogniser& recogniser, std::string_view 
     if ((flags & VELTRON_WITH_REPORT) != 0U) {
         sink = [&result](const std::string& line) { SetUtf8(NextText(result->Report, result->ReportCount), line); };
     }
-    veltron::lib::AnalyseVocabulary(*recogniser.Vocabulary, bytes, sink, work.Analysis, work.Suggestions);
+    veltron::lib::AnalyseVocabulary(*recogniser.Vocabulary, bytes, sink, work.Analysis, work.Suggestions, scope);
     FillResult(*result, *recogniser.Vocabulary, work.Analysis);
     FillSuggestions(*result, work.Analysis, work.Suggestions);
     result->Mark = kLiveResult;
@@ -660,6 +704,11 @@ veltron_status veltron_recognise(const veltron_recogniser* r, const char* phrase
 
 veltron_status veltron_recognise_n(const veltron_recogniser* r, const char* phrase_utf8, size_t size, unsigned flags,
                                    veltron_result** out) {
+    return veltron_recognise_scope(r, phrase_utf8, size, nullptr, 0, flags, out);
+}
+
+veltron_status veltron_recognise_scope(const veltron_recogniser* r, const char* phrase_utf8, size_t size,
+                                       const size_t* scope, size_t scope_count, unsigned flags, veltron_result** out) {
     if (out == nullptr) {
         return VELTRON_ERROR_ARGUMENT;
     }
@@ -668,7 +717,9 @@ veltron_status veltron_recognise_n(const veltron_recogniser* r, const char* phra
         return VELTRON_ERROR_ARGUMENT;
     }
     try {
-        return Recognise(*r, std::string_view(phrase_utf8 == nullptr ? "" : phrase_utf8, size), flags, out);
+        const veltron::TScope objects =
+            scope == nullptr ? veltron::TScope() : veltron::TScope(std::span<const std::size_t>(scope, scope_count));
+        return Recognise(*r, std::string_view(phrase_utf8 == nullptr ? "" : phrase_utf8, size), flags, objects, out);
     } catch (...) {
         // Only memory can run out here.
         return VELTRON_ERROR_NO_MEMORY;
@@ -792,6 +843,49 @@ const char* veltron_result_report_line(const veltron_result* result, size_t i) {
         return nullptr;
     }
     return result->Report[i].c_str();
+}
+
+size_t veltron_result_candidate_count(const veltron_result* result, size_t i) {
+    if (result == nullptr || i + 1 >= result->CandidateStarts.size()) {
+        return 0;
+    }
+    return result->CandidateStarts[i + 1] - result->CandidateStarts[i];
+}
+
+size_t veltron_result_candidate(const veltron_result* result, size_t i, size_t k) {
+    if (k >= veltron_result_candidate_count(result, i)) {
+        return VELTRON_NONE;
+    }
+    return result->Candidates[result->CandidateStarts[i] + k];
+}
+
+const char* veltron_result_failure_reason(const veltron_result* result) {
+    return result == nullptr ? nullptr : result->FailureReason;
+}
+
+const char* veltron_result_failure_word(const veltron_result* result) {
+    return result == nullptr || result->FailureReason == nullptr ? nullptr : result->FailureWord.c_str();
+}
+
+size_t veltron_result_failure_position(const veltron_result* result) {
+    return result == nullptr ? VELTRON_NONE : result->FailurePosition;
+}
+
+size_t veltron_result_failure_template(const veltron_result* result) {
+    return result == nullptr ? VELTRON_NONE : result->FailureTemplate;
+}
+
+size_t veltron_result_failure_element(const veltron_result* result) {
+    return result == nullptr ? VELTRON_NONE : result->FailureElement;
+}
+
+size_t veltron_result_failure_object_count(const veltron_result* result) {
+    return result == nullptr ? 0 : result->FailureObjects.size();
+}
+
+size_t veltron_result_failure_object(const veltron_result* result, size_t i) {
+    const std::size_t* object = At(result, &veltron_result::FailureObjects, i);
+    return object == nullptr ? VELTRON_NONE : *object;
 }
 
 namespace {

@@ -30,14 +30,14 @@ TSetAnalysisResult AnalyseVocabulary(const TVocabulary& vocabulary, std::string_
 constexpr std::size_t kKeptFormattedBytes = std::size_t{64} << 10U;
 
 void AnalyseVocabulary(const TVocabulary& vocabulary, std::string_view phrase, const TReportSink& report,
-                       TSetAnalysisResult& result, std::vector<TSuggestion>& suggestions) {
+                       TSetAnalysisResult& result, std::vector<TSuggestion>& suggestions, const TScope& scope) {
     // Each thread formats its phrases in a text of its own, which keeps its room (not thread_local:
     // see platform/thread_slot.h).
     auto& formatted = ThreadOwn<TFormattedPhrase>();
     FormatForAnalysis(phrase, formatted);
     // The suggestions look words up too, so they are made under the same guard.
     WithLookups(vocabulary, [&] {
-        AnalyseCommandSet(formatted, vocabulary.Commands, vocabulary.Verbs, vocabulary.Items, report, result);
+        AnalyseCommandSet(formatted, vocabulary.Commands, vocabulary.Verbs, vocabulary.Items, report, result, scope);
         SuggestFor(result, vocabulary.Commands, vocabulary.Items, *vocabulary.Suggester, suggestions);
     });
     if (formatted.Text.capacity() > kKeptFormattedBytes) {

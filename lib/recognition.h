@@ -24,8 +24,10 @@ std::string PhraseProblem(std::string_view utf8);
 TSetAnalysisResult AnalyseVocabulary(const TVocabulary& vocabulary, std::string_view phrase,
                                      const TReportSink& report = {});
 // The same into result (replaced as a whole), whose lists keep their room from phrase to phrase,
-// and the near forms offered when a word was not found into suggestions (replaced).
+// and the near forms offered when a word was not found into suggestions (replaced); only the
+// objects of the scope exist for the phrase.
 void AnalyseVocabulary(const TVocabulary& vocabulary, std::string_view phrase, const TReportSink& report,
-                       TSetAnalysisResult& result, std::vector<TSuggestion>& suggestions);
+                       TSetAnalysisResult& result, std::vector<TSuggestion>& suggestions,
+                       const TScope& scope = TScope());
 
 } // namespace veltron::lib

@@ -52,7 +52,35 @@ void AppendNumber(std::string& out, std::size_t number) {
     out.append(digits.data(), result.ptr);
 }
 
+void AppendNumberOrNull(std::string& out, const std::optional<std::size_t>& number) {
+    if (number) {
+        AppendNumber(out, *number);
+    } else {
+        out += "null";
+    }
+}
+
 } // namespace
+
+void AppendFailure(std::string& out, const std::optional<TFailure>& failure) {
+    if (!failure) {
+        out += "null";
+        return;
+    }
+    out += R"({"reason":")";
+    out += FailureReasonName(failure->Reason);
+    out += R"(","word":)";
+    AppendJsonString(out, failure->Word);
+    out += R"(,"position":)";
+    AppendNumber(out, failure->Position);
+    out += R"(,"template":)";
+    AppendNumberOrNull(out, failure->Template);
+    out += R"(,"element":)";
+    AppendNumberOrNull(out, failure->Element);
+    out += R"(,"objects":)";
+    AppendJsonNumbers(out, failure->Objects);
+    out += '}';
+}
 
 void AppendJsonNumbers(std::string& out, const std::vector<std::size_t>& numbers) {
     out += '[';
@@ -105,13 +133,15 @@ void TResultJsonWriter::ReportLine(std::string_view line) {
 }
 
 void TResultJsonWriter::End(TOutcome outcome, const std::vector<std::size_t>& parameters, const TMatch& match,
-                            const TItemList& items, const TResultCommand& command) {
-    Fields(outcome, parameters, match, items, command);
+                            const TItemList& items, const TResultCommand& command,
+                            const std::optional<TFailure>& failure) {
+    Fields(outcome, parameters, match, items, command, failure);
     out_ += '}';
 }
 
 void TResultJsonWriter::Fields(TOutcome outcome, const std::vector<std::size_t>& parameters, const TMatch& match,
-                               const TItemList& items, const TResultCommand& command) {
+                               const TItemList& items, const TResultCommand& command,
+                               const std::optional<TFailure>& failure) {
     out_ += R"(],"outcome":")";
     out_ += OutcomeName(outcome);
     out_ += R"(","parameters":)";
@@ -144,6 +174,15 @@ void TResultJsonWriter::Fields(TOutcome outcome, const std::vector<std::size_t>&
     } else {
         out_ += "null";
     }
+    out_ += R"(,"candidates":[)";
+    for (std::size_t i = 0; i < match.Candidates.size(); ++i) {
+        if (i > 0) {
+            out_ += ',';
+        }
+        AppendJsonNumbers(out_, match.Candidates[i]);
+    }
+    out_ += R"(],"failure":)";
+    AppendFailure(out_, failure);
 }
 
 void TResultJsonWriter::Suggestions(TOutcome outcome, std::span<const TSuggestion> suggestions,
@@ -183,7 +222,7 @@ void TResultJsonWriter::End(const TSetAnalysisResult& result, const std::vector<
             command.Verb = standing.Command.Verbs.at(*result.Verb);
         }
     }
-    Fields(result.Outcome, parameters, result.Match, items, command);
+    Fields(result.Outcome, parameters, result.Match, items, command, result.Failure);
     Suggestions(result.Outcome, suggestions, commands);
     out_ += '}';
 }

@@ -1,7 +1,9 @@
 // The check result as one line of JSON, written as the analysis produces it, straight from the
 // model's Windows-1251 text into UTF-8 JSON:
 //   {"phrase":"...","report":["...",...],"outcome":"...","parameters":[...],"template":2,"objects":[3,4],
-//    "names":["...","..."],"command":"...","verb":"...","suggestions":[{"text":"...","objects":[0,2]},...]}
+//    "names":["...","..."],"command":"...","verb":"...","candidates":[[3],[4,7]],
+//    "failure":{"reason":"...","word":"...","position":2,"template":0,"element":1,"objects":[]},
+//    "suggestions":[{"text":"...","objects":[0,2]},...]}
 // The report stands before the outcome because the outcome is known only once the report is
 // complete; JSON readers do not depend on the order of keys.
 #pragma once
@@ -27,6 +29,9 @@ void AppendJsonString(std::string& out, std::string_view cp1251);
 void AppendUtf8JsonString(std::string& out, std::string_view utf8);
 // Appends the numbers as a JSON list: [1,2,3].
 void AppendJsonNumbers(std::string& out, const std::vector<std::size_t>& numbers);
+// Appends how an analysis failed as a JSON object {"reason","word","position","template",
+// "element","objects"} (template and element null where there is none), or null for none.
+void AppendFailure(std::string& out, const std::optional<TFailure>& failure);
 
 // Which command of a set stood and which of its verb forms the phrase began with.
 struct TResultCommand {
@@ -46,9 +51,10 @@ public:
     void ReportLine(std::string_view line);
     // Closes the report and writes the outcome, the parameters (of every template tried), the
     // match (the template's number, or null, its objects and their nominative names, taken from
-    // the dictionary) and the command; no line end.
+    // the dictionary), the command, the candidates of each object and how the analysis failed
+    // (null when it recognised); no line end.
     void End(TOutcome outcome, const std::vector<std::size_t>& parameters, const TMatch& match, const TItemList& items,
-             const TResultCommand& command);
+             const TResultCommand& command, const std::optional<TFailure>& failure);
     // The same for the analysis of a command set, with the parameters given apart (a caller may
     // keep those of an earlier analysis, as a command does), and the near forms offered: each its
     // text and the objects holding it, or for an unknown verb the names of the commands holding it.
@@ -61,7 +67,7 @@ public:
 
 private:
     void Fields(TOutcome outcome, const std::vector<std::size_t>& parameters, const TMatch& match,
-                const TItemList& items, const TResultCommand& command);
+                const TItemList& items, const TResultCommand& command, const std::optional<TFailure>& failure);
     void Suggestions(TOutcome outcome, std::span<const TSuggestion> suggestions,
                      const std::vector<TNamedCommand>& commands);
 

@@ -97,6 +97,24 @@ struct TSuggestedForm {
     friend bool operator!=(const TSuggestedForm& a, const TSuggestedForm& b) { return !(a == b); }
 };
 
+// Why a recognition did not recognise its phrase, in the standing command's last try (1.1).
+struct TRecognitionFailure {
+    // "unknown-verb", "unknown", "missing", "other-case", "invalid-combination", "no-fit",
+    // "no-verbs", "no-verb-in-phrase" or "no-templates" (see veltron_result_failure_reason).
+    std::string Reason;
+    std::string Word;         // as formatted; empty when the phrase had ended
+    std::size_t Position = 0; // among the phrase's words, the verb 0
+    std::optional<std::size_t> Template;
+    std::optional<std::size_t> Element;
+    std::vector<std::size_t> Objects; // invalid-combination: the qualifying word's, the main word's
+
+    friend bool operator==(const TRecognitionFailure& a, const TRecognitionFailure& b) {
+        return a.Reason == b.Reason && a.Word == b.Word && a.Position == b.Position && a.Template == b.Template &&
+               a.Element == b.Element && a.Objects == b.Objects;
+    }
+    friend bool operator!=(const TRecognitionFailure& a, const TRecognitionFailure& b) { return !(a == b); }
+};
+
 struct TRecognition {
     TRecognitionOutcome Outcome = TRecognitionOutcome::NoVerbs;
     // The command that analysed the phrase; none when no command held the verb.
@@ -119,6 +137,11 @@ struct TRecognition {
     std::vector<std::string> Report;
     // For an unknown verb or word, the near forms offered, nearest first; otherwise empty.
     std::vector<TSuggestedForm> Suggestions;
+    // For each of Objects: every object that its words name in that case, in dictionary order, the
+    // one taken first; a game asks "which one?" when there are several (1.1).
+    std::vector<std::vector<std::size_t>> Candidates;
+    // None when Outcome is Recognised; otherwise why it failed (1.1).
+    std::optional<TRecognitionFailure> Failure;
 };
 
 enum class TReportLines : bool { Omitted, Wanted };
@@ -236,6 +259,28 @@ inline const char* CPath(const std::optional<std::string>& path) {
     return path ? path->c_str() : nullptr;
 }
 
+inline std::optional<std::size_t> NumberOf(std::size_t number) {
+    return number == VELTRON_NONE ? std::nullopt : std::optional<std::size_t>(number);
+}
+
+inline std::optional<TRecognitionFailure> FailureOf(const veltron_result* result) {
+    const char* reason = veltron_result_failure_reason(result);
+    if (reason == nullptr) {
+        return std::nullopt;
+    }
+    TRecognitionFailure failure;
+    failure.Reason = reason;
+    failure.Word = TextOf(veltron_result_failure_word(result));
+    failure.Position = veltron_result_failure_position(result);
+    failure.Template = NumberOf(veltron_result_failure_template(result));
+    failure.Element = NumberOf(veltron_result_failure_element(result));
+    const std::size_t objects = veltron_result_failure_object_count(result);
+    for (std::size_t i = 0; i < objects; ++i) {
+        failure.Objects.push_back(veltron_result_failure_object(result, i));
+    }
+    return failure;
+}
+
 inline TRecognition RecognitionOf(const veltron_result* result) {
     TRecognition recognition;
     recognition.Outcome = static_cast<TRecognitionOutcome>(veltron_result_outcome(result));
@@ -273,6 +318,14 @@ inline TRecognition RecognitionOf(const veltron_result* result) {
         recognition.Report[i] = TextOf(veltron_result_report_line(result, i));
     }
     recognition.Suggestions = SuggestionsOf(result);
+    recognition.Candidates.resize(objects);
+    for (std::size_t i = 0; i < objects; ++i) {
+        const std::size_t count = veltron_result_candidate_count(result, i);
+        for (std::size_t k = 0; k < count; ++k) {
+            recognition.Candidates[i].push_back(veltron_result_candidate(result, i, k));
+        }
+    }
+    recognition.Failure = FailureOf(result);
     return recognition;
 }
 
@@ -349,24 +402,16 @@ public:
     // TPhraseError.
     [[nodiscard]] TRecognition Recognise(std::string_view phrase, TReportLines report = TReportLines::Omitted,
                                          TPhraseReading reading = TPhraseReading::AsTyped) const {
-        veltron_result* result = nullptr;
-        const unsigned flags = (report == TReportLines::Wanted ? VELTRON_WITH_REPORT : 0U) |
-                               (reading == TPhraseReading::Lenient ? VELTRON_LENIENT : 0U);
-        const veltron_status status =
-            veltron_recognise_n(recogniser_.get(), phrase.data(), phrase.size(), flags, &result);
-        const std::unique_ptr<veltron_result, detail::TResultFree> owned(result);
-        switch (status) {
-        case VELTRON_OK:
-            return detail::RecognitionOf(owned.get());
-        case VELTRON_ERROR_PHRASE: {
-            const detail::TOwnedString problem(veltron_phrase_problem(phrase.data(), phrase.size()));
-            throw TPhraseError(problem ? problem.get() : "the phrase cannot be recognised");
-        }
-        case VELTRON_ERROR_NO_MEMORY:
-            throw std::bad_alloc();
-        default:
-            throw std::logic_error("Распознаватель без словаря: он создан пустым или перемещён.");
-        }
+        return RecogniseIn(nullptr, 0, phrase, report, reading);
+    }
+
+    // The same with only the objects listed at hand (their numbers in ascending order, as
+    // veltron_recognise_scope takes them): the others do not exist for this phrase (1.1).
+    [[nodiscard]] TRecognition Recognise(std::string_view phrase, const std::vector<std::size_t>& scope,
+                                         TReportLines report = TReportLines::Omitted,
+                                         TPhraseReading reading = TPhraseReading::AsTyped) const {
+        static const std::size_t none = 0;
+        return RecogniseIn(scope.empty() ? &none : scope.data(), scope.size(), phrase, report, reading);
     }
 
     // Builds every look-up table that the commands need now, so that no later phrase waits for one.
@@ -422,6 +467,29 @@ public:
 
 private:
     explicit TRecogniser(std::shared_ptr<veltron_recogniser> recogniser) : recogniser_(std::move(recogniser)) {}
+
+    // scope: NULL for the whole dictionary.
+    TRecognition RecogniseIn(const std::size_t* scope, std::size_t scopeCount, std::string_view phrase,
+                             TReportLines report, TPhraseReading reading) const {
+        veltron_result* result = nullptr;
+        const unsigned flags = (report == TReportLines::Wanted ? VELTRON_WITH_REPORT : 0U) |
+                               (reading == TPhraseReading::Lenient ? VELTRON_LENIENT : 0U);
+        const veltron_status status =
+            veltron_recognise_scope(recogniser_.get(), phrase.data(), phrase.size(), scope, scopeCount, flags, &result);
+        const std::unique_ptr<veltron_result, detail::TResultFree> owned(result);
+        switch (status) {
+        case VELTRON_OK:
+            return detail::RecognitionOf(owned.get());
+        case VELTRON_ERROR_PHRASE: {
+            const detail::TOwnedString problem(veltron_phrase_problem(phrase.data(), phrase.size()));
+            throw TPhraseError(problem ? problem.get() : "the phrase cannot be recognised");
+        }
+        case VELTRON_ERROR_NO_MEMORY:
+            throw std::bad_alloc();
+        default:
+            throw std::logic_error("Распознаватель без словаря: он создан пустым или перемещён.");
+        }
+    }
 
     std::size_t Total(std::size_t (*count)(const veltron_recogniser*, std::size_t)) const noexcept {
         std::size_t total = 0;

@@ -41,10 +41,6 @@
 /* The number that a function of 1.1 and later returns for "none" or "no such one". */
 #define VELTRON_NONE ((size_t)-1)
 
-/* The value that an accessor returning a number (size_t) gives where there is none: a NULL result,
-   an index beyond the last. (1.1) */
-#define VELTRON_NONE ((size_t)-1)
-
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -193,6 +189,16 @@ VELTRON_API veltron_status veltron_recognise(const veltron_recogniser* r, const 
 VELTRON_API veltron_status veltron_recognise_n(const veltron_recogniser* r, const char* phrase_utf8, size_t size,
                                                unsigned flags, veltron_result** out);
 
+/* The same with only the scope_count objects listed at scope at hand: the others do not exist for
+   this phrase (their numbers stay as they are), and the report, when asked for, is the analysis on
+   that dictionary. The numbers must be in ascending order (repeats allowed; numbers beyond the
+   dictionary count for nothing): a list out of order may make listed objects be taken as absent.
+   A NULL scope is the whole dictionary; a scope_count of 0 with a scope is none of it. The list is
+   only read during the call. (1.1) */
+VELTRON_API veltron_status veltron_recognise_scope(const veltron_recogniser* r, const char* phrase_utf8, size_t size,
+                                                   const size_t* scope, size_t scope_count, unsigned flags,
+                                                   veltron_result** out);
+
 /* Why veltron_recognise refuses the phrase of size bytes with VELTRON_ERROR_PHRASE, in the words
    of veltron-cli (`the character U+4E2D "中" is outside the Windows-1251 code page`); NULL when it
    does not refuse it, or when there is no memory. Free it with veltron_free_string. */
@@ -235,6 +241,36 @@ VELTRON_API size_t veltron_result_parameter(const veltron_result* result, size_t
 /* The report's lines; none without VELTRON_WITH_REPORT. */
 VELTRON_API size_t veltron_result_report_line_count(const veltron_result* result);
 VELTRON_API const char* veltron_result_report_line(const veltron_result* result, size_t i);
+/* Candidates and failure (1.1). A NULL result gives 0, VELTRON_NONE or NULL. */
+/* The objects that the words of object i (as veltron_result_object counts them) name in its
+   element's case, in dictionary order, the confirmed one first: named with a qualifying word,
+   every object with both words; without, every object whose main word it is. A game asks "which
+   one?" when there are several. candidate_count is 0 for i beyond the last object (and unless
+   recognised); candidate gives VELTRON_NONE for i or k beyond the last. */
+VELTRON_API size_t veltron_result_candidate_count(const veltron_result* result, size_t i);
+VELTRON_API size_t veltron_result_candidate(const veltron_result* result, size_t i, size_t k);
+/* Why a result that is not recognised failed, in the standing command's last try. The reason:
+   "unknown-verb", "unknown" (a word that no object has), "missing" (the phrase ended where an
+   object was wanted), "other-case" (the last template failed on a word that objects have only in
+   other cases), "invalid-combination", "no-fit" (the last template failed on a constant, or on
+   words left over), "no-verbs", "no-verb-in-phrase" or "no-templates"; NULL when recognised. */
+VELTRON_API const char* veltron_result_failure_reason(const veltron_result* result);
+/* The word it failed on, as formatted (lower case): the verb, the word looked up, the constant's
+   word or the first word left over; "" when the phrase had ended and for the last three reasons;
+   NULL when recognised. */
+VELTRON_API const char* veltron_result_failure_word(const veltron_result* result);
+/* That word's index among the phrase's words, the verb 0; the number of words when the phrase had
+   ended; 0 for the last three reasons; VELTRON_NONE when recognised. */
+VELTRON_API size_t veltron_result_failure_position(const veltron_result* result);
+/* The template and its element that failed (for words left over, the template's element count);
+   VELTRON_NONE before the templates, and when recognised. */
+VELTRON_API size_t veltron_result_failure_template(const veltron_result* result);
+VELTRON_API size_t veltron_result_failure_element(const veltron_result* result);
+/* For "invalid-combination": 2, the object of the qualifying word, then that of the main word;
+   otherwise 0. failure_object gives VELTRON_NONE for i beyond the last. */
+VELTRON_API size_t veltron_result_failure_object_count(const veltron_result* result);
+VELTRON_API size_t veltron_result_failure_object(const veltron_result* result, size_t i);
+
 /* The near forms offered when the phrase's verb is no command's verb form (VELTRON_UNKNOWN_VERB) or
    an object element's word is in no object's forms (VELTRON_UNKNOWN_WORD): at most 5, nearest first.
    A form is near when it is one edit away from a typed word of up to 5 letters, two from 6 letters
@@ -274,7 +310,10 @@ VELTRON_API veltron_recogniser* veltron_open(const char* templates_path, const c
 /* Recognises one phrase with its report and returns the JSON object that `veltron-cli check
    --json` prints for that phrase checked alone, without the line end: "phrase", "report" (the
    report's lines), "outcome", "command" (its name, or null), "verb" (or null), "parameters",
-   "template" (a number, or null unless recognised), "objects" and "names". For a phrase that
+   "template" (a number, or null unless recognised), "objects" and "names", then (1.1)
+   "candidates" (one list per object, as veltron_result_candidate gives them) and "failure" (null
+   when recognised, else {"reason","word","position","template","element","objects"} as the
+   veltron_result_failure_* accessors give them, template and element null for none). For a phrase that
    veltron_recognise refuses, and for a NULL recogniser or phrase, it is an object with
    "outcome":"error" and a "message" (its "phrase" null for a NULL phrase or one over 64 MiB). Returns NULL only when
    there is no memory for the result. Free it with veltron_free_string. */

@@ -236,6 +236,49 @@ TEST_F(CheckTest, OffersNearFormsAfterTheReport) {
 // Many phrases waiting on standard input have the look-up tables built before the first one is
 // checked; each report is still the one that the phrase gets on its own. (The parameters are
 // left out: a phrase that stops before its verb is checked keeps those of the phrase before.)
+// Only the objects listed exist for the phrases, under their own numbers.
+TEST_F(CheckTest, ScopeLeavesOnlyTheObjectsListed) {
+    const auto checkIn = [this](const std::string& scope, const std::string& phrase) {
+        const TRun run = RunArgs(
+            {"check", "--json", "--scope", scope, "--templates", templates_, "--dictionary", dictionary_, phrase});
+        EXPECT_THAT(run.Err, IsEmpty());
+        const auto records = Records(run);
+        EXPECT_EQ(records.size(), 1U);
+        return records.empty() ? TJson() : records[0];
+    };
+    const TJson inScope = checkIn("2-3,9", "взять книгу со стола");
+    EXPECT_EQ(inScope["outcome"], "recognised");
+    EXPECT_EQ(inScope["objects"].get<std::vector<std::size_t>>(), (std::vector<std::size_t>{2, 3}));
+    EXPECT_EQ(inScope["candidates"], TJson::parse("[[2],[3]]"));
+    EXPECT_EQ(inScope["failure"], nullptr);
+    const TJson outOfScope = checkIn("0,2", "взять книгу со стола");
+    EXPECT_EQ(outOfScope["outcome"], "unknown-word");
+    EXPECT_EQ(outOfScope["failure"],
+              TJson::parse(R"({"reason":"unknown","word":"стола","position":3,"template":2,"element":2,)"
+                           R"("objects":[]})"));
+    EXPECT_THAT(outOfScope["report"].back().get<std::string>(), testing::HasSubstr("стола"));
+}
+
+TEST_F(CheckTest, ScopeThatIsNoListIsAUsageError) {
+    for (const std::string scope : {"", "1,,2", "3-1", "a", "-1", "1-"}) {
+        const TRun run = RunArgs({"check", "--scope", scope, "--templates", templates_, "взять книгу"});
+        EXPECT_EQ(run.Status, kExitFailure) << scope;
+        EXPECT_THAT(run.Err, testing::HasSubstr("--scope")) << scope;
+        EXPECT_THAT(run.Out, IsEmpty()) << scope;
+    }
+}
+
+TEST(ScopeList, ParsesNumbersAndRanges) {
+    EXPECT_EQ(ParseScope("0,3,7-9"), (std::vector<TScopeRange>{{0, 0}, {3, 3}, {7, 9}}));
+    EXPECT_EQ(ParseScope("5-5"), (std::vector<TScopeRange>{{5, 5}}));
+    for (const char* bad : {"", ",", "1,", "1 ,2", "1-2-3", "x-2", "18446744073709551616"}) {
+        EXPECT_EQ(ParseScope(bad), std::nullopt) << bad;
+    }
+    // Within the dictionary, ascending and once each, however the list gives them.
+    EXPECT_EQ(ScopeObjects({{7, 9}, {0, 0}, {8, 12}}, 11), (std::vector<std::size_t>{0, 7, 8, 9, 10}));
+    EXPECT_EQ(ScopeObjects({{3, 5}}, 2), std::vector<std::size_t>{});
+}
+
 TEST_F(CheckTest, ManyPhrasesGetTheReportsThatEachGetsAlone) {
     const std::vector<std::string> phrases = {"взять книгу со стола",
                                               "отопри старый сундук ключом",

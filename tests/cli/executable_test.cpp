@@ -139,11 +139,12 @@ TEST_F(ExecutableTest, ChecksLinesOfStandardInput) {
     // The report is written as the analysis goes, so it stands before the outcome.
     EXPECT_THAT(lines[0], StartsWith(R"({"phrase":"возьми синий мяч","report":["[Форматирование фразы...]",)"));
     EXPECT_THAT(lines[0], EndsWith(R"(],"outcome":"recognised","parameters":[2],"template":0,"objects":[2],)"
-                                   R"("names":["синий мяч"],"command":"взять","verb":"возьми","suggestions":[]})"));
-    EXPECT_THAT(
-        lines[1],
-        EndsWith(R"(],"outcome":"unknown-word","parameters":[],"template":null,"objects":[],)"
-                 R"("names":[],"command":"взять","verb":"взять","suggestions":[{"text":"мяч","objects":[2]}]})"));
+                                   R"("names":["синий мяч"],"command":"взять","verb":"возьми",)"
+                                   R"("candidates":[[2]],"failure":null,"suggestions":[]})"));
+    EXPECT_THAT(lines[1], EndsWith(R"(],"outcome":"unknown-word","parameters":[],"template":null,"objects":[],)"
+                                   R"("names":[],"command":"взять","verb":"взять","candidates":[],)"
+                                   R"("failure":{"reason":"unknown","word":"меч","position":1,"template":0,)"
+                                   R"("element":0,"objects":[]},"suggestions":[{"text":"мяч","objects":[2]}]})"));
 }
 
 TEST_F(ExecutableTest, ExportThenImportGivesTheSameFile) {

@@ -486,6 +486,123 @@ static void test_suggestions(const veltron_recogniser* r) {
     veltron_result_free(result);
 }
 
+/* Which objects the words name, with only some objects at hand, and why a phrase failed. The
+   command «взять» with one template, ВП; the objects, in Windows-1251: 0 ржавый ключ, 1 золотой
+   ключ, 2 ключ, 3 гвоздь (each word the same in every case). */
+#define KEY "\xEA\xEB\xFE\xF7\0\0\0\0\0\0\0"
+static const char shared_templates[] = "\xE2\xE7\xFF\xF2\xFC\r\n\0\1\1\0\xC2\xCF\0\0\0";
+static const char shared_dictionary[] =
+    "\xF0\xE6\xE0\xE2\0\xFB\xE9\0\xFB\xE9\0\xFB\xE9\0\xFB\xE9\0\xFB\xE9\0\xFB\xE9\0" KEY
+    "\xE7\xEE\xEB\xEE\xF2\0\xEE\xE9\0\xEE\xE9\0\xEE\xE9\0\xEE\xE9\0\xEE\xE9\0\xEE\xE9\0" KEY "\0\0\0\0\0\0\0" KEY
+    "\0\0\0\0\0\0\0\xE3\xE2\xEE\xE7\xE4\xFC\0\0\0\0\0\0\0";
+#undef KEY
+
+static veltron_recogniser* open_shared_nouns(void) {
+    veltron_file templates;
+    veltron_file dictionary;
+    veltron_recogniser* r = NULL;
+    templates.name = "взять";
+    templates.bytes = shared_templates;
+    templates.size = sizeof shared_templates - 1;
+    dictionary.name = "ключи.dic";
+    dictionary.bytes = shared_dictionary;
+    dictionary.size = sizeof shared_dictionary - 1;
+    CHECK(veltron_open_memory(&templates, 1, &dictionary, &r, NULL) == VELTRON_OK);
+    CHECK(veltron_object_count(r) == 4);
+    return r;
+}
+
+static void test_candidates_and_scope(void) {
+    static const size_t golden_and_plain[] = {1, 2, 9};
+    static const size_t plain[] = {2};
+    veltron_recogniser* r = open_shared_nouns();
+    veltron_result* result = NULL;
+    CHECK(veltron_recognise(r, "взять ключ", 0, &result) == VELTRON_OK);
+    CHECK(veltron_result_object(result, 0) == 0 && veltron_result_candidate_count(result, 0) == 3);
+    CHECK(veltron_result_candidate(result, 0, 0) == 0 && veltron_result_candidate(result, 0, 2) == 2);
+    CHECK(veltron_result_candidate(result, 0, 3) == VELTRON_NONE &&
+          veltron_result_candidate(result, 1, 0) == VELTRON_NONE);
+    CHECK(veltron_result_candidate_count(result, 1) == 0);
+    CHECK(veltron_result_failure_reason(result) == NULL && veltron_result_failure_word(result) == NULL);
+    CHECK(veltron_result_failure_position(result) == VELTRON_NONE);
+    veltron_result_free(result);
+
+    result = NULL;
+    CHECK(veltron_recognise(r, "взять золотой ключ", 0, &result) == VELTRON_OK);
+    CHECK(veltron_result_object(result, 0) == 1 && veltron_result_candidate_count(result, 0) == 1);
+    veltron_result_free(result);
+
+    result = NULL;
+    CHECK(veltron_recognise_scope(r, "взять ключ", strlen("взять ключ"), golden_and_plain, 3, 0, &result) ==
+          VELTRON_OK);
+    CHECK(veltron_result_object(result, 0) == 1 && veltron_result_candidate_count(result, 0) == 2);
+    CHECK(veltron_result_candidate(result, 0, 1) == 2);
+    veltron_result_free(result);
+
+    result = NULL;
+    CHECK(veltron_recognise_scope(r, "взять золотой ключ", strlen("взять золотой ключ"), plain, 1, VELTRON_WITH_REPORT,
+                                  &result) == VELTRON_OK);
+    CHECK(veltron_result_outcome(result) == VELTRON_UNKNOWN_WORD);
+    CHECK(same_text(veltron_result_failure_reason(result), "unknown"));
+    CHECK(same_text(veltron_result_failure_word(result), "золотой"));
+    CHECK(veltron_result_failure_position(result) == 1);
+    CHECK(same_text(veltron_result_report_line(result, veltron_result_report_line_count(result) - 1),
+                    "В словаре нет слова \"золотой\""));
+    veltron_result_free(result);
+
+    /* An empty scope holds nothing; a NULL scope is the whole dictionary. */
+    result = NULL;
+    CHECK(veltron_recognise_scope(r, "взять ключ", strlen("взять ключ"), plain, 0, 0, &result) == VELTRON_OK);
+    CHECK(veltron_result_outcome(result) == VELTRON_UNKNOWN_WORD);
+    veltron_result_free(result);
+    result = NULL;
+    CHECK(veltron_recognise_scope(r, "взять ключ", strlen("взять ключ"), NULL, 0, 0, &result) == VELTRON_OK);
+    CHECK(veltron_result_object(result, 0) == 0);
+    veltron_result_free(result);
+    result = (veltron_result*)&result;
+    CHECK(veltron_recognise_scope(NULL, "взять ключ", 10, NULL, 0, 0, &result) == VELTRON_ERROR_ARGUMENT);
+    CHECK(result == NULL);
+    veltron_close(r);
+}
+
+static void test_failures(void) {
+    static const struct {
+        const char* phrase;
+        const char* reason;
+        const char* word;
+        size_t position;
+        size_t template_number;
+        size_t element;
+        size_t objects[2];
+    } cases[] = {
+        {"съесть ключ", "unknown-verb", "съесть", 0, VELTRON_NONE, VELTRON_NONE, {VELTRON_NONE, VELTRON_NONE}},
+        {"взять", "missing", "", 1, 0, 0, {VELTRON_NONE, VELTRON_NONE}},
+        {"взять Лампу", "unknown", "лампу", 1, 0, 0, {VELTRON_NONE, VELTRON_NONE}},
+        {"взять золотой гвоздь", "invalid-combination", "гвоздь", 2, 0, 0, {1, 3}},
+        {"взять ключ ключ", "no-fit", "ключ", 2, 0, 1, {VELTRON_NONE, VELTRON_NONE}},
+        {"  ", "no-verb-in-phrase", "", 0, VELTRON_NONE, VELTRON_NONE, {VELTRON_NONE, VELTRON_NONE}},
+    };
+    veltron_recogniser* r = open_shared_nouns();
+    size_t i;
+    for (i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        veltron_result* result = NULL;
+        const size_t objects = cases[i].objects[0] == VELTRON_NONE ? 0 : 2;
+        CHECK(veltron_recognise(r, cases[i].phrase, 0, &result) == VELTRON_OK);
+        CHECK(same_text(veltron_result_failure_reason(result), cases[i].reason));
+        CHECK(same_text(veltron_result_failure_word(result), cases[i].word));
+        CHECK(veltron_result_failure_position(result) == cases[i].position);
+        CHECK(veltron_result_failure_template(result) == cases[i].template_number);
+        CHECK(veltron_result_failure_element(result) == cases[i].element);
+        CHECK(veltron_result_failure_object_count(result) == objects);
+        CHECK(veltron_result_failure_object(result, 0) == cases[i].objects[0]);
+        CHECK(veltron_result_failure_object(result, 1) == cases[i].objects[1]);
+        CHECK(veltron_result_failure_object(result, 2) == VELTRON_NONE);
+        CHECK(veltron_result_candidate_count(result, 0) == 0);
+        veltron_result_free(result);
+    }
+    veltron_close(r);
+}
+
 static void test_null_result(void) {
     CHECK(veltron_result_outcome(NULL) == VELTRON_NO_VERBS);
     CHECK(veltron_result_command(NULL) == -1 && veltron_result_template(NULL) == -1);
@@ -501,6 +618,12 @@ static void test_null_result(void) {
     CHECK(veltron_result_suggestion_object(NULL, 0, 0) == VELTRON_NONE);
     CHECK(veltron_result_suggestion_command_count(NULL, 0) == 0);
     CHECK(veltron_result_suggestion_command(NULL, 0, 0) == VELTRON_NONE);
+    CHECK(veltron_result_candidate_count(NULL, 0) == 0 && veltron_result_candidate(NULL, 0, 0) == VELTRON_NONE);
+    CHECK(veltron_result_failure_reason(NULL) == NULL && veltron_result_failure_word(NULL) == NULL);
+    CHECK(veltron_result_failure_position(NULL) == VELTRON_NONE);
+    CHECK(veltron_result_failure_template(NULL) == VELTRON_NONE &&
+          veltron_result_failure_element(NULL) == VELTRON_NONE);
+    CHECK(veltron_result_failure_object_count(NULL) == 0 && veltron_result_failure_object(NULL, 0) == VELTRON_NONE);
     veltron_result_free(NULL);
     veltron_close(NULL);
     veltron_free_string(NULL);
@@ -647,6 +770,8 @@ int main(int argc, char** argv) {
     test_typed_input(r);
     test_suggestions(r);
     veltron_close(r);
+    test_candidates_and_scope();
+    test_failures();
     test_null_result();
     test_result_outlives_recogniser(argv[1]);
     test_memory(argv[1]);

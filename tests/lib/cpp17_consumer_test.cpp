@@ -43,6 +43,8 @@ void CheckRecognition(const veltron::TRecogniser& recogniser) {
           "its words");
     Check(!result.Report.empty() && result.Report.front() == "[Форматирование фразы...]", "the report");
     Check(veltron::OutcomeName(result.Outcome) == "recognised", "the outcome's name");
+    Check(result.Candidates == std::vector<std::vector<std::size_t>>{{1}}, "its candidates");
+    Check(!result.Failure, "no failure");
     const veltron::TRecognition unknown = recogniser.Recognise("съесть книгу");
     Check(unknown.Outcome == veltron::TRecognitionOutcome::UnknownVerb && !unknown.Command && !unknown.Verb,
           "an unknown verb");
@@ -52,6 +54,21 @@ void CheckRecognition(const veltron::TRecogniser& recogniser) {
               !typo.Suggestions[0].Commands.empty() && typo.Suggestions[0].Commands[0] == 0 &&
               typo.Suggestions[0].Objects.empty(),
           "a near verb form");
+    Check(unknown.Failure && unknown.Failure->Reason == "unknown-verb" && unknown.Failure->Word == "съесть" &&
+              unknown.Failure->Position == 0 && !unknown.Failure->Template && !unknown.Failure->Element,
+          "why it failed");
+    // Objects: 0 ключ, 1 старый сундук, 2 синий мяч, 3 книга, 4 стол, 5 отмычка.
+    const veltron::TRecognition combined = recogniser.Recognise("открыть старый сундук старым ключом");
+    Check(combined.Failure && combined.Failure->Reason == "invalid-combination" &&
+              combined.Failure->Objects == std::vector<std::size_t>{1, 0} && combined.Failure->Word == "ключом" &&
+              combined.Failure->Position == 4 && combined.Failure->Element == std::optional<std::size_t>(1),
+          "an invalid combination's objects");
+    const veltron::TRecognition atHand = recogniser.Recognise("взять книгу со стола", std::vector<std::size_t>{3, 4});
+    Check(atHand.Objects == std::vector<std::size_t>{3, 4} && atHand.Candidates.size() == 2, "a scope");
+    const veltron::TRecognition away = recogniser.Recognise("взять книгу со стола", std::vector<std::size_t>{4});
+    Check(away.Failure && away.Failure->Reason == "unknown" && away.Failure->Word == "книгу", "out of scope");
+    const veltron::TRecognition nothing = recogniser.Recognise("взять книгу", std::vector<std::size_t>{});
+    Check(nothing.Outcome == veltron::TRecognitionOutcome::UnknownWord, "an empty scope");
 }
 
 void ReadBack(const veltron::TRecogniser& recogniser) {
