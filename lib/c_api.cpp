@@ -386,7 +386,10 @@ void Quarantine(std::unique_ptr<veltron_result> result) noexcept {
     static std::mutex mutex;
     static std::deque<std::unique_ptr<veltron_result>> freed;
     try {
-        *result = veltron_result();
+        // Destroyed and made anew in place: an assignment would leave a text its room, since a
+        // string assigned an empty one keeps its buffer.
+        std::destroy_at(result.get());
+        std::construct_at(result.get());
         result->Mark = kFreedResult;
         const std::lock_guard lock(mutex);
         freed.push_back(std::move(result));
