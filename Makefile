@@ -25,6 +25,13 @@ web: deps
 	JOBS=$(JOBS) WERROR=$(WERROR) scripts/build-web
 	cd web && npm pack --silent --pack-destination ../build/web >/dev/null
 
+# The web package's tests in Node against veltron-cli's JSON (node --test), then the page's in
+# headless Chromium, driven by playwright-core (web/package-lock.json; npm ci installs it).
+test-web: web
+	cmake --preset debug -DVELTRON_WERROR=$(WERROR)
+	cmake --build --preset debug --target veltron-cli -j $(JOBS)
+	node --test web/test/*.test.js
+
 # Where every window, dialog and message box stands under a real window manager (Xvfb and openbox,
 # installed if missing), with a picture of the screen for each in build/screens; needs no display.
 screenshots: deps
@@ -85,7 +92,7 @@ format:
 # glue only in the WebAssembly build).
 tidy: deps
 	cmake --preset debug -DVELTRON_WERROR=$(WERROR)
-	git ls-files -- '*.cpp' ':!:tests/' ':!:bench/' ':!:fuzz/' ':!:examples/' ':!:platform/windows/' ':!:web/' \
+	git ls-files -- '*.cpp' ':!:tests/' ':!:bench/' ':!:fuzz/' ':!:examples/' ':!:platform/windows/' ':!:platform/web/' ':!:web/' \
 		| xargs -P $(JOBS) -n 1 clang-tidy -p build/debug --quiet
 
 # The examples' template and dictionary files made again from their JSON twins, which are what an

@@ -8,7 +8,7 @@
 
 namespace veltron::lib {
 
-std::string RecognitionJson(const TVocabulary& vocabulary, std::string_view phraseUtf8, bool withReport) {
+std::string RecognitionJson(const TVocabulary& vocabulary, std::string_view phraseUtf8, unsigned flags) {
     std::string phrase;
     if (!PhraseBytes(WithoutLineEnd(phraseUtf8), phrase)) {
         // A phrase too long to recognise is not echoed either.
@@ -20,8 +20,14 @@ std::string RecognitionJson(const TVocabulary& vocabulary, std::string_view phra
     TResultJsonWriter writer(json);
     writer.Begin(phrase);
     TReportSink report;
-    if (withReport) {
+    if ((flags & VELTRON_WITH_REPORT) != 0U) {
         report = [&writer](const std::string& line) { writer.ReportLine(line); };
+    }
+    // The phrase is echoed as given and analysed as read, as veltron-cli check --lenient does.
+    if ((flags & VELTRON_LENIENT) != 0U) {
+        std::string read;
+        ReadPhrase(phrase, TInputReading::Lenient, read);
+        phrase = std::move(read);
     }
     TSetAnalysisResult result;
     std::vector<TSuggestion> suggestions;

@@ -8,7 +8,8 @@ const STATUS_NAMES = ['ok', 'argument', 'no-memory', 'file', 'damaged', 'phrase'
 const STATUS_ARGUMENT = 1;
 const STATUS_NO_MEMORY = 2;
 const STATUS_PHRASE = 5;
-const FILE_STRUCT_SIZE = 12; // veltron_file on wasm32: name, bytes, size
+const WITH_REPORT = 1; // VELTRON_WITH_REPORT
+const LENIENT = 2; // VELTRON_LENIENT
 
 /** A failure of the recogniser: `status` is the library's status (veltron_status), `statusName`
  * its name, `message` the text that veltron-cli or the window program shows for it. */
@@ -197,10 +198,11 @@ export class Recogniser {
   }
 
   /** The result of one phrase, as `veltron-cli check --json` prints it for that phrase checked
-   * alone; with `report: false` its report is left empty, which is much faster. A phrase that
+   * alone; with `report: false` its report is left empty, which is much faster; with
+   * `lenient: true` the phrase is read as `check --lenient` reads it. A phrase that
    * cannot be recognised (not UTF-8, a character outside Windows-1251, over 64 MiB) throws a
    * VeltronError of status 5 whose `result` is the CLI's error object for it. */
-  recognise(phrase, { report = true, scope } = {}) {
+  recognise(phrase, { report = true, lenient = false, scope } = {}) {
     const handle = this.#live();
     if (scope !== undefined) {
       throw new VeltronError(STATUS_ARGUMENT, 'ограничение области поиска этой сборкой не поддерживается');
@@ -208,7 +210,7 @@ export class Recogniser {
     const module = this.#module;
     const result = callOnText(
       module,
-      (pointer, size) => module._veltron_web_recognise(handle, pointer, size, report ? 1 : 0),
+      (pointer, size) => module._veltron_web_recognise(handle, pointer, size, (report ? WITH_REPORT : 0) | (lenient ? LENIENT : 0)),
       phrase,
     );
     if (result.outcome === 'error') {

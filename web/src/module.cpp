@@ -47,23 +47,26 @@ std::string MessageJson(const char* key, std::string_view message) {
     return record.dump(-1, ' ', false, TJson::error_handler_t::replace);
 }
 
-TJson CommandsJson(const veltron::lib::TVocabulary& vocabulary) {
+// Every command as the library reads it back, its templates as the templates' JSON files write them.
+TJson CommandsJson(const veltron_recogniser* r) {
     TJson commands = TJson::array();
-    for (std::size_t c = 0; c < vocabulary.Commands.size(); ++c) {
-        const veltron::TNamedCommand& named = vocabulary.Commands[c];
-        TJson command = TJson::object();
-        command["name"] = named.Name;
-        command["verbs"] = vocabulary.VerbsUtf8[c];
-        command["templates"] = TJson::array();
-        for (const veltron::TTemplate& shape : named.Command.Templates) {
-            TJson elements = TJson::array();
-            for (const veltron::TElement& element : shape.Elements) {
-                elements.push_back({{"code", element.Code}, {"param", veltron::Cp1251ToUtf8(element.Param)}});
-            }
-            command["templates"].push_back(
-                {{"elements", std::move(elements)}, {"auxText", veltron::Cp1251ToUtf8(shape.AuxText)}});
+    for (std::size_t c = 0; c < veltron_command_count(r); ++c) {
+        TJson verbs = TJson::array();
+        for (std::size_t v = 0; v < veltron_command_verb_count(r, c); ++v) {
+            verbs.push_back(veltron_command_verb(r, c, v));
         }
-        commands.push_back(std::move(command));
+        TJson templates = TJson::array();
+        for (std::size_t t = 0; t < veltron_command_template_count(r, c); ++t) {
+            TJson elements = TJson::array();
+            for (std::size_t e = 0; e < veltron_command_template_element_count(r, c, t); ++e) {
+                elements.push_back({{"code", veltron_command_template_element_code(r, c, t, e)},
+                                    {"param", veltron_command_template_element_param(r, c, t, e)}});
+            }
+            templates.push_back(
+                {{"elements", std::move(elements)}, {"auxText", veltron_command_template_aux(r, c, t)}});
+        }
+        commands.push_back(
+            {{"name", veltron_command_name(r, c)}, {"verbs", std::move(verbs)}, {"templates", std::move(templates)}});
     }
     return commands;
 }
@@ -72,14 +75,14 @@ TJson CommandsJson(const veltron::lib::TVocabulary& vocabulary) {
 
 extern "C" {
 
-// The JSON of `veltron-cli check --json` for the phrase of size bytes; with report 0 its report
-// is left empty.
-char* veltron_web_recognise(const veltron_recogniser* r, const char* phrase, size_t size, int report) {
+// The JSON of `veltron-cli check --json` for the phrase of size bytes; flags as veltron_recognise's
+// (VELTRON_WITH_REPORT, VELTRON_LENIENT).
+char* veltron_web_recognise(const veltron_recogniser* r, const char* phrase, size_t size, unsigned flags) {
     try {
         if (r == nullptr) {
             return CopyForCaller(veltron::lib::ErrorJson(std::nullopt, "the recogniser is closed"));
         }
-        return CopyForCaller(veltron::lib::RecognitionJson(*r->Vocabulary, {phrase, size}, report != 0));
+        return CopyForCaller(veltron::lib::RecognitionJson(*r->Vocabulary, {phrase, size}, flags));
     } catch (...) {
         return nullptr;
     }
@@ -91,11 +94,10 @@ char* veltron_web_recognise(const veltron_recogniser* r, const char* phrase, siz
 char* veltron_web_vocabulary(const veltron_recogniser* r) {
     try {
         TJson record = TJson::object();
-        record["commands"] = CommandsJson(*r->Vocabulary);
+        record["commands"] = CommandsJson(r);
         TJson objects = TJson::array();
-        const veltron::TItemList& items = r->Vocabulary->Items;
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            objects.push_back(veltron::Cp1251ToUtf8(veltron::NominativeName(items, i)));
+        for (std::size_t i = 0; i < veltron_object_count(r); ++i) {
+            objects.push_back(veltron_object_name(r, i));
         }
         record["objects"] = std::move(objects);
         return CopyForCaller(record.dump(-1, ' ', false, TJson::error_handler_t::replace));
