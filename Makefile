@@ -88,8 +88,8 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 # Every finding is an error (.clang-tidy), so this fails on any warning in the product's sources
-# (the Windows implementation of the platform layer compiles only in the Windows build, the web
-# glue only in the WebAssembly build).
+# (the Windows and web implementations of the platform layer and the web glue compile only in
+# their own builds).
 tidy: deps
 	cmake --preset debug -DVELTRON_WERROR=$(WERROR)
 	git ls-files -- '*.cpp' ':!:tests/' ':!:bench/' ':!:fuzz/' ':!:examples/' ':!:platform/windows/' ':!:platform/web/' ':!:web/' \
