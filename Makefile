@@ -30,14 +30,19 @@ web: deps
 test-web: web
 	cmake --preset debug -DVELTRON_WERROR=$(WERROR)
 	cmake --build --preset debug --target veltron-cli -j $(JOBS)
+	cd web && npm ci --no-audit --no-fund --silent
 	node --test web/test/*.test.js
 
 # Where every window, dialog and message box stands under a real window manager (Xvfb and openbox,
 # installed if missing), with a picture of the screen for each in build/screens; needs no display.
+# The web page's pictures (web-try-*.png), at a desktop's and a phone's width, join them.
 screenshots: deps
 	cmake --preset debug -DVELTRON_WERROR=$(WERROR)
 	cmake --build --preset debug --target ui_screens_check -j $(JOBS)
 	tests/ui_screens/run build/debug build/screens
+	JOBS=$(JOBS) WERROR=$(WERROR) scripts/build-web
+	cd web && npm ci --no-audit --no-fund --silent
+	node web/test/screenshots.js build/screens
 
 test-sanitize: deps
 	cmake --preset sanitize -DVELTRON_WERROR=$(WERROR)
