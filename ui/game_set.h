@@ -5,6 +5,7 @@
 #include "core/command_set.h"
 #include "core/model.h"
 #include "core/record_bytes.h"
+#include "core/suggestions.h"
 #include "ui/background_work.h"
 
 #include <memory>
@@ -22,6 +23,7 @@ struct TGameVocabulary {
     std::vector<TNamedCommand> Commands;
     TItemList Items;
     TVerbIndex Verbs;
+    TFormSuggester Suggester; // the forms near a word that no object has, in Items
 };
 
 // A copy of the dictionary taken a slice at a time on the thread that owns it, so that a large

@@ -1,6 +1,7 @@
 #include "ui/untGame.h"
 
 #include "core/analysis.h"
+#include "core/codepage.h"
 #include "core/suggestions.h"
 #include "jsonio/json_error.h"
 #include "platform/folder.h"
@@ -73,23 +74,94 @@ QString ObjectText(const TItemList& items, std::size_t object) {
     return QStringLiteral("№%1 %2").arg(object).arg(Quoted(ToQString(NominativeName(items, object))));
 }
 
+QString FailureText(const TFailure& failure) {
+    switch (failure.Reason) {
+    case TFailureReason::UnknownVerb:
+        return QStringLiteral("глагол %1 не знает ни одна команда").arg(Quoted(ToQString(failure.Word)));
+    case TFailureReason::Unknown:
+        return QStringLiteral("слова %1 нет ни у одного предмета").arg(Quoted(ToQString(failure.Word)));
+    case TFailureReason::Missing:
+        return QStringLiteral("фраза кончилась там, где нужен предмет");
+    case TFailureReason::OtherCase:
+        return QStringLiteral("слово %1 есть у предметов только в других падежах").arg(Quoted(ToQString(failure.Word)));
+    case TFailureReason::InvalidCombination:
+        return QStringLiteral("прилагательное одного предмета перед словом другого (%1)")
+            .arg(Quoted(ToQString(failure.Word)));
+    case TFailureReason::NoFit:
+        return failure.Word.empty()
+                   ? QStringLiteral("шаблон не подошёл")
+                   : QStringLiteral("шаблон не подошёл к слову %1").arg(Quoted(ToQString(failure.Word)));
+    case TFailureReason::NoVerbs:
+        return QStringLiteral("у команд нет глаголов");
+    case TFailureReason::NoVerbInPhrase:
+        return QStringLiteral("во фразе нет глагола");
+    case TFailureReason::NoTemplates:
+        return QStringLiteral("у команды нет шаблонов");
+    }
+    return {};
+}
+
+// The case of the element at which the analysis failed, when it is an object element.
+std::optional<std::size_t> FailedCase(const TCommand& command, const TFailure& failure) {
+    if (!failure.Template || !failure.Element || *failure.Template >= command.Templates.size()) {
+        return std::nullopt;
+    }
+    const auto& elements = command.Templates[*failure.Template].Elements;
+    if (*failure.Element >= elements.size() || elements[*failure.Element].Code != kObjectElement) {
+        return std::nullopt;
+    }
+    const auto& codes = CaseCodes();
+    for (std::size_t k = 0; k < codes.size(); ++k) {
+        if (SameLettersIgnoreCase(codes[k], elements[*failure.Element].Param)) {
+            return k;
+        }
+    }
+    return std::nullopt;
+}
+
+QString NearFormsLine(const std::vector<TSuggestion>& suggestions) {
+    QStringList near;
+    for (const TSuggestion& suggestion : suggestions) {
+        near << Quoted(ToQString(suggestion.Text));
+    }
+    return near.isEmpty() ? QString() : QStringLiteral("Может быть: ") + near.join(QStringLiteral(", "));
+}
+
+// Why the phrase was not taken, and the forms near the word it failed on.
+void AddFailureLines(const TGameVocabulary& game, const TSetAnalysisResult& result, QStringList& lines) {
+    if (!result.Failure) {
+        return;
+    }
+    const TFailure& failure = *result.Failure;
+    QString why = QStringLiteral("Почему: ") + FailureText(failure);
+    if (failure.Template) {
+        why += QStringLiteral(" (шаблон №%1").arg(*failure.Template);
+        why += failure.Element ? QStringLiteral(", элемент №%1)").arg(*failure.Element) : QStringLiteral(")");
+    }
+    lines << why;
+    QString near;
+    if (failure.Reason == TFailureReason::UnknownVerb) {
+        near = NearFormsLine(SuggestVerbForms(failure.Word, game.Commands));
+    } else if ((failure.Reason == TFailureReason::Unknown || failure.Reason == TFailureReason::OtherCase) &&
+               result.Command) {
+        if (const auto caseIndex = FailedCase(game.Commands.at(*result.Command).Command, failure)) {
+            near = NearFormsLine(game.Suggester.Suggest(game.Items, failure.Word, *caseIndex));
+        }
+    }
+    if (!near.isEmpty()) {
+        lines << near;
+    }
+}
+
 // What a game takes from the phrase: the command that stands with its verb form, the template and
-// its objects by number and name; for a verb no command knows, the forms near it.
-QStringList GameResultLines(const TGameVocabulary& game, const std::string& phrase, const TSetAnalysisResult& result) {
+// its objects by number and name, with the other objects the same words name; for a phrase not
+// taken, why, and the forms near the word it failed on.
+QStringList GameResultLines(const TGameVocabulary& game, const TSetAnalysisResult& result) {
     QStringList lines{QStringLiteral("Итог: ") + OutcomeText(result.Outcome) + QStringLiteral(" (") +
                       QString::fromUtf8(OutcomeName(result.Outcome)) + QLatin1Char(')')};
     if (!result.Command) {
         lines << QStringLiteral("Команда: нет");
-        if (result.Outcome == TOutcome::UnknownVerb) {
-            const auto verb = TypedVerb(phrase);
-            QStringList near;
-            for (const TSuggestion& suggestion : SuggestVerbForms(verb.value_or(std::string()), game.Commands)) {
-                near << Quoted(ToQString(suggestion.Text));
-            }
-            if (!near.isEmpty()) {
-                lines << QStringLiteral("Может быть: ") + near.join(QStringLiteral(", "));
-            }
-        }
+        AddFailureLines(game, result, lines);
         return lines;
     }
     const TNamedCommand& command = game.Commands.at(*result.Command);
@@ -111,6 +183,20 @@ QStringList GameResultLines(const TGameVocabulary& game, const std::string& phra
         }
         lines << QStringLiteral("Объекты: ") + objects.join(QStringLiteral(", "));
     }
+    for (std::size_t i = 0; i < result.Match.Candidates.size() && i < result.Match.Objects.size(); ++i) {
+        const auto& candidates = result.Match.Candidates[i];
+        if (candidates.size() < 2) {
+            continue;
+        }
+        QStringList others;
+        for (std::size_t c = 1; c < candidates.size(); ++c) {
+            others << ObjectText(game.Items, candidates[c]);
+        }
+        lines << QStringLiteral("Те же слова называют и: %1 (берётся №%2)")
+                     .arg(others.join(QStringLiteral(", ")))
+                     .arg(result.Match.Objects[i]);
+    }
+    AddFailureLines(game, result, lines);
     return lines;
 }
 
@@ -753,7 +839,7 @@ void TfrmGame::btnCheckClick() {
     const TSetAnalysisResult result =
         AnalyseCommandSet(phrase, vocabulary_->Commands, vocabulary_->Verbs, vocabulary_->Items,
                           [&report](const std::string& line) { report << ToQString(line); });
-    rchResult->setPlainText(GameResultLines(*vocabulary_, phrase, result).join(QLatin1Char('\n')));
+    rchResult->setPlainText(GameResultLines(*vocabulary_, result).join(QLatin1Char('\n')));
     rchReport->setPlainText(report.join(QLatin1Char('\n')));
 }
 

@@ -266,11 +266,33 @@ private slots:
         }
     }
 
-    // A verb that no command knows: the forms near it are offered.
-    void unknownVerbOffersNearForms() {
+    void whatTheGameTakes_data() {
+        QTest::addColumn<QString>("phrase");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("words that name two objects")
+            << U("возьми ключ")
+            << QStringList{U("Объекты: №0 «ключ»"), U("Те же слова называют и: №2 «ключ» (берётся №0)")};
+        QTest::newRow("verb of no command")
+            << U("взятть стол")
+            << QStringList{U("Команда: нет"), U("Почему: глагол «взятть» не знает ни одна команда"),
+                           U("Может быть: «взять»")};
+        QTest::newRow("word of no object")
+            << U("взять ключь")
+            << QStringList{U("Почему: слова «ключь» нет ни у одного предмета (шаблон №0, элемент №0)"),
+                           U("Может быть: «ключ»")};
+    }
+
+    // Beside the match: the other objects its words name, why a phrase is not taken and the forms
+    // near the word it failed on.
+    void whatTheGameTakes() {
+        QFETCH(QString, phrase);
+        QFETCH(QStringList, lines);
         LoadGame();
-        Check(U("взятть стол"));
-        QVERIFY(Control<QPlainTextEdit>(Game(), "rchResult")->toPlainText().contains(U("Может быть: «взять»")));
+        Check(phrase);
+        const QStringList shown = Lines(Control<QPlainTextEdit>(Game(), "rchResult"));
+        for (const QString& line : lines) {
+            QVERIFY2(shown.contains(line), qPrintable(shown.join(QLatin1Char('\n'))));
+        }
     }
 
     // A template finding opens its command in the main window with the template selected; an
