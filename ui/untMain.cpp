@@ -265,6 +265,10 @@ void TfrmMain::showEvent(QShowEvent* event) {
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
     if (FormCloseQuery()) {
+        // The program ends with this window: the game window, not modal, goes with it.
+        if (frmGame_ != nullptr) {
+            frmGame_->close();
+        }
         event->accept();
     } else {
         event->ignore();

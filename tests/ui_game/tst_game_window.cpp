@@ -6,6 +6,7 @@
 #include "storage/template_file.h"
 #include "tests/ui_support/controls.h"
 #include "tests/ui_support/scripted_prompts.h"
+#include "ui/game_set.h"
 #include "ui/startup.h"
 #include "ui/text_widgets.h"
 #include "ui/untDictionary.h"
@@ -180,6 +181,9 @@ private slots:
         Click(*windows_->frmMain, "btnGame");
         QVERIFY(Game().isVisible());
         QVERIFY(Game().windowTitle().startsWith(U("Игра")));
+        // The program ends with the main window, the game window too.
+        windows_->frmMain->close();
+        QVERIFY(!Game().isVisible());
     }
 
     // A folder: each "*.tem" one command, in byte order of the names; the title names the folder.
@@ -479,6 +483,33 @@ private slots:
         WaitIdle();
         QVERIFY(!QFile::exists(File("убрать.tem")));
         QCOMPARE(commands->model()->rowCount(), 2);
+    }
+
+    // The dictionary copied a slice at a time is the dictionary, also after edits in place; one
+    // changed meanwhile is copied as it then is.
+    void dictionaryCopiedInSlices() {
+        TItemList items;
+        items.Assign(GameObjects());
+        TDictionaryCopy copy(items);
+        int slices = 1;
+        while (!copy.CopySome(items, 7)) {
+            ++slices;
+        }
+        QVERIFY(slices > 3);
+        QCOMPARE(copy.Take().ToVector(), GameObjects());
+
+        TDictionaryCopy changed(items);
+        QVERIFY(!changed.CopySome(items, 7));
+        items.Add(Object("", "стул"));
+        QVERIFY(changed.CopySome(items, 7));
+        QCOMPARE(changed.Take().ToVector(), items.ToVector());
+
+        items.Replace(0, Object("", "шкаф"));
+        items.Remove(2);
+        TDictionaryCopy edited(items);
+        while (!edited.CopySome(items, 7)) {
+        }
+        QCOMPARE(edited.Take().ToVector(), items.ToVector());
     }
 
     // An object added in the dictionary window is in the set's dictionary at the next check.
