@@ -8,7 +8,8 @@
 
 namespace veltron::lib {
 
-std::string RecognitionJson(const TVocabulary& vocabulary, std::string_view phraseUtf8, unsigned flags) {
+std::string RecognitionJson(const TVocabulary& vocabulary, std::string_view phraseUtf8, unsigned flags,
+                            const TScope& scope) {
     std::string phrase;
     if (!PhraseBytes(WithoutLineEnd(phraseUtf8), phrase)) {
         // A phrase too long to recognise is not echoed either.
@@ -31,7 +32,7 @@ std::string RecognitionJson(const TVocabulary& vocabulary, std::string_view phra
     }
     TSetAnalysisResult result;
     std::vector<TSuggestion> suggestions;
-    AnalyseVocabulary(vocabulary, phrase, report, result, suggestions);
+    AnalyseVocabulary(vocabulary, phrase, report, result, suggestions, scope);
     writer.End(result, result.Parameters, vocabulary.Commands, vocabulary.Items, suggestions);
     return json;
 }

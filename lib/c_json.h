@@ -11,9 +11,10 @@ namespace veltron::lib {
 
 // The object that veltron-cli check --json prints for this phrase checked alone, or the error
 // object when the phrase is refused. flags: VELTRON_WITH_REPORT (without it the report is left
-// empty, which is much cheaper) and VELTRON_LENIENT (the phrase read as check --lenient reads it).
+// empty, which is much cheaper) and VELTRON_LENIENT (the phrase read as check --lenient reads it);
+// only the objects of the scope exist for the phrase, as with check --scope.
 std::string RecognitionJson(const TVocabulary& vocabulary, std::string_view phraseUtf8,
-                            unsigned flags = VELTRON_WITH_REPORT);
+                            unsigned flags = VELTRON_WITH_REPORT, const TScope& scope = TScope());
 
 // {"phrase":...,"outcome":"error","message":...}; the phrase null when there is none, and with
 // every byte that breaks UTF-8 replaced by U+FFFD.

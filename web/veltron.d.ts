@@ -41,6 +41,9 @@ export interface RecogniseOptions {
   /** Read the phrase as `check --lenient` does: tabs and no-break spaces separate words, marks
    * around words are dropped. */
   lenient?: boolean;
+  /** Only these objects (by number) exist for the phrase, as with `check --scope`; the others'
+   * numbers stay as they are. */
+  scope?: readonly number[] | null;
 }
 
 export interface TemplateElement {

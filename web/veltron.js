@@ -179,6 +179,24 @@ function callOnText(module, fn, text) {
   }
 }
 
+// The objects of a scope as the library takes them, in ascending order; null for the whole
+// dictionary.
+function scopeOf(scope) {
+  if (scope === undefined || scope === null) {
+    return null;
+  }
+  if (!Array.isArray(scope) && !ArrayBuffer.isView(scope)) {
+    throw new VeltronError(STATUS_ARGUMENT, 'scope: ожидается список номеров объектов');
+  }
+  const objects = Uint32Array.from(scope, (n) => {
+    if (!Number.isInteger(n) || n < 0) {
+      throw new VeltronError(STATUS_ARGUMENT, `scope: ${n} — не номер объекта`);
+    }
+    return Math.min(n, 0xffffffff);
+  });
+  return objects.sort();
+}
+
 /** A vocabulary loaded: its commands and dictionary, and the recognition of phrases on them. */
 export class Recogniser {
   #module;
@@ -199,20 +217,31 @@ export class Recogniser {
 
   /** The result of one phrase, as `veltron-cli check --json` prints it for that phrase checked
    * alone; with `report: false` its report is left empty, which is much faster; with
-   * `lenient: true` the phrase is read as `check --lenient` reads it. A phrase that
+   * `lenient: true` the phrase is read as `check --lenient` reads it; with `scope` (a list of
+   * object numbers) only those objects exist for the phrase, as with `check --scope`. A phrase that
    * cannot be recognised (not UTF-8, a character outside Windows-1251, over 64 MiB) throws a
    * VeltronError of status 5 whose `result` is the CLI's error object for it. */
-  recognise(phrase, { report = true, lenient = false, scope } = {}) {
+  recognise(phrase, { report = true, lenient = false, scope = null } = {}) {
     const handle = this.#live();
-    if (scope !== undefined) {
-      throw new VeltronError(STATUS_ARGUMENT, 'ограничение области поиска этой сборкой не поддерживается');
-    }
     const module = this.#module;
-    const result = callOnText(
-      module,
-      (pointer, size) => module._veltron_web_recognise(handle, pointer, size, (report ? WITH_REPORT : 0) | (lenient ? LENIENT : 0)),
-      phrase,
-    );
+    const flags = (report ? WITH_REPORT : 0) | (lenient ? LENIENT : 0);
+    const scratch = new Scratch(module);
+    let result;
+    try {
+      const objects = scopeOf(scope);
+      let scopeAt = 0;
+      if (objects) {
+        scopeAt = scratch.words(objects.length);
+        module.HEAPU32.set(objects, scopeAt >> 2);
+      }
+      result = callOnText(
+        module,
+        (pointer, size) => module._veltron_web_recognise(handle, pointer, size, scopeAt, objects?.length ?? 0, flags),
+        phrase,
+      );
+    } finally {
+      scratch.release();
+    }
     if (result.outcome === 'error') {
       throw new VeltronError(STATUS_PHRASE, result.message, { result });
     }

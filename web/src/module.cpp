@@ -17,6 +17,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -76,13 +77,17 @@ TJson CommandsJson(const veltron_recogniser* r) {
 extern "C" {
 
 // The JSON of `veltron-cli check --json` for the phrase of size bytes; flags as veltron_recognise's
-// (VELTRON_WITH_REPORT, VELTRON_LENIENT).
-char* veltron_web_recognise(const veltron_recogniser* r, const char* phrase, size_t size, unsigned flags) {
+// (VELTRON_WITH_REPORT, VELTRON_LENIENT); with scope not NULL only its scope_count objects (in
+// ascending order) exist for the phrase, as veltron_recognise_scope has it.
+char* veltron_web_recognise(const veltron_recogniser* r, const char* phrase, size_t size, const size_t* scope,
+                            size_t scope_count, unsigned flags) {
     try {
         if (r == nullptr) {
             return CopyForCaller(veltron::lib::ErrorJson(std::nullopt, "the recogniser is closed"));
         }
-        return CopyForCaller(veltron::lib::RecognitionJson(*r->Vocabulary, {phrase, size}, flags));
+        const veltron::TScope objects =
+            scope == nullptr ? veltron::TScope() : veltron::TScope(std::span<const std::size_t>(scope, scope_count));
+        return CopyForCaller(veltron::lib::RecognitionJson(*r->Vocabulary, {phrase, size}, flags, objects));
     } catch (...) {
         return nullptr;
     }

@@ -16,7 +16,8 @@ function comparable(result) {
 }
 
 function assertSameAsCli(phrases, options = {}) {
-  const { results, stderr } = cliCheck(phrases, options.lenient ? ['--lenient'] : []);
+  const extra = [...(options.lenient ? ['--lenient'] : []), ...(options.scope ? ['--scope', options.scope.join(',') || '-'] : [])];
+  const { results, stderr } = cliCheck(phrases, extra);
   assert.equal(stderr, '');
   assert.equal(results.length, phrases.length);
   phrases.forEach((phrase, i) => {
@@ -57,6 +58,18 @@ test('phrases of every outcome, with odd spacing, capitals, NUL and line ends', 
 
 test('the lenient reading is check --lenient', () => {
   assertSameAsCli(['«Взять книгу!»', 'взять\tкнигу', 'взять\u00a0книгу, со стола.'], { lenient: true });
+});
+
+test('a scope leaves only its objects at hand, as check --scope does', () => {
+  const phrases = ['взять книгу со стола', 'взять синий мяч', 'открыть старый сундук ключом', 'взять ключ'];
+  for (const scope of [[3, 4], [4, 3, 3], [0, 1, 99]]) {
+    assertSameAsCli(phrases, { scope });
+  }
+  assert.equal(recogniser.recognise('взять книгу', { scope: [] }).outcome, 'unknown-word');
+  assert.equal(recogniser.recognise('взять книгу', { scope: null }).outcome, 'recognised');
+  for (const bad of [[-1], [1.5], ['3'], 'книга']) {
+    assert.throws(() => recogniser.recognise('взять книгу', { scope: bad }), { status: 1 }, JSON.stringify(bad));
+  }
 });
 
 // A small generator with a seed, so that a failure can be repeated.
