@@ -138,8 +138,13 @@ std::string FormsRefusalText(const TFormsResult& result, std::string_view utf8Te
         return "the first word is neither an adjective nor a noun of the dictionary";
     case TFormsRefusal::NoNoun:
         return "no noun: only adjectives, and none used as a noun";
-    case TFormsRefusal::GenderMismatch:
-        return "\"" + PrintableUtf8(CutForMessage(word)) + "\" does not agree in gender with the noun";
+    case TFormsRefusal::GenderMismatch: {
+        // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) of "\"" + a string.
+        std::string text = "\"";
+        text += PrintableUtf8(CutForMessage(word));
+        text += "\" does not agree in gender with the noun";
+        return text;
+    }
     case TFormsRefusal::NotNominative:
         return "not a nominative; the nominative is \"" + Cp1251ToUtf8(result.Nominative) + "\"";
     case TFormsRefusal::TooLong:
