@@ -7,6 +7,7 @@
 // - the C++ interface's Recognise on one command, beside the core's analysis alone;
 // - the C interface's JSON result beside `veltron-cli check --json` run in-process on the same
 //   phrases (compare the two per-phrase times).
+#include "bench/lib/big_vocabulary.h"
 #include "bench/support/bench_vocabulary.h"
 #include "cli/commands.h"
 #include "core/analysis.h"
@@ -35,36 +36,11 @@
 namespace veltron {
 namespace {
 
-constexpr std::size_t kObjects = 1'000'000;
+using bench::BigFiles;
+using bench::kObjects;
 constexpr std::size_t kPhrases = 4096;
 
 using bench::SyllablesUtf8;
-
-// A million objects and the worked example's templates (ВП «ключом»; ВП), as files.
-struct TBigVocabulary {
-    bench::TScratchFolder Folder{"veltron-bench-library"};
-    std::string Templates;
-    std::string Dictionary;
-
-    TBigVocabulary() {
-        Templates = Folder.File("big.tem");
-        Dictionary = Folder.File("big.dic");
-        SaveTemplateFile(bench::ExampleCommand({Cp1251("открыть"), Cp1251("взять")}), Templates);
-        std::vector<TItem> items;
-        items.reserve(kObjects);
-        for (std::size_t i = 0; i < kObjects; ++i) {
-            items.push_back(bench::FillerObject(i));
-        }
-        TItemList list;
-        list.Assign(items);
-        SaveDictionaryFile(list, Dictionary);
-    }
-};
-
-const TBigVocabulary& BigFiles() {
-    static const TBigVocabulary files;
-    return files;
-}
 
 const TRecogniser& BigRecogniser() {
     static const TRecogniser recogniser = TRecogniser::FromFiles({BigFiles().Templates}, BigFiles().Dictionary);
