@@ -42,6 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
                       THelpCase{{"export", "--help"}, {"--templates", "--dictionary", "\"auxText\""}},
                       THelpCase{{"import", "--help"}, {"--templates", "--dictionary", "--output", ".tem or .dic"}},
                       THelpCase{{"import", "--templates", "x.json", "--help"}, {"--output"}},
+                      THelpCase{{"forms", "--help"}, {"Word forms: OpenCorpora (opencorpora.org), CC BY-SA 3.0"}},
+                      THelpCase{{"verbs", "--help"}, {"Word forms: OpenCorpora (opencorpora.org), CC BY-SA 3.0"}},
                       THelpCase{{"--version"}, {"veltron-cli 1.1.0"}}));
 
 class UsageError : public ::testing::TestWithParam<std::vector<std::string>> {};
