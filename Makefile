@@ -1,5 +1,5 @@
 # Entry points. Each first runs scripts/install-deps, which installs what is missing.
-.PHONY: examples morphology-table deps run test web test-web screenshots test-sanitize test-tsan package windows test-windows fuzz bench format tidy clean
+.PHONY: examples symbols morphology-table deps run test web test-web screenshots test-sanitize test-tsan package windows test-windows fuzz bench format tidy clean
 
 JOBS ?= $(shell nproc)
 # Warnings are errors in every build made here, on any machine; `make test WERROR=OFF` for a local try.
@@ -109,6 +109,13 @@ examples: deps
 		./build/debug/cli/veltron-cli import --templates "$$json" -o "$${json%.templates.json}.tem" || exit 1; \
 	done
 	./build/debug/cli/veltron-cli import --dictionary examples/veltron.dictionary.json -o examples/veltron.dic
+
+# The symbols file of libveltron1 (packaging/libveltron1.symbols) from the library as built now; the
+# test lib_symbols fails until it is remade after a function is added to the C interface.
+symbols: deps
+	cmake --preset debug -DVELTRON_WERROR=$(WERROR)
+	cmake --build --preset debug --target veltron_library -j $(JOBS)
+	packaging/make-symbols build/debug/lib/libveltron.so.1 packaging/libveltron1.symbols
 
 # Rebuilds the committed case-form table from the az package pinned in tools/morphology (needs
 # node and npm and the npm registry; make test checks the table against it once this has run).

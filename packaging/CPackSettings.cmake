@@ -73,7 +73,10 @@ file(WRITE ${veltron_control}/shlibs "libveltron ${VELTRON_SOVERSION} libveltron
 file(WRITE ${veltron_control}/triggers "activate-noawait ldconfig\n")
 # CPack would otherwise write scripts that run ldconfig itself. It leaves them out when the control
 # files name a postinst and a postrm, and copies only those that exist: the package has none.
+# The symbols file tells a program's package the first release of each function it calls.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/libveltron1.symbols ${veltron_control}/symbols COPYONLY)
 set(CPACK_DEBIAN_LIBVELTRON1_PACKAGE_CONTROL_EXTRA ${veltron_control}/shlibs ${veltron_control}/triggers
+    ${veltron_control}/symbols
     ${veltron_control}/none/postinst ${veltron_control}/none/postrm)
 set(CPACK_DEBIAN_LIBVELTRON1_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
