@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <limits>
 #include <stdexcept>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
@@ -102,21 +103,21 @@ std::string WordMend(std::string_view text) {
 // once, so that their messages are put together from Windows-1251 pieces directly.
 struct TFormTexts {
     std::string Object = Cp1251("Объект №");
-    std::string PrefixForm = Cp1251(": префиксная форма «");
     std::string MainForm = Cp1251(": основная форма «");
     std::string CaseOpen = Cp1251("» (");
-    std::string SameAsPrefix = Cp1251(") совпадает с префиксом объекта №");
-    std::string AlwaysPrefix = Cp1251(": это слово всегда читается как префикс №");
     std::string AndObject = Cp1251(", и объект №");
-    std::string PrefixMend = Cp1251(" с ним в этом падеже даёт «Недопустимое сочетание». Измените префикс одного "
-                                    "из объектов.");
     std::string SameAsMain = Cp1251(") совпадает с формой объекта №");
     std::string AlwaysFound = Cp1251(": анализ всегда находит №");
     std::string MainMend = Cp1251(" в этом падеже не назвать. Измените форму одного из объектов.");
     std::string AlsoPrefix = Cp1251(") — это и префикс объекта №");
-    std::string CaptureMend = Cp1251(": элемент-предмет читает это слово как префикс и ждёт за ним основное слово, "
-                                     "так что одним этим словом объект №");
-    std::string CaptureEnd = Cp1251(" не назвать. Измените одну из форм.");
+    std::string CaptureMend = Cp1251(": это слово без следующего даёт объект №");
+    std::string CaptureBefore = Cp1251(", но перед основным словом этого падежа (как в двух предметах подряд) оно "
+                                       "читается как префикс №");
+    std::string CaptureEnd = Cp1251(". Дайте объекту префикс или измените одну из форм.");
+    std::string Name = Cp1251(": имя «");
+    std::string SameName = Cp1251(") такое же, как у объекта №");
+    std::string SameNameMend = Cp1251(": игрок не отличит их, и анализ всегда находит №");
+    std::string SameNameEnd = Cp1251(". Добавьте одному из них префикс или измените имя.");
 };
 
 const TFormTexts& FormTexts() {
@@ -342,6 +343,9 @@ private:
     bool CheckMainForm(const TObjectForms& forms, std::size_t caseIndex);
     void CheckFormWords(std::size_t object, std::size_t caseIndex, const TForm& form, bool prefix);
     void ReportCapture(std::size_t object, std::size_t captor, std::size_t caseIndex, const TForm& form);
+    [[nodiscard]] std::size_t FirstWithName(std::size_t object, std::size_t first, const TObjectForms& forms,
+                                            std::size_t caseIndex);
+    void ReportSameName(std::size_t object, std::size_t earlier, std::size_t caseIndex, const TObjectForms& forms);
     void ChooseTrialObjects(const std::vector<std::size_t>& candidates, std::size_t caseIndex, TCaseFacts& facts);
     [[nodiscard]] bool CanTry(const TTemplate& tmpl) const;
     void TryTemplate(std::size_t t);
@@ -400,6 +404,8 @@ private:
     bool inCommand_ = false;                             // false while the dictionary is checked
     std::array<bool, kCaseCount> usedCases_{};
     std::array<TCaseFacts, kCaseCount> cases_{};
+    // The case being checked: the objects that share a main form, each whole name's first object.
+    std::unordered_map<std::string, std::size_t> names_;
     const TLintSink& sink_;
     std::optional<TLintFinding> pending_;
     const TLintProgress* progress_ = nullptr;
@@ -598,6 +604,7 @@ void TLinter::CheckCase(std::size_t caseIndex) {
     constexpr std::size_t kBatch = 64;
     TBatchLookUp<kBatch> batch;
     std::vector<std::size_t> candidates;
+    names_.clear();
     for (std::size_t first = 0; first < items_.size(); first += kBatch) {
         const std::size_t count = std::min(kBatch, items_.size() - first);
         Advance(count);
@@ -623,15 +630,17 @@ void TLinter::CheckFormWords(std::size_t object, std::size_t caseIndex, const TF
     finding.Word = text;
 }
 
+// The object's main form, its whole name, is another object's prefix form: alone it names the
+// object, but before a main word of the case it is read as the other's qualifying word.
 void TLinter::ReportCapture(std::size_t object, std::size_t captor, std::size_t caseIndex, const TForm& form) {
     const std::string& code = CaseCodes()[caseIndex];
     const TFormTexts& texts = FormTexts();
     std::string text = form.Text();
-    auto& finding =
-        AddText(TLintCode::PrefixCapturesMain,
-                (TComposed() << texts.Object << object << texts.MainForm << Shown(text) << texts.CaseOpen << code
-                             << texts.AlsoPrefix << captor << texts.CaptureMend << object << texts.CaptureEnd)
-                    .Take());
+    auto& finding = AddText(TLintCode::PrefixIsLoneName,
+                            (TComposed() << texts.Object << object << texts.MainForm << Shown(text) << texts.CaseOpen
+                                         << code << texts.AlsoPrefix << captor << texts.CaptureMend << object
+                                         << texts.CaptureBefore << captor << texts.CaptureEnd)
+                                .Take());
     finding.Object = object;
     finding.Other = captor;
     finding.Case = code;
@@ -648,27 +657,47 @@ void TLinter::CheckPrefixForm(const TObjectForms& forms, std::size_t caseIndex) 
         CheckFormWords(o, caseIndex, forms.Prefix, true);
         return;
     }
-    const auto first = static_cast<std::size_t>(forms.PrefixFirst);
-    if (first == o) {
-        // The first object with this prefix form: an earlier object's main form may be the same word.
-        const std::ptrdiff_t captured = forms.PrefixAsMain;
-        if (captured != -1 && static_cast<std::size_t>(captured) < o) {
-            ReportCapture(static_cast<std::size_t>(captured), o, caseIndex, forms.Prefix);
-        }
+    // Objects that share a qualifying word are told apart by their main words (the pair rule); only
+    // the first with it may meet an earlier object whose lone name is the same word.
+    if (static_cast<std::size_t>(forms.PrefixFirst) != o) {
         return;
     }
+    const std::ptrdiff_t captured = forms.PrefixAsMain;
+    if (captured != -1 && static_cast<std::size_t>(captured) < o &&
+        FormIn(items_.Record(static_cast<std::size_t>(captured)), kPrefixStemSlot, caseIndex).empty()) {
+        ReportCapture(static_cast<std::size_t>(captured), o, caseIndex, forms.Prefix);
+    }
+}
+
+// The first object up to `object` whose qualifying and main forms in the case are those of
+// `object`, among the objects that share its main form with `first`, the first of them: each is
+// kept under its whole name as it comes.
+std::size_t TLinter::FirstWithName(std::size_t object, std::size_t first, const TObjectForms& forms,
+                                   std::size_t caseIndex) {
+    const auto key = [](const TForm& prefix, const TForm& main) {
+        std::string text = prefix.Text() + '\0' + main.Text();
+        std::ranges::transform(text, text.begin(), FoldYo);
+        return text;
+    };
+    const std::string_view firstRecord = items_.Record(first);
+    names_.try_emplace(
+        key(FormIn(firstRecord, kPrefixStemSlot, caseIndex), FormIn(firstRecord, kMainStemSlot, caseIndex)), first);
+    return names_.try_emplace(key(forms.Prefix, forms.Main), object).first->second;
+}
+
+void TLinter::ReportSameName(std::size_t object, std::size_t earlier, std::size_t caseIndex,
+                             const TObjectForms& forms) {
     const std::string& code = CaseCodes()[caseIndex];
     const TFormTexts& texts = FormTexts();
-    std::string text = forms.Prefix.Text();
-    auto& finding = AddText(TLintCode::ShadowedForm,
-                            (TComposed() << texts.Object << o << texts.PrefixForm << Shown(text) << texts.CaseOpen
-                                         << code << texts.SameAsPrefix << first << texts.AlwaysPrefix << first
-                                         << texts.AndObject << o << texts.PrefixMend)
-                                .Take());
-    finding.Object = o;
-    finding.Other = first;
+    std::string name = forms.Prefix.empty() ? forms.Main.Text() : forms.Prefix.Text() + ' ' + forms.Main.Text();
+    auto& finding = AddText(TLintCode::SameName, (TComposed() << texts.Object << object << texts.Name << Shown(name)
+                                                              << texts.CaseOpen << code << texts.SameName << earlier
+                                                              << texts.SameNameMend << earlier << texts.SameNameEnd)
+                                                     .Take());
+    finding.Object = object;
+    finding.Other = earlier;
     finding.Case = code;
-    finding.Word = std::move(text);
+    finding.Word = forms.Main.Text();
 }
 
 bool TLinter::CheckMainForm(const TObjectForms& forms, std::size_t caseIndex) {
@@ -682,6 +711,14 @@ bool TLinter::CheckMainForm(const TObjectForms& forms, std::size_t caseIndex) {
         return false;
     }
     if (const auto first = static_cast<std::size_t>(forms.MainFirst); first != o) {
+        // With a qualifying word the object is named by both words, unless an earlier one has both.
+        if (const std::size_t same = FirstWithName(o, first, forms, caseIndex); same != o) {
+            ReportSameName(o, same, caseIndex, forms);
+            return false;
+        }
+        if (!forms.Prefix.empty()) {
+            return false;
+        }
         const std::string& code = CaseCodes()[caseIndex];
         const TFormTexts& texts = FormTexts();
         std::string text = forms.Main.Text();
@@ -697,7 +734,7 @@ bool TLinter::CheckMainForm(const TObjectForms& forms, std::size_t caseIndex) {
         return false;
     }
     const std::ptrdiff_t captor = forms.MainAsPrefix;
-    if (captor != -1 && static_cast<std::size_t>(captor) <= o) {
+    if (captor != -1 && static_cast<std::size_t>(captor) <= o && forms.Prefix.empty()) {
         ReportCapture(o, static_cast<std::size_t>(captor), caseIndex, forms.Main);
     }
     return true;
@@ -813,7 +850,8 @@ TLintSeverity SeverityOf(TLintCode code) noexcept {
     case TLintCode::DuplicateVerb:
     case TLintCode::UnreachableTemplate:
     case TLintCode::ShadowedForm:
-    case TLintCode::PrefixCapturesMain:
+    case TLintCode::PrefixIsLoneName:
+    case TLintCode::SameName:
     case TLintCode::VerbInTwoCommands:
         return TLintSeverity::Warning;
     case TLintCode::NoVerbs:
@@ -844,8 +882,10 @@ std::string_view LintCodeName(TLintCode code) noexcept {
         return "unreachable-template";
     case TLintCode::ShadowedForm:
         return "shadowed-form";
-    case TLintCode::PrefixCapturesMain:
-        return "prefix-captures-main";
+    case TLintCode::PrefixIsLoneName:
+        return "prefix-is-lone-name";
+    case TLintCode::SameName:
+        return "same-name";
     case TLintCode::VerbInTwoCommands:
         return "verb-in-two-commands";
     }

@@ -22,8 +22,9 @@ enum class TLintCode {
     UnknownCaseCode,     // an object element whose case code is none of the six
     CaseWithoutObjects,  // an object element whose case no object has a main form in
     UnreachableTemplate, // a template that its own phrases never reach
-    ShadowedForm,        // a form that an earlier object holds in the same case
-    PrefixCapturesMain,  // a main form that is some object's prefix form in the same case
+    ShadowedForm,        // a lone main form that an earlier object holds in the same case
+    PrefixIsLoneName,    // an object's lone name (no qualifying word) that is another's prefix form in the case
+    SameName,            // an object whose whole name in a case an earlier object has too
     VerbInTwoCommands,   // a verb form that an earlier command of the set holds too
 };
 

@@ -41,7 +41,7 @@ TEST_F(LintCommandTest, TextNamesSeverityCodeAndMessageThenCounts) {
     const auto lines = Lines(run.Out);
     ASSERT_EQ(lines.size(), 3U) << run.Out;
     EXPECT_TRUE(lines[0].starts_with("warning duplicate-verb: Глагол №1 «Взять» повторяет глагол №0")) << lines[0];
-    EXPECT_TRUE(lines[1].starts_with("warning shadowed-form: Объект №1: основная форма «ключ» (ВП)")) << lines[1];
+    EXPECT_TRUE(lines[1].starts_with("warning same-name: Объект №1: имя «ключ» (ВП)")) << lines[1];
     EXPECT_EQ(lines[2], "0 errors, 2 warnings");
     EXPECT_EQ(run.Err, "");
 }
@@ -59,7 +59,7 @@ TEST_F(LintCommandTest, JsonGivesOneObjectPerFindingWithTheFieldsThatApply) {
     form.erase("message");
     EXPECT_EQ(verb, TJson::parse(
                         R"({"code":"duplicate-verb","severity":"warning","command":"traps","verb":1,"word":"Взять"})"));
-    EXPECT_EQ(form, TJson::parse(R"({"code":"shadowed-form","severity":"warning","object":1,"other":0,
+    EXPECT_EQ(form, TJson::parse(R"({"code":"same-name","severity":"warning","object":1,"other":0,
                                      "case":"ВП","word":"ключ"})"));
 }
 
@@ -115,7 +115,7 @@ TEST_F(LintCommandTest, ControlCharactersInFormsAndConstantsAreShownEscaped) {
     EXPECT_EQ(TJson::parse(Lines(json.Out).back())["word"], "A\x1B[2J\x07");
 }
 
-TEST_F(LintCommandTest, APrefixThatCapturesAMainFormIsAWarning) {
+TEST_F(LintCommandTest, APrefixThatIsAnotherObjectsLoneNameIsAWarning) {
     TTemplate tmpl;
     tmpl.Elements = {{kObjectElement, Cp1251("ВП")}};
     const std::string templates = Write("white.tem", SerializeTemplateFile({Cp1251("взять")}, {tmpl}));
@@ -136,7 +136,7 @@ TEST_F(LintCommandTest, APrefixThatCapturesAMainFormIsAWarning) {
     EXPECT_TRUE(finding["message"].get<std::string>().starts_with("Объект №1: основная форма «белый» (ВП)"))
         << finding["message"];
     finding.erase("message");
-    EXPECT_EQ(finding, TJson::parse(R"({"code":"prefix-captures-main","severity":"warning","object":1,"other":0,
+    EXPECT_EQ(finding, TJson::parse(R"({"code":"prefix-is-lone-name","severity":"warning","object":1,"other":0,
                                         "case":"ВП","word":"белый"})"));
 }
 

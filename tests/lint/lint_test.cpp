@@ -127,12 +127,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TTrapCase{"ShadowedMainForm",
                   [](TVocabulary& v) { v.Items.push_back(MakeItem("ключ", {"", "а", "у", "", "ами", "е"})); },
-                  {{TLintCode::ShadowedForm, {}, {}, {}, 2, 0, "ВП", "ключ"}},
+                  {{TLintCode::SameName, {}, {}, {}, 2, 0, "ВП", "ключ"}},
                   {"№2", "№0", "«ключ»"}},
         TTrapCase{"ShadowedInEachUsedCase",
                   [](TVocabulary& v) { v.Items.push_back(MakeItem("ключ", {"x", "x", "x", "", "ом", "x"})); },
-                  {{TLintCode::ShadowedForm, {}, {}, {}, 2, 0, "ВП", "ключ"},
-                   {TLintCode::ShadowedForm, {}, {}, {}, 2, 0, "ТП", "ключом"}},
+                  {{TLintCode::SameName, {}, {}, {}, 2, 0, "ВП", "ключ"},
+                   {TLintCode::SameName, {}, {}, {}, 2, 0, "ТП", "ключом"}},
                   {}},
         // Only the cases that object elements use are ever looked up: ИП, РП and ДП are not.
         TTrapCase{"FormsOfUnusedCasesAreLeftAlone",
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                       v.Items.push_back(MakeItem("зелёный", kNoEndings));
                       v.Items.push_back(MakeItem("зеленый", kNoEndings));
                   },
-                  {{TLintCode::ShadowedForm, {}, {}, {}, 3, 2, "ВП", "зеленый"}},
+                  {{TLintCode::SameName, {}, {}, {}, 3, 2, "ВП", "зеленый"}},
                   {"№3", "№2"}},
         TTrapCase{"PrefixCapturesMainAcrossYo",
                   [](TVocabulary& v) {
@@ -154,25 +154,50 @@ INSTANTIATE_TEST_SUITE_P(
                       v.Items.push_back(MakeItem("зелён", kWhiteEndings, "шар", kNoEndings));
                       v.Items.push_back(MakeItem("зеленый", kNoEndings));
                   },
-                  {{TLintCode::PrefixCapturesMain, {}, {}, {}, 3, 2, "ВП", "зеленый"}},
+                  {{TLintCode::PrefixIsLoneName, {}, {}, {}, 3, 2, "ВП", "зеленый"}},
                   {"№3", "№2"}},
         TTrapCase{"DuplicateVerbAcrossYo",
                   [](TVocabulary& v) { v.Command.Verbs = {W("ещё"), W("Еще")}; },
                   {{TLintCode::DuplicateVerb, 1, {}, {}, {}, {}, {}, "Еще"}},
                   {"№1", "№0", "ё и е"}},
-        TTrapCase{"ShadowedPrefixForm",
+        // Objects that share a qualifying word, or a noun, are told apart by their other word.
+        TTrapCase{"SharedPrefixIsNoTrap",
                   [](TVocabulary& v) {
                       v.Items.push_back(MakeItem("стар", {"ый", "ого", "ому", "ый", "ою", "ом"}, "ящик", kKeyEndings));
                   },
-                  {{TLintCode::ShadowedForm, {}, {}, {}, 2, 1, "ВП", "старый"}},
-                  {"№2", "№1", "«старый»", "Недопустимое сочетание"}},
+                  {},
+                  {}},
+        TTrapCase{"SharedNounIsNoTrap",
+                  [](TVocabulary& v) { v.Items.push_back(MakeItem("нов", kOldEndings, "ключ", kKeyEndings)); },
+                  {},
+                  {}},
+        TTrapCase{"SameWholeName",
+                  [](TVocabulary& v) { v.Items.push_back(MakeItem("стар", kOldEndings, "сундук", kKeyEndings)); },
+                  {{TLintCode::SameName, {}, {}, {}, 2, 1, "ВП", "сундук"},
+                   {TLintCode::SameName, {}, {}, {}, 2, 1, "ТП", "сундуком"}},
+                  {"№2", "№1", "«старый сундук»", "префикс"}},
+        // A lone noun that a qualified object has too is never the one its word finds.
+        TTrapCase{"LoneNameAfterAQualifiedOne",
+                  [](TVocabulary& v) { v.Items.push_back(MakeItem("сундук", kKeyEndings)); },
+                  {{TLintCode::ShadowedForm, {}, {}, {}, 2, 1, "ВП", "сундук"},
+                   {TLintCode::ShadowedForm, {}, {}, {}, 2, 1, "ТП", "сундуком"}},
+                  {"№2", "№1", "«сундук»"}},
+        // The qualified object's main form as another's qualifying word: named by both words.
+        TTrapCase{"QualifiedMainFormAsAPrefixIsNoTrap",
+                  [](TVocabulary& v) {
+                      v.Command.Templates = {MakeTemplate({Object("ВП")})};
+                      v.Items.push_back(MakeItem("бел", kWhiteEndings, "конь", kNoEndings));
+                      v.Items.push_back(MakeItem("красн", kWhiteEndings, "белый", kNoEndings));
+                  },
+                  {},
+                  {}},
         TTrapCase{"PrefixCapturesMain",
                   [](TVocabulary& v) {
                       v.Command.Templates = {MakeTemplate({Object("ВП")})};
                       v.Items.push_back(MakeItem("бел", kWhiteEndings, "конь", kNoEndings));
                       v.Items.push_back(MakeItem("белый", kNoEndings));
                   },
-                  {{TLintCode::PrefixCapturesMain, {}, {}, {}, 3, 2, "ВП", "белый"}},
+                  {{TLintCode::PrefixIsLoneName, {}, {}, {}, 3, 2, "ВП", "белый"}},
                   {"№3", "№2", "«белый»", "префикс"}},
         // The captured main form comes first: found when the prefix form comes.
         TTrapCase{"PrefixOfALaterObjectCapturesMain",
@@ -181,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
                       v.Items.push_back(MakeItem("белый", kNoEndings));
                       v.Items.push_back(MakeItem("бел", kWhiteEndings, "конь", kNoEndings));
                   },
-                  {{TLintCode::PrefixCapturesMain, {}, {}, {}, 2, 3, "ВП", "белый"}},
+                  {{TLintCode::PrefixIsLoneName, {}, {}, {}, 2, 3, "ВП", "белый"}},
                   {"№2", "№3"}},
         TTrapCase{"ConstantWithCapital",
                   [](TVocabulary& v) { v.Command.Templates.push_back(MakeTemplate({Object("ВП"), Constant("Со")})); },
@@ -358,9 +383,9 @@ TEST(LintManyObjects, FindsTheFirstHolderWhereverItStands) {
     v.Items[70] = v.Items[3];
     v.Items[71] = v.Items[3];
     EXPECT_EQ(SeenAll(v.Lint()), (std::vector<TExpected>{
-                                     {TLintCode::ShadowedForm, {}, {}, {}, 40, 33, "ВП", "предмет33"},
-                                     {TLintCode::ShadowedForm, {}, {}, {}, 70, 3, "ВП", "предмет3"},
-                                     {TLintCode::ShadowedForm, {}, {}, {}, 71, 3, "ВП", "предмет3"},
+                                     {TLintCode::SameName, {}, {}, {}, 40, 33, "ВП", "предмет33"},
+                                     {TLintCode::SameName, {}, {}, {}, 70, 3, "ВП", "предмет3"},
+                                     {TLintCode::SameName, {}, {}, {}, 71, 3, "ВП", "предмет3"},
                                  }));
 }
 
@@ -380,8 +405,8 @@ TEST(LintEveryTrap, AllFoundInOrder) {
     EXPECT_EQ(SeenAll(v.Lint()), (std::vector<TExpected>{
                                      {TLintCode::DuplicateVerb, 1, {}, {}, {}, {}, {}, "Взять"},
                                      {TLintCode::NeverMatches, 2, {}, {}, {}, {}, {}, "взять с"},
-                                     {TLintCode::ShadowedForm, {}, {}, {}, 1, 0, "ВП", "ключ"},
-                                     {TLintCode::PrefixCapturesMain, {}, {}, {}, 3, 2, "ВП", "белый"},
+                                     {TLintCode::SameName, {}, {}, {}, 1, 0, "ВП", "ключ"},
+                                     {TLintCode::PrefixIsLoneName, {}, {}, {}, 3, 2, "ВП", "белый"},
                                      {TLintCode::UnreachableTemplate, {}, 1, {}, {}, {}, {}, {}},
                                      {TLintCode::NeverMatches, {}, 2, 1, {}, {}, {}, "Со"},
                                      {TLintCode::UnknownCaseCode, {}, 3, 0, {}, {}, "ЗП", {}},
@@ -407,7 +432,8 @@ TEST(LintCodes, EachHasItsNameAndSeverity) {
         {TLintCode::CaseWithoutObjects, "case-without-objects", TLintSeverity::Error},
         {TLintCode::UnreachableTemplate, "unreachable-template", TLintSeverity::Warning},
         {TLintCode::ShadowedForm, "shadowed-form", TLintSeverity::Warning},
-        {TLintCode::PrefixCapturesMain, "prefix-captures-main", TLintSeverity::Warning},
+        {TLintCode::PrefixIsLoneName, "prefix-is-lone-name", TLintSeverity::Warning},
+        {TLintCode::SameName, "same-name", TLintSeverity::Warning},
         {TLintCode::VerbInTwoCommands, "verb-in-two-commands", TLintSeverity::Warning},
     };
     for (const TCode& c : codes) {
@@ -445,8 +471,8 @@ TEST(LintCommandSet, NamesSharedVerbFormsAndEachFindingsCommand) {
                         {{TLintCode::DuplicateVerb, 2, {}, {}, {}, {}, {}, "взять"}, 1},
                         {{TLintCode::VerbInTwoCommands, 1, {}, {}, {}, {}, {}, "Взять"}, 1},
                         {{TLintCode::VerbInTwoCommands, 0, {}, {}, {}, {}, {}, "Возьми"}, 2},
-                        {{TLintCode::ShadowedForm, {}, {}, {}, 2, 0, "ВП", "ключ"}, {}},
-                        {{TLintCode::ShadowedForm, {}, {}, {}, 2, 0, "ТП", "ключом"}, {}},
+                        {{TLintCode::SameName, {}, {}, {}, 2, 0, "ВП", "ключ"}, {}},
+                        {{TLintCode::SameName, {}, {}, {}, 2, 0, "ТП", "ключом"}, {}},
                         {{TLintCode::UnreachableTemplate, {}, 2, {}, {}, {}, {}, {}}, 2},
                     }));
     ASSERT_EQ(findings.size(), 6U);
@@ -490,7 +516,7 @@ TEST(LintProgress, GoesOnToTheSameFindingsOrStopsWhereAsked) {
     std::size_t questions = 0;
     EXPECT_FALSE(
         LintCommandSet(set, list, collect, [&questions](std::size_t, std::size_t) { return ++questions < 2; }));
-    EXPECT_TRUE(seen.empty()); // the shadowed forms begin at object 9000, long after the second question
+    EXPECT_TRUE(seen.empty()); // the repeated names begin at object 9000, long after the second question
 }
 
 // A long form or phrase is cut to its beginning and its length in the message; the finding's own
@@ -504,7 +530,7 @@ TEST(LintLongTexts, AreCutInMessagesAndWholeInTheFinding) {
     v.Items[1][kMainStemSlot] = stem;
     const auto findings = v.Lint();
     ASSERT_EQ(findings.size(), 2U);
-    EXPECT_EQ(findings[0].Code, TLintCode::ShadowedForm);
+    EXPECT_EQ(findings[0].Code, TLintCode::SameName);
     EXPECT_EQ(findings[0].Word, stem);
     EXPECT_EQ(findings[1].Code, TLintCode::UnreachableTemplate);
     EXPECT_EQ(findings[1].Phrase, W("взять ") + stem);

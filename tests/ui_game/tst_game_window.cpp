@@ -313,7 +313,7 @@ private slots:
             const QString code = Cell(findings, row, 0);
             if (code == QStringLiteral("unreachable-template") && unreachable < 0) {
                 unreachable = row;
-            } else if (code == QStringLiteral("shadowed-form") && shadowed < 0) {
+            } else if (code == QStringLiteral("same-name") && shadowed < 0) {
                 shadowed = row;
             }
         }
