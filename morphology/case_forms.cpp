@@ -14,6 +14,7 @@ namespace {
 constexpr std::size_t kNominative = 0;
 constexpr std::size_t kGenitive = 1;
 constexpr std::size_t kAccusative = 3;
+constexpr std::size_t kInstrumental = 4;
 constexpr std::size_t kPrepositional = 5;
 constexpr unsigned char kYo = 0xb8;
 constexpr unsigned char kYe = 0xe5;
@@ -98,6 +99,39 @@ bool IsInvariableFirstPart(std::string_view part) {
         return list;
     }();
     return std::find(parts.begin(), parts.end(), part) != parts.end();
+}
+
+bool IsVowel(unsigned char c) {
+    static const std::string vowels = Cp1251("аеёиоуыэюя");
+    return vowels.find(static_cast<char>(c)) != std::string::npos;
+}
+
+// A word shaped as a patronymic (горыныч, никитич, петрович): -ич or -ыч after a stem of two
+// syllables or more, whose ending is unstressed, so that the instrumental is -ем (горынычем), not
+// the -ом of a stressed ending (кирпичом, Ильичом), which a guess by the nearest words may give.
+bool IsPatronymicShaped(std::string_view word) {
+    static const std::string ich = Cp1251("ич");
+    static const std::string ych = Cp1251("ыч");
+    if (word.size() < ich.size() || (!word.ends_with(ich) && !word.ends_with(ych))) {
+        return false;
+    }
+    const std::string_view stem = word.substr(0, word.size() - ich.size());
+    return std::count_if(stem.begin(), stem.end(), [](char c) { return IsVowel(static_cast<unsigned char>(c)); }) >= 2;
+}
+
+// A compound that the dictionary files with its first half fixed (плащ-палатки) though both
+// halves decline in use (плаща-палатки): its first half is declined after all.
+bool DeclinesBothHalves(std::string_view word) {
+    static const std::vector<std::string> words = [] {
+        std::vector<std::string> list;
+        for (const char* utf8 :
+             {"плащ-палатка", "плащ-накидка", "член-корреспондент", "инженер-капитан", "инженер-майор",
+              "фирма-производитель", "кассир-автомат", "аппаратчик-оператор", "база-магазин", "письмо-пирамида"}) {
+            list.push_back(Cp1251(utf8));
+        }
+        return list;
+    }();
+    return std::find(words.begin(), words.end(), word) != words.end();
 }
 
 // One way to read a noun: its six case forms and the second locative.
@@ -239,6 +273,11 @@ public:
         std::vector<TNounReading> readings;
         for (const TEntry& entry : Entries(word, TEntryKind::Noun)) {
             readings.push_back(Noun(entry));
+        }
+        if (DeclinesBothHalves(word)) {
+            for (TNounReading& reading : readings) {
+                DeclineFirstHalf(word, reading);
+            }
         }
         if (readings.empty()) {
             for (const auto& form : OtherForms(word)) {
@@ -416,6 +455,9 @@ private:
                 reading.Gender = *options_.Gender;
             }
             reading.Guessed = true;
+            if (reading.Gender == TGender::Masculine && IsPatronymicShaped(word)) {
+                UnstressedInstrumental(reading);
+            }
             readings.push_back(std::move(reading));
         }
         if (readings.empty()) {
@@ -428,6 +470,29 @@ private:
             readings.push_back(reading);
         }
         return readings;
+    }
+
+    // The first half of a compound that the dictionary keeps fixed, declined by its own reading
+    // in the whole's animacy (члена-корреспондента).
+    void DeclineFirstHalf(std::string_view word, TNounReading& reading) const {
+        const TReader plain(table_, Unhinted());
+        TNounReading first = plain.WholeNouns(word.substr(0, word.find(kHyphen))).front();
+        ChangeAnimacy(first, reading.Animate);
+        for (std::size_t k = 0; k < kCaseCount; ++k) {
+            std::string& form = reading.Forms[k];
+            form.replace(0, form.find(kHyphen), first.Forms[k]);
+        }
+        reading.Forms[kLocativeSlot] = reading.Forms[kPrepositional];
+    }
+
+    // -ом after ч, ш, щ, ж, ц written -ем, as an unstressed ending is.
+    static void UnstressedInstrumental(TNounReading& reading) {
+        static const std::string stressed = Cp1251("ом");
+        static const std::string unstressed = Cp1251("ем");
+        std::string& form = reading.Forms[kInstrumental];
+        if (form.ends_with(stressed)) {
+            form.replace(form.size() - stressed.size(), stressed.size(), unstressed);
+        }
     }
 
     const TFormsTable& table_;
@@ -826,8 +891,12 @@ private:
             if (fixed) {
                 object.Main = *fixed;
             } else if (!tails.empty()) {
-                object.Main = CaseForms(tails.front());
-                object.Guessed = object.Guessed || tails.front().Guessed;
+                // A noun beside the head names the same being or thing: its accusative follows the
+                // head's animacy (вижу деда мороза), as in a compound.
+                TNounReading tail = tails.front();
+                ChangeAnimacy(tail, head.Animate);
+                object.Main = CaseForms(tail);
+                object.Guessed = object.Guessed || tail.Guessed;
             } else {
                 const auto agreeing = std::find_if(adjectives.begin(), adjectives.end(),
                                                    [&](const auto& a) { return Agreement(a, head).has_value(); });

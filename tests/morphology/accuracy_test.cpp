@@ -153,6 +153,13 @@ const std::vector<TNounCase> kNouns = {
     {"щипцы", P, false, "щипцы щипцов щипцам щипцы щипцами щипцах"},
     {"весы", P, false, "весы весов весам весы весами весах"},
     {"дети", P, true, "дети детей детям детей детьми детях"},
+    {"латы", P, false, "латы лат латам латы латами латах"},
+    {"доспехи", P, false, "доспехи доспехов доспехам доспехи доспехами доспехах"},
+    {"ножны", P, false, "ножны ножен ножнам ножны ножнами ножнах"},
+    // compounds
+    {"плащ-палатка", F, false, "плащ-палатка плаща-палатки плащу-палатке плащ-палатку плащом-палаткой плаще-палатке"},
+    {"ковер-самолет", M, false, "ковер-самолет ковра-самолета ковру-самолету ковер-самолет ковром-самолетом ковре-самолете"},
+    {"шапка-невидимка", F, false, "шапка-невидимка шапки-невидимки шапке-невидимке шапку-невидимку шапкой-невидимкой шапке-невидимке"},
     // adjective-like nouns
     {"гостиная", F, false, "гостиная гостиной гостиной гостиную гостиной гостиной"},
     {"столовая", F, false, "столовая столовой столовой столовую столовой столовой"},
@@ -368,6 +375,24 @@ const std::vector<TAdjectiveCase> kAdjectives = {
     {"злой волк", "злой злого злому злого злым злом"},
     {"злая ведьма", "злая злой злой злую злой злой"},
 };
+struct TTwoWordCase {
+    const char* Text;   // a noun and a second word, in the nominative
+    const char* Prefix; // the first word's ИП РП ДП ВП ТП ПП
+    const char* Main;   // the second word's
+};
+
+// Names of two words, the first a noun: two nouns, a noun and a postposed adjective, a noun and a
+// genitive that stays.
+const std::vector<TTwoWordCase> kTwoWordNames = {
+    {"змей горыныч", "змей змея змею змея змеем змее", "горыныч горыныча горынычу горыныча горынычем горыныче"},
+    {"дед мороз", "дед деда деду деда дедом деде", "мороз мороза морозу мороза морозом морозе"},
+    {"баба яга", "баба бабы бабе бабу бабой бабе", "яга яги яге ягу ягой яге"},
+    {"соловей разбойник", "соловей соловья соловью соловья соловьем соловье", "разбойник разбойника разбойнику разбойника разбойником разбойнике"},
+    {"кощей бессмертный", "кощей кощея кощею кощея кощеем кощее", "бессмертный бессмертного бессмертному бессмертного бессмертным бессмертном"},
+    {"мешок золота", "мешок мешка мешку мешок мешком мешке", "золота золота золота золота золота золота"},
+    {"бутылка вина", "бутылка бутылки бутылке бутылку бутылкой бутылке", "вина вина вина вина вина вина"},
+    {"связка ключей", "связка связки связке связку связкой связке", "ключей ключей ключей ключей ключей ключей"},
+};
 // clang-format on
 
 std::string Forms(const TItem& item, std::size_t stemSlot) {
@@ -443,6 +468,26 @@ TEST(Accuracy, AdjectiveRowsAgreeWithTheirNoun) {
     const double accuracy = static_cast<double>(right) / static_cast<double>(kAdjectives.size());
     std::cout << "adjectives: " << accuracy * 100 << "% of " << kAdjectives.size() << " rows right\n";
     EXPECT_GE(accuracy, 0.99) << kAdjectives.size() << " rows, wrong:" << wrong.str();
+}
+
+TEST(Accuracy, TwoWordNamesDeclineBothWords) {
+    std::size_t right = 0;
+    std::ostringstream wrong;
+    for (const auto& row : kTwoWordNames) {
+        TFormsOptions options;
+        options.KeepYo = false;
+        const TFormsResult result = FormsFromNominative(Cp1251(row.Text), options);
+        const std::string got = result.Candidates.empty() ? "(refused)"
+                                                          : Forms(result.Candidates[0].Item, kPrefixStemSlot) + " / " +
+                                                                Forms(result.Candidates[0].Item, kMainStemSlot);
+        if (got == std::string(row.Prefix) + " / " + row.Main) {
+            ++right;
+        } else {
+            wrong << "\n  " << row.Text << ": " << got;
+        }
+    }
+    std::cout << "two-word names: " << right << " of " << kTwoWordNames.size() << " right\n";
+    EXPECT_EQ(right, kTwoWordNames.size()) << wrong.str();
 }
 
 } // namespace

@@ -229,6 +229,14 @@ TEST(CaseForms, CompoundsDeclineBothHalvesAndKeepAnIndeclinableOne) {
          false}, // the accusative of the head's animacy
         {"интернет-кафе", "", "интернет-кафе интернет-кафе интернет-кафе интернет-кафе интернет-кафе интернет-кафе", N,
          false},
+        // The dictionary keeps the first half fixed: declined all the same, the whole's gender kept.
+        {"плащ-палатка", "", "плащ-палатка плаща-палатки плащу-палатке плащ-палатку плащом-палаткой плаще-палатке", F,
+         false},
+        {"член-корреспондент", "",
+         "член-корреспондент члена-корреспондента члену-корреспонденту члена-корреспондента "
+         "членом-корреспондентом члене-корреспонденте",
+         M, true},
+        {"жар-птица", "", "жар-птица жар-птицы жар-птице жар-птицу жар-птицей жар-птице", F, true},
     });
 }
 
@@ -290,8 +298,32 @@ TEST(CaseForms, TwoWordNamesPutTheFirstWordInThePrefix) {
     });
     const TFormsCandidate serpent = First("змей горыныч");
     EXPECT_EQ(Words(serpent.Item, kPrefixStemSlot), "змей змея змею змея змеем змее");
-    EXPECT_EQ(serpent.Item[kMainStemSlot] + serpent.Item[kMainStemSlot + 2], Cp1251("горыныча")); // a guess
+    EXPECT_EQ(Words(serpent.Item, kMainStemSlot), "горыныч горыныча горынычу горыныча горынычем горыныче"); // a guess
     EXPECT_TRUE(serpent.Animate);
+}
+
+// A noun beside the head names the same being: its accusative follows the head's animacy.
+TEST(CaseForms, ANounBesideTheHeadTakesItsAnimacy) {
+    ExpectObjects({
+        {"дед мороз", "дед деда деду деда дедом деде", "мороз мороза морозу мороза морозом морозе", M, true},
+        {"город герой", "город города городу город городом городе", "герой героя герою герой героем герое", M, false},
+    });
+}
+
+// A guess for a word shaped as a patronymic (-ич, -ыч after two syllables or more) has the
+// unstressed instrumental, whatever its nearest words have; a shorter one keeps theirs.
+TEST(CaseForms, GuessedPatronymicShapesTakeTheUnstressedInstrumental) {
+    const std::vector<TSlotsCase> cases = {
+        {"горыныч", "горынычем"},
+        {"шмотович", "шмотовичем"},
+        {"шмотаныч", "шмотанычем"},
+        {"шмотыч", "шмотычом"},
+    };
+    for (const auto& c : cases) {
+        const TFormsCandidate candidate = First(c.Text);
+        EXPECT_TRUE(candidate.Guessed) << c.Text;
+        EXPECT_EQ(Cp1251ToUtf8(candidate.Item[kMainStemSlot] + candidate.Item[kMainStemSlot + 5]), c.Slots) << c.Text;
+    }
 }
 
 TEST(CaseForms, TheAdjectiveAsTypedDecidesACommonGender) {

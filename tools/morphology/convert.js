@@ -37,6 +37,11 @@ const WITHOUT_FIRST_PERSON = new Set([
     'дудеть', 'подудеть', 'продудеть', 'ерундить', 'наерундить', 'бузить', 'набузить', 'тузить',
 ]);
 
+// Readings of one spelling that the source gives in an order usage does not: each, named by its
+// nominative and genitive, follows the others of its spelling. латы, the armour, is лат in the
+// genitive; латов is the plural of лат, the coin.
+const FOLLOWS_ITS_NAMESAKES = new Set(['латы латов']);
+
 function readJson(name) {
     return JSON.parse(fs.readFileSync(path.join(dictsDir, name), 'utf8'));
 }
@@ -235,7 +240,8 @@ class Converter {
         const partForms = forms.filter(f => f.tag.stat === stat);
         const frequency = this.frequency(partForms);
         const plural = pluralOnly ? null : this.pluralPattern(partForms, stat, stem);
-        this.entries.push({ lemma: cases[0], stem, kind: gender + animacy + common, pattern, frequency, plural });
+        const follows = FOLLOWS_ITS_NAMESAKES.has(cases[0] + ' ' + cases[1]);
+        this.entries.push({ lemma: cases[0], stem, kind: gender + animacy + common, pattern, frequency, plural, follows });
         if (!pluralOnly) this.addPlural(partForms, stat, animacy, frequency);
     }
 
@@ -260,7 +266,8 @@ class Converter {
         const words = CASES.map(c => this.pick(forms, stat, ['plur', c]));
         if (words.some(w => w === null) || words[0] === this.pick(forms, stat, ['sing', 'nomn'])) return;
         const { stem, pattern } = this.addPattern(this.nounPatterns, [...words, words[5]]);
-        this.entries.push({ lemma: words[0], stem, kind: 'p' + animacy, pattern, frequency, after: true, plural: null });
+        const follows = FOLLOWS_ITS_NAMESAKES.has(words[0] + ' ' + words[1]);
+        this.entries.push({ lemma: words[0], stem, kind: 'p' + animacy, pattern, frequency, after: true, plural: null, follows });
     }
 
     // The 26 agreement forms: masculine six cases and the animate accusative, feminine six,
@@ -355,7 +362,8 @@ class Converter {
         const key = e => [...e.lemma.replace(/ё/g, 'е')].reverse().join('');
         const order = this.entries.map((e, i) => ({ e, i, key: key(e) }));
         // Reversed spellings in byte order (as the reader compares them), then the true lexemes
-        // before the plurals filed under their own nominative, then the most frequent first; among
+        // before the plurals filed under their own nominative, then those not listed in
+        // FOLLOWS_ITS_NAMESAKES, then the most frequent first; among
         // equally frequent ones the animate first (лев the animal before the currency, кошка the
         // cat before the anchor: the corpus rarely tells them apart, and in a scene the creature
         // is the likelier), then the transitive verb first (писать: пиши before писай; a command
@@ -366,6 +374,7 @@ class Converter {
         const perfective = e => e.kind === 'Vp';
         const transitive = e => e.transitive === true;
         order.sort((a, b) => Buffer.compare(bytes.get(a), bytes.get(b)) || (a.e.after === true) - (b.e.after === true) ||
+            (a.e.follows === true) - (b.e.follows === true) ||
             frequencyClass(b.e.frequency) - frequencyClass(a.e.frequency) || animate(b.e) - animate(a.e) ||
             transitive(b.e) - transitive(a.e) || perfective(b.e) - perfective(a.e) || a.i - b.i);
         const seen = new Set();
