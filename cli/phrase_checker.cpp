@@ -27,6 +27,21 @@ constexpr std::size_t kPrepareFromPhrases = 8;
 constexpr std::size_t kQueuedLineBytes = std::size_t{4} * 1024;
 // Lines held at most before their answers go out.
 constexpr std::size_t kMaxQueuedLines = 4096;
+// What a queue is meant to hold: its phrases and their answers, in bytes, as the answers written so
+// far let it be foreseen. An answer that would take a queue beyond twice that, or is large on its
+// own, is not held: its line is analysed again in its turn and its answer written out as it comes.
+// So memory does not grow with the number of lines waiting, whatever the size of their reports.
+constexpr std::size_t kQueueBytes = std::size_t{2} << 20U;
+constexpr std::size_t kMaxHeldAnswer = kQueueBytes / 8;
+// A line's room for its answer is given back after a larger answer, so that rooms kept from
+// earlier queues do not add up.
+constexpr std::size_t kKeptAnswerRoom = std::size_t{8} * 1024;
+// The size foreseen for an answer before any is written: large, so that the first queue is short
+// until the answers tell better (a line not held costs its analysis twice).
+constexpr std::size_t kFirstAnswerGuess = kMaxHeldAnswer / 4;
+
+// Thrown from an analysis whose answer the queue cannot hold.
+struct TAnswerNotHeld {};
 // Lines a thread takes from the queue at a time; threads are worth waking for a few times as many.
 constexpr std::size_t kLinesPerTake = 16;
 constexpr std::size_t kLinesPerThread = 64;
@@ -85,10 +100,13 @@ bool TPhraseChecker::Check(std::string_view utf8Phrase, const std::string& label
         buffer_ += '\n';
     }
     std::size_t carriedAt = 0; // the parameters carried are written already
+    const std::size_t answerStart = bytesOut_ + buffer_.size();
     const TSetAnalysisResult& result = Answer(room, buffer_, parameters_, carriedAt, [this] { DrainIfLarge(); });
     if (result.Command) {
         parameters_ = result.Parameters;
     }
+    answerBytesSeen_ += bytesOut_ + buffer_.size() - answerStart;
+    ++answersSeen_;
     CountOutcome(result.Outcome);
     return DrainIfLarge();
 }
@@ -105,10 +123,17 @@ bool TPhraseChecker::Queue(std::size_t lineNumber, TInputLines::TResult read, co
     queued.Number = lineNumber;
     queued.Utf8 = line;
     queued.Refusal.clear();
+    queued.Deferred = false;
+    queue.PhraseBytes += line.size();
     if (read == TInputLines::TResult::TooLong) {
         queued.Refusal = LineLabel(lineNumber) + ": " + TooLongPhraseReason();
     }
-    return queue.Count < kMaxQueuedLines ? static_cast<bool>(streams_.Out) : Rotate();
+    return QueueFull(queue) ? Rotate() : static_cast<bool>(streams_.Out);
+}
+
+bool TPhraseChecker::QueueFull(const TQueue& queue) const noexcept {
+    const std::size_t answerGuess = answersSeen_ == 0 ? kFirstAnswerGuess : answerBytesSeen_ / answersSeen_ + 1;
+    return queue.Count >= kMaxQueuedLines || queue.PhraseBytes + queue.Count * answerGuess >= kQueueBytes;
 }
 
 // The queue analysed on the pool's threads (if any) is finished and written out; the queue that
@@ -120,20 +145,13 @@ bool TPhraseChecker::Rotate() {
     if (analysing_) {
         FinishOnThreads(analysed);
     }
-    const bool onThreads = WorthThreads(taken);
-    if (onThreads) {
+    if (WorthThreads(taken)) {
         StartOnThreads(taken);
-    } else {
-        for (std::size_t i = 0; i < taken.Count; ++i) {
-            AnalyseQueued(rooms_.front(), taken.Lines[i]);
-        }
-    }
-    const bool written = WriteOut(analysed);
-    if (onThreads) {
+        const bool written = WriteOut(analysed);
         taking_ = 1 - taking_;
         return written;
     }
-    return WriteOut(taken) && written;
+    return WriteOut(analysed) && AnswerInTurn(taken);
 }
 
 bool TPhraseChecker::AnswerAll() {
@@ -224,7 +242,7 @@ const TSetAnalysisResult& TPhraseChecker::Answer(TAnalysisRoom& room, std::strin
     return room.Result;
 }
 
-void TPhraseChecker::AnalyseQueued(TAnalysisRoom& room, TQueuedLine& line) const {
+void TPhraseChecker::AnalyseQueued(TAnalysisRoom& room, TQueue& queue, TQueuedLine& line) const {
     line.Answer.clear();
     if (!line.Refusal.empty()) {
         return;
@@ -235,18 +253,31 @@ void TPhraseChecker::AnalyseQueued(TAnalysisRoom& room, TQueuedLine& line) const
         return;
     }
     static const std::vector<std::size_t> kNoParameters;
-    const TSetAnalysisResult& result = Answer(room, line.Answer, kNoParameters, line.CarriedAt, [] {});
-    line.Outcome = result.Outcome;
-    line.Parameters = result.Command ? result.Parameters : kNoParameters;
+    const auto grown = [&queue, &line] {
+        if (line.Answer.size() > kMaxHeldAnswer ||
+            queue.HeldBytes.load(std::memory_order_relaxed) + line.Answer.size() > 2 * kQueueBytes) {
+            throw TAnswerNotHeld{};
+        }
+    };
+    try {
+        const TSetAnalysisResult& result = Answer(room, line.Answer, kNoParameters, line.CarriedAt, grown);
+        line.Outcome = result.Outcome;
+        line.Parameters = result.Command ? result.Parameters : kNoParameters;
+        queue.HeldBytes.fetch_add(line.Answer.size(), std::memory_order_relaxed);
+    } catch (const TAnswerNotHeld&) {
+        line.Deferred = true;
+        std::string().swap(line.Answer);
+    }
 }
 
 // Each thread takes a few lines at a time, in order, until none are left.
 void TPhraseChecker::AnalyseTaken(TQueue& queue, std::size_t thread) noexcept {
     try {
-        for (std::size_t first = queue.NextTaken.fetch_add(kLinesPerTake, std::memory_order_relaxed);
-             first < queue.Count; first = queue.NextTaken.fetch_add(kLinesPerTake, std::memory_order_relaxed)) {
-            for (std::size_t i = first; i < std::min(first + kLinesPerTake, queue.Count); ++i) {
-                AnalyseQueued(rooms_[thread], queue.Lines[i]);
+        const std::size_t take = queue.LinesPerTake;
+        for (std::size_t first = queue.NextTaken.fetch_add(take, std::memory_order_relaxed); first < queue.Count;
+             first = queue.NextTaken.fetch_add(take, std::memory_order_relaxed)) {
+            for (std::size_t i = first; i < std::min(first + take, queue.Count); ++i) {
+                AnalyseQueued(rooms_[thread], queue, queue.Lines[i]);
             }
         }
     } catch (...) {
@@ -255,9 +286,10 @@ void TPhraseChecker::AnalyseTaken(TQueue& queue, std::size_t thread) noexcept {
 }
 
 // Look-ups that may still build tables (which they do for one thread at a time) analyse on this
-// thread alone, and so do a few lines.
+// thread alone, and so do a few lines, unless their answers are long (as their analyses are).
 bool TPhraseChecker::WorthThreads(const TQueue& queue) const noexcept {
-    return prepared_ && queue.Count >= 2 * kLinesPerThread && UsableCores() > 1;
+    const bool longAnswers = answersSeen_ != 0 && answerBytesSeen_ / answersSeen_ >= kMaxHeldAnswer / kLinesPerTake;
+    return prepared_ && (queue.Count >= 2 * kLinesPerThread || (longAnswers && queue.Count > 1)) && UsableCores() > 1;
 }
 
 void TPhraseChecker::StartOnThreads(TQueue& queue) {
@@ -266,6 +298,9 @@ void TPhraseChecker::StartOnThreads(TQueue& queue) {
         rooms_.resize(workers_->Threads() + 1);
     }
     queue.NextTaken.store(0, std::memory_order_relaxed);
+    queue.HeldBytes.store(0, std::memory_order_relaxed);
+    // A few long answers are shared out one line at a time.
+    queue.LinesPerTake = std::clamp<std::size_t>(queue.Count / (2 * rooms_.size()), 1, kLinesPerTake);
     queue.Failures.assign(rooms_.size(), nullptr);
     poolWork_ = [this, &queue](std::size_t thread) { AnalyseTaken(queue, thread + 1); };
     workers_->Start(poolWork_);
@@ -288,8 +323,24 @@ void TPhraseChecker::FinishOnThreads(TQueue& queue) {
 
 bool TPhraseChecker::WriteOut(TQueue& queue) {
     const std::size_t count = std::exchange(queue.Count, 0);
+    queue.PhraseBytes = 0;
     for (std::size_t i = 0; i < count; ++i) {
         if (!WriteQueued(queue.Lines[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The lines of a queue not analysed on threads, each answered as it is analysed: nothing is held.
+bool TPhraseChecker::AnswerInTurn(TQueue& queue) {
+    const std::size_t count = std::exchange(queue.Count, 0);
+    queue.PhraseBytes = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const TQueuedLine& line = queue.Lines[i];
+        if (!line.Refusal.empty()) {
+            Refuse(line.Refusal);
+        } else if (!Check(line.Utf8, LineLabel(line.Number))) {
             return false;
         }
     }
@@ -301,6 +352,11 @@ bool TPhraseChecker::WriteQueued(TQueuedLine& line) {
         Refuse(line.Refusal);
         return true;
     }
+    if (line.Deferred) {
+        return Check(line.Utf8, LineLabel(line.Number));
+    }
+    answerBytesSeen_ += line.Answer.size();
+    ++answersSeen_;
     if (!json_ && reportsPrinted_++ > 0) {
         buffer_ += '\n';
     }
@@ -314,6 +370,9 @@ bool TPhraseChecker::WriteQueued(TQueuedLine& line) {
         buffer_.append(line.Answer, 0, line.CarriedAt);
         AppendJsonNumbers(buffer_, parameters_);
         buffer_.append(line.Answer, line.CarriedAt + kEmptyList);
+    }
+    if (line.Answer.capacity() > kKeptAnswerRoom) {
+        std::string().swap(line.Answer);
     }
     CountOutcome(line.Outcome);
     return DrainIfLarge();
@@ -339,6 +398,7 @@ bool TPhraseChecker::DrainIfLarge() {
 
 void TPhraseChecker::Drain() {
     streams_.Out.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    bytesOut_ += buffer_.size();
     buffer_.clear();
 }
 

@@ -82,6 +82,9 @@ private:
         std::string Utf8;
         std::string Refusal; // when not empty, the line is not analysed, for this reason
         std::string Answer;  // the header and the report, or the JSON record and its line end
+        // The answer outgrew what a queue may hold: the line is analysed again in its turn, its
+        // answer written out as it comes.
+        bool Deferred = false;
         TOutcome Outcome = TOutcome::NoVerbs;
         // JSON: where in Answer an empty list stands for the parameters of the phrase before (an
         // analysis that ended before a command held the verb); npos when the answer has its own.
@@ -95,18 +98,23 @@ private:
         std::vector<TQueuedLine> Lines;
         std::size_t Count = 0;
         std::atomic<std::size_t> NextTaken{0};    // analysed by several threads: the next line none has taken
+        std::atomic<std::size_t> HeldBytes{0};    // of the answers analysed
+        std::size_t PhraseBytes = 0;              // of the lines taken
+        std::size_t LinesPerTake = 1;             // by a thread at a time
         std::vector<std::exception_ptr> Failures; // per thread
     };
 
     template <typename TGrown>
     const TSetAnalysisResult& Answer(TAnalysisRoom& room, std::string& out, const std::vector<std::size_t>& carried,
                                      std::size_t& carriedAt, const TGrown& grown) const;
-    void AnalyseQueued(TAnalysisRoom& room, TQueuedLine& line) const;
+    void AnalyseQueued(TAnalysisRoom& room, TQueue& queue, TQueuedLine& line) const;
+    [[nodiscard]] bool QueueFull(const TQueue& queue) const noexcept;
     void AnalyseTaken(TQueue& queue, std::size_t thread) noexcept;
     [[nodiscard]] bool WorthThreads(const TQueue& queue) const noexcept;
     void StartOnThreads(TQueue& queue);
     void FinishOnThreads(TQueue& queue);
     bool WriteOut(TQueue& queue);
+    bool AnswerInTurn(TQueue& queue);
     bool WriteQueued(TQueuedLine& line);
     void Refuse(const std::string& message);
     void CountOutcome(TOutcome outcome) noexcept;
@@ -133,6 +141,10 @@ private:
     std::string buffer_;
     std::vector<std::size_t> parameters_;
     std::size_t reportsPrinted_ = 0;
+    // The answers written out, for the size of the next ones.
+    std::size_t answerBytesSeen_ = 0;
+    std::size_t answersSeen_ = 0;
+    std::size_t bytesOut_ = 0; // drained from buffer_
     bool anyNotRecognised_ = false;
     bool anyRejected_ = false;
 };

@@ -245,18 +245,28 @@ TEST_F(ExecutableTest, MemoryLimits) {
     // A 128 KiB word against 255 templates: a report of 32 MiB.
     const std::string longWord = Write("long-word.txt", "взять " + std::string(std::size_t{128} << 10U, 'a') + "\n");
     const std::string longLine = Write("long-line.txt", std::string(std::size_t{40} << 20U, 'a') + "\n");
+    // 500 lines waiting, each answered with a report of some 120 KB: 60 MB, were they held at once.
+    std::string wideLines;
+    for (int i = 0; i < 500; ++i) {
+        wideLines += "взять " + std::string(400, 'a') + "\n";
+    }
+    const std::string wide = Write("wide.txt", wideLines);
     struct TCase {
         std::vector<std::string> Args;
         std::string Input;
         int Status;
         std::string Err;
+        rlim_t Limit = kLimit;
     };
     for (const TCase& run : std::vector<TCase>{
              {{"import", "--templates", "-", "-o", PathOf("x")}, deepJson, 2, "veltron-cli: out of memory\n"},
              {{"check", "--templates", Example("взять.tem")}, longLine, 2, "veltron-cli: out of memory\n"},
              {{"check", "--templates", many}, longWord, 1, ""},
-             {{"check", "--json", "--templates", many}, longWord, 1, ""}}) {
-        const TRun result = RunChild(run.Args, {run.Input, "/dev/null", kLimit}, PathOf("stderr.txt"));
+             {{"check", "--json", "--templates", many}, longWord, 1, ""},
+             // The threads that analyse lines waiting each reserve room for their stacks.
+             {{"check", "--templates", many}, wide, 1, "", kLimit * 6},
+             {{"check", "--json", "--templates", many}, wide, 1, "", kLimit * 6}}) {
+        const TRun result = RunChild(run.Args, {run.Input, "/dev/null", run.Limit}, PathOf("stderr.txt"));
         EXPECT_EQ(result.Status, run.Status) << run.Args[0] << " " << run.Input;
         EXPECT_EQ(result.Err, run.Err) << run.Args[0] << " " << run.Input;
     }
