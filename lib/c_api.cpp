@@ -289,6 +289,22 @@ void FillFailure(veltron_result& result, const std::optional<veltron::TFailure>&
     result.FailureObjects.assign(failure->Objects.begin(), failure->Objects.end());
 }
 
+// NominativeName in UTF-8, written straight from the object's texts into the result's own text.
+void SetNominativeUtf8(std::string& text, const veltron::TItemList& items, std::size_t object) {
+    using veltron::kMainStemSlot;
+    using veltron::kPrefixStemSlot;
+    text.clear();
+    const std::string_view prefixStem = items.Slot(object, kPrefixStemSlot);
+    const std::string_view prefixEnding = items.Slot(object, kPrefixStemSlot + 1);
+    if (!prefixStem.empty() || !prefixEnding.empty()) {
+        veltron::AppendSpelled(text, prefixStem, Utf8Spellings());
+        veltron::AppendSpelled(text, prefixEnding, Utf8Spellings());
+        text += ' ';
+    }
+    veltron::AppendSpelled(text, items.Slot(object, kMainStemSlot), Utf8Spellings());
+    veltron::AppendSpelled(text, items.Slot(object, kMainStemSlot + 1), Utf8Spellings());
+}
+
 void FillResult(veltron_result& result, const TVocabulary& vocabulary, const veltron::TSetAnalysisResult& analysis) {
     result.Outcome = static_cast<veltron_outcome>(analysis.Outcome);
     result.Command = IndexOrNone(analysis.Command);
@@ -303,7 +319,7 @@ void FillResult(veltron_result& result, const TVocabulary& vocabulary, const vel
         result.Names.resize(result.Objects.size());
     }
     for (std::size_t i = 0; i < result.Objects.size(); ++i) {
-        SetUtf8(result.Names[i], veltron::NominativeName(vocabulary.Items, result.Objects[i]));
+        SetNominativeUtf8(result.Names[i], vocabulary.Items, result.Objects[i]);
     }
     result.ElementCount = analysis.Match.Elements.size();
     if (result.Elements.size() < result.ElementCount) {
