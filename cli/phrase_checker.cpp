@@ -227,7 +227,7 @@ const TSetAnalysisResult& TPhraseChecker::Answer(TAnalysisRoom& room, std::strin
         FormatForAnalysis(room.ReadBytes, room.Formatted);
     }
     AnalyseCommandSet(room.Formatted, commands_, verbs_, items_, report, room.Result, scope_);
-    SuggestFor(room.Result, commands_, items_, suggester_, room.Suggestions);
+    SuggestFor(room.Result, commands_, items_, suggester_, room.Suggestions, scope_);
     if (!json_ && !room.Suggestions.empty()) {
         AppendSuggestionLine(out, room.Suggestions);
     }

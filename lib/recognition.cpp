@@ -38,7 +38,7 @@ void AnalyseVocabulary(const TVocabulary& vocabulary, std::string_view phrase, c
     // The suggestions look words up too, so they are made under the same guard.
     WithLookups(vocabulary, [&] {
         AnalyseCommandSet(formatted, vocabulary.Commands, vocabulary.Verbs, vocabulary.Items, report, result, scope);
-        SuggestFor(result, vocabulary.Commands, vocabulary.Items, *vocabulary.Suggester, suggestions);
+        SuggestFor(result, vocabulary.Commands, vocabulary.Items, *vocabulary.Suggester, suggestions, scope);
     });
     if (formatted.Text.capacity() > kKeptFormattedBytes) {
         std::string().swap(formatted.Text); // a long phrase's room goes back

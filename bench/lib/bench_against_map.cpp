@@ -3,7 +3,8 @@
 // phrase is looked up. Both run on the same phrases, in turns of 256, so that a busy machine slows
 // them alike; map_ratio is the library's time per phrase over the map's. The game's 30 commands over
 // 10 thousand, 100 thousand and a million objects: without the report, with it (report_ratio over
-// the time without), and with a scope of 10 and of 100,000 objects (scope_ratio over unscoped).
+// the time without), and on a million with a scope of 10 and of 100,000 objects (scope_ratio over
+// the same phrases unscoped).
 #include "bench/lib/game_commands.h"
 #include "bench/support/bench_vocabulary.h"
 #include "storage/dictionary_file.h"
@@ -128,12 +129,8 @@ bool RecogniseBatch(const TGame& game, const std::vector<std::string>& phrases, 
         if (scope == nullptr) {
             status = veltron_recognise_n(game.Recogniser.get(), phrase.data(), phrase.size(), flags, &result);
         } else {
-#if defined(VELTRON_BENCH_SCOPE)
             status = veltron_recognise_scope(game.Recogniser.get(), phrase.data(), phrase.size(), scope->data(),
                                              scope->size(), flags, &result);
-#else
-            status = VELTRON_ERROR_ARGUMENT;
-#endif
         }
         allRecognised = allRecognised && status == VELTRON_OK && veltron_result_outcome(result) == VELTRON_RECOGNISED;
         veltron_result_free(result);
@@ -202,12 +199,10 @@ BENCHMARK(BM_RecogniseAgainstMap)
     ->ArgsProduct({{10'000, 100'000, 1'000'000}, {kPlain, kWithReport}})
     ->ArgNames({"objects", "variant"})
     ->MinTime(1.0);
-#if defined(VELTRON_BENCH_SCOPE)
 BENCHMARK(BM_RecogniseAgainstMap)
     ->ArgsProduct({{1'000'000}, {kScopeOfTen, kScopeOfHundredThousand}})
     ->ArgNames({"objects", "variant"})
     ->MinTime(1.0);
-#endif
 
 } // namespace
 } // namespace veltron

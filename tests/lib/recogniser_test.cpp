@@ -160,6 +160,10 @@ TEST(Recogniser, OffersNearFormsForAnUnknownVerbOrWord) {
     EXPECT_EQ(Examples().Recognise("Открыт сундук").Suggestions,
               (std::vector<TSuggestedForm>{{"открыть", {0}, {}}, {"открой", {0}, {}}}));
     EXPECT_EQ(Examples().Recognise("взять кингу").Suggestions, (std::vector<TSuggestedForm>{{"книгу", {}, {3}}}));
+    // Only the scope's objects are offered.
+    EXPECT_EQ(Examples().Recognise("взять кингу", std::vector<std::size_t>{0, 3}).Suggestions,
+              (std::vector<TSuggestedForm>{{"книгу", {}, {3}}}));
+    EXPECT_TRUE(Examples().Recognise("взять кингу", std::vector<std::size_t>{0, 1}).Suggestions.empty());
     // In the case of the element: «стола» after «со», «стол» in the accusative.
     EXPECT_EQ(Examples().Recognise("взять книгу со стоа").Suggestions,
               (std::vector<TSuggestedForm>{{"стола", {}, {4}}}));
