@@ -6,7 +6,9 @@
 //   core's command-set analysis of the same phrases (library_to_core);
 // - the C++ interface's Recognise on one command, beside the core's analysis alone;
 // - the C interface's JSON result beside `veltron-cli check --json` run in-process on the same
-//   phrases (compare the two per-phrase times).
+//   phrases (compare the two per-phrase times);
+// - a phrase of the 30 commands through the Python package and the Lua module (bench/bindings,
+//   each run as its own program) beside the bare veltron_recognise in the same run.
 #include "bench/lib/big_vocabulary.h"
 #include "bench/lib/game_commands.h"
 #include "bench/support/bench_vocabulary.h"
@@ -374,6 +376,112 @@ void BM_CheckJsonPerPhrase(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kLines));
 }
 BENCHMARK(BM_CheckJsonPerPhrase)->MinTime(1.0);
+
+// The bare C call on the game's phrases: nanoseconds a phrase, over `rounds` passes.
+double BareNsPerPhrase(const veltron_recogniser* game, const std::vector<std::string>& phrases, std::size_t rounds) {
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t round = 0; round < rounds; ++round) {
+        for (const std::string& phrase : phrases) {
+            veltron_result* result = nullptr;
+            benchmark::DoNotOptimize(veltron_recognise_n(game, phrase.data(), phrase.size(), 0, &result));
+            veltron_result_free(result);
+        }
+    }
+    const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+    return took.count() / static_cast<double>(rounds * phrases.size());
+}
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+// What a bench/bindings script printed, its nanoseconds a phrase; 0 when it failed.
+double ScriptNsPerPhrase(const std::string& command) {
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return 0;
+    }
+    double ns = 0;
+    if (std::fscanf(pipe, "%lf", &ns) != 1) {
+        ns = 0;
+    }
+    return pclose(pipe) == 0 ? ns : 0;
+}
+
+struct TBindingRun {
+    const char* Name;
+    std::string Command; // empty when its interpreter or module is missing
+    double Ns = 0;
+};
+
+// The script's command line: its interpreter with the environment that finds this build's package
+// or module and library, then the dictionary, the phrases, the rounds and the 30 commands.
+std::string BindingCommand(const std::string& environment, const char* interpreter, const char* script,
+                           const std::string& phrasesFile, std::size_t rounds) {
+    if (*interpreter == '\0') {
+        return {};
+    }
+    std::string command = environment + " " + Quoted(interpreter) + " " +
+                          Quoted(std::string(VELTRON_BINDINGS_BENCH_DIR) + "/" + script) + " " +
+                          Quoted(BigFiles().Dictionary) + " " + Quoted(phrasesFile) + " " + std::to_string(rounds);
+    for (const std::string& path : GameFiles().Commands) {
+        command += " " + Quoted(path);
+    }
+    return command;
+}
+
+void BM_BindingsAgainstC(benchmark::State& state) {
+    static const std::unique_ptr<veltron_recogniser, TCloseRecogniser> game(OpenGame(kCommands));
+    const std::vector<std::string>& phrases = GamePhrases();
+    const std::string phrasesFile = BigFiles().Folder.File("phrases.txt");
+    if (std::FILE* file = std::fopen(phrasesFile.c_str(), "w")) {
+        for (const std::string& phrase : phrases) {
+            std::fprintf(file, "%s\n", phrase.c_str());
+        }
+        std::fclose(file);
+    }
+    constexpr std::size_t kRounds = 40;
+    const std::string library = "LD_LIBRARY_PATH=" + Quoted(VELTRON_LIBRARY_DIR);
+    const std::string modules = std::string(VELTRON_LUA_MODULE_DIR);
+    std::vector<TBindingRun> runs = {
+        {"python",
+         BindingCommand(library + " PYTHONDONTWRITEBYTECODE=1 PYTHONPATH=" + Quoted(VELTRON_PYTHON_PACKAGE_DIR),
+                        VELTRON_BENCH_PYTHON, "recognise.py", phrasesFile, kRounds)},
+        {"lua54", BindingCommand("LUA_CPATH=" + Quoted(modules + "/5.4/?.so"), VELTRON_BENCH_LUA54, "recognise.lua",
+                                 phrasesFile, kRounds)},
+        {"luajit", BindingCommand("LUA_CPATH=" + Quoted(modules + "/5.1/?.so"), VELTRON_BENCH_LUAJIT, "recognise.lua",
+                                  phrasesFile, kRounds)},
+    };
+    double bare = 0;
+    for (auto _ : state) {
+        bare += BareNsPerPhrase(game.get(), phrases, kRounds);
+        for (TBindingRun& run : runs) {
+            if (!run.Command.empty()) {
+                const double ns = ScriptNsPerPhrase(run.Command);
+                if (ns == 0) {
+                    state.SkipWithError((std::string(run.Name) + " failed: " + run.Command).c_str());
+                    return;
+                }
+                run.Ns += ns;
+            }
+        }
+        bare += BareNsPerPhrase(game.get(), phrases, kRounds);
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    const double c = bare / (2 * iterations);
+    state.counters["c_ns"] = c;
+    for (const TBindingRun& run : runs) {
+        if (!run.Command.empty()) {
+            state.counters[std::string(run.Name) + "_ns"] = run.Ns / iterations;
+            state.counters[std::string(run.Name) + "_to_c"] = run.Ns / iterations / c;
+        }
+    }
+}
+BENCHMARK(BM_BindingsAgainstC)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 } // namespace veltron
