@@ -803,6 +803,29 @@ veltron_status veltron_result_get_object(const veltron_result* result, size_t i,
     return found == nullptr || object == nullptr ? VELTRON_ERROR_ARGUMENT : VELTRON_OK;
 }
 
+size_t veltron_result_numbers(const veltron_result* result, long long* values, size_t capacity) {
+    result = Checked(result);
+    if (result == nullptr) {
+        return 0;
+    }
+    std::size_t count = 0;
+    const auto put = [&](long long value) {
+        if (count < capacity && values != nullptr) {
+            values[count] = value;
+        }
+        ++count;
+    };
+    put(result->Outcome);
+    put(result->Command);
+    put(result->VerbIndex);
+    put(result->Template);
+    put(static_cast<long long>(result->Objects.size()));
+    for (const std::size_t object : result->Objects) {
+        put(static_cast<long long>(object));
+    }
+    return count;
+}
+
 const char* veltron_result_object_name(const veltron_result* result, size_t i) {
     result = Checked(result);
     if (result == nullptr || i >= result->Objects.size()) {

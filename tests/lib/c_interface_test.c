@@ -346,6 +346,42 @@ static void test_recognised(const veltron_recogniser* r) {
     veltron_result_free(result);
 }
 
+/* A result's numbers in one call: the same as the accessors give, counted whole whatever room the
+   caller gives, and nothing written past that room. */
+static void test_result_numbers(const veltron_recogniser* r) {
+    struct {
+        const char* phrase;
+        size_t count;
+        long long values[7];
+    } cases[] = {
+        {"взять книгу со стола", 7, {VELTRON_RECOGNISED, 0, 3, 2, 2, 3, 4}},
+        {"открыть старый сундук", 6, {VELTRON_RECOGNISED, 0, 0, 1, 1, 1}},
+        {"взять меч", 5, {VELTRON_UNKNOWN_WORD, 0, 3, -1, 0}},
+        {"съесть яблоко", 5, {VELTRON_UNKNOWN_VERB, -1, -1, -1, 0}},
+    };
+    size_t c;
+    for (c = 0; c < sizeof cases / sizeof cases[0]; ++c) {
+        veltron_result* result = NULL;
+        long long values[8];
+        size_t i;
+        CHECK(veltron_recognise(r, cases[c].phrase, 0, &result) == VELTRON_OK);
+        for (i = 0; i < 8; ++i) {
+            values[i] = 99;
+        }
+        CHECK(veltron_result_numbers(result, values, 8) == cases[c].count);
+        CHECK(memcmp(values, cases[c].values, cases[c].count * sizeof values[0]) == 0);
+        CHECK(values[cases[c].count] == 99);
+        for (i = 0; i < 8; ++i) {
+            values[i] = 99;
+        }
+        CHECK(veltron_result_numbers(result, values, 2) == cases[c].count);
+        CHECK(values[0] == cases[c].values[0] && values[1] == cases[c].values[1] && values[2] == 99);
+        CHECK(veltron_result_numbers(result, NULL, 0) == cases[c].count);
+        veltron_result_free(result);
+    }
+    CHECK(veltron_result_numbers(NULL, NULL, 0) == 0);
+}
+
 static void test_outcomes(const veltron_recogniser* r) {
     struct {
         const char* phrase;
@@ -765,6 +801,7 @@ int main(int argc, char** argv) {
     test_recogniser_accessors(r);
     test_read_back(r);
     test_recognised(r);
+    test_result_numbers(r);
     test_outcomes(r);
     test_refusals(r);
     test_typed_input(r);

@@ -21,6 +21,7 @@ import ctypes
 import enum
 import os
 import sys
+import threading
 from dataclasses import dataclass, field
 from typing import Iterable, Mapping, Sequence, Union
 
@@ -118,7 +119,7 @@ class Suggestion:
     commands: tuple[str, ...] = ()
 
 
-@dataclass
+@dataclass(**({"slots": True} if sys.version_info >= (3, 10) else {}))
 class Result:
     """What the recogniser made of one phrase. `command` is the name of the command that analysed
     it and `verb` its verb form that the phrase began with (None when no command holds the verb);
@@ -199,8 +200,24 @@ def open_memory(templates: Mapping[str, bytes] | Iterable[tuple[str, bytes]], di
     return _opened(status, handle, error)
 
 
-def _text(raw: bytes | None) -> str | None:
-    return None if raw is None else raw.decode("utf-8")
+_recognise_n = _lib.veltron_recognise_n
+_result_numbers = _lib.veltron_result_numbers
+_result_free = _lib.veltron_result_free
+# Room for the numbers of a result with up to 59 objects; a larger one is read again whole.
+_CAPACITY = 64
+
+
+class _ThreadWork(threading.local):
+    """What a thread's recognitions reuse: the result's handle and the room for its numbers (the
+    library lets go of the interpreter during a call, so threads may recognise at once)."""
+
+    def __init__(self) -> None:
+        self.out = ctypes.c_void_p()
+        self.out_ref = ctypes.byref(self.out)
+        self.values = (ctypes.c_longlong * _CAPACITY)()
+
+
+_thread_work = _ThreadWork()
 
 
 class Recogniser:
@@ -209,7 +226,9 @@ class Recogniser:
 
     def __init__(self, handle: ctypes.c_void_p) -> None:
         self._handle = handle
+        # What results name by number, read back once: object names and verb forms.
         self._names: dict[int, str] = {}
+        self._verbs: dict[tuple[int, int], str] = {}
         self._commands: tuple[Command, ...] | None = None
         self._command_names = tuple(_lib.veltron_command_name(handle, c).decode("utf-8")
                                     for c in range(_lib.veltron_command_count(handle)))
@@ -282,36 +301,50 @@ class Recogniser:
         or longer than 64 MiB."""
         if scope is not None:
             raise NotImplementedError("scope")
-        handle = self._open_handle()
+        handle = self._handle or self._open_handle()
         data = phrase.encode("utf-8", "surrogateescape")
-        out = ctypes.c_void_p()
-        status = _lib.veltron_recognise_n(handle, data, len(data), (_WITH_REPORT if report else 0) |
-                                          (_LENIENT if lenient else 0), ctypes.byref(out))
+        work = _thread_work
+        status = _recognise_n(handle, data, len(data), (_WITH_REPORT if report else 0) | (_LENIENT if lenient else 0),
+                              work.out_ref)
         if status:
             raise Error(Status(status), _take_string(_lib.veltron_phrase_problem(data, len(data))) or
                         Status(status).name)
-        result = out.value
+        result = work.out.value
         try:
-            return self._read(result, report)
+            return self._read(result, work, report)
         finally:
-            _lib.veltron_result_free(result)
+            _result_free(result)
 
-    def _read(self, result: int, report: bool) -> Result:
-        outcome = _lib.veltron_result_outcome(result)
-        command = _lib.veltron_result_command(result)
-        verb = _text(_lib.veltron_result_verb(result))
-        read = Result(_OUTCOMES[outcome], self._command_names[command] if command >= 0 else None, verb, None)
-        if outcome == _RECOGNISED:
-            read.template = _lib.veltron_result_template(result)
-            objects = [_lib.veltron_result_object(result, i) for i in range(_lib.veltron_result_object_count(result))]
-            read.objects = objects
-            read.names = [self._result_name(result, i, number) for i, number in enumerate(objects)]
-        elif outcome in _SUGGESTING:
-            read.suggestions = self._suggestions(result, outcome == _UNKNOWN_VERB)
-        if report:
-            read.report = [_lib.veltron_result_report_line(result, i).decode("utf-8")
-                           for i in range(_lib.veltron_result_report_line_count(result))]
+    def _read(self, result: int, work: _ThreadWork, report: bool) -> Result:
+        # One call for every number of the result; a ctypes call costs more than the recognition.
+        count = _result_numbers(result, work.values, _CAPACITY)
+        values = work.values[:count] if count <= _CAPACITY else self._all_numbers(result, count)
+        outcome, command, verb, template, object_count = values[:5]
+        objects = values[5:5 + object_count]
+        names = self._names
+        read = Result(_OUTCOMES[outcome], self._command_names[command] if command >= 0 else None,
+                      self._verb(command, verb) if verb >= 0 else None, template if template >= 0 else None,
+                      objects, [names.get(number) or self._name(number) for number in objects],
+                      self._suggestions(result, outcome == _UNKNOWN_VERB) if outcome in _SUGGESTING else [],
+                      [_lib.veltron_result_report_line(result, i).decode("utf-8")
+                       for i in range(_lib.veltron_result_report_line_count(result))] if report else [])
         return read
+
+    @staticmethod
+    def _all_numbers(result: int, count: int) -> list[int]:
+        values = (ctypes.c_longlong * count)()
+        _result_numbers(result, values, count)
+        return values[:]
+
+    def _verb(self, command: int, index: int) -> str:
+        verb = self._verbs.get((command, index))
+        if verb is None:
+            verb = self._verbs[(command, index)] = _lib.veltron_command_verb(self._handle, command, index).decode("utf-8")
+        return verb
+
+    def _name(self, number: int) -> str:
+        name = self._names[number] = _lib.veltron_object_name(self._handle, number).decode("utf-8")
+        return name
 
     def _suggestions(self, result: int, verbs: bool) -> list[Suggestion]:
         suggestions = []
@@ -326,9 +359,3 @@ class Recogniser:
                                 for k in range(_lib.veltron_result_suggestion_object_count(result, i)))
                 suggestions.append(Suggestion(text, objects=objects))
         return suggestions
-
-    def _result_name(self, result: int, i: int, number: int) -> str:
-        name = self._names.get(number)
-        if name is None:
-            name = self._names[number] = _lib.veltron_result_object_name(result, i).decode("utf-8")
-        return name

@@ -64,6 +64,7 @@ _SIGNATURES: dict[str, tuple[Any, list[Any]]] = {
     "veltron_result_suggestion_object": (_c_size, [_c_pointer, _c_size, _c_size]),
     "veltron_result_suggestion_command_count": (_c_size, [_c_pointer, _c_size]),
     "veltron_result_suggestion_command": (_c_size, [_c_pointer, _c_size, _c_size]),
+    "veltron_result_numbers": (_c_size, [_c_pointer, ctypes.POINTER(ctypes.c_longlong), _c_size]),
     "veltron_result_free": (None, [_c_pointer]),
     "veltron_outcome_name": (_c_text, [ctypes.c_int]),
     "veltron_free_string": (None, [_c_pointer]),
