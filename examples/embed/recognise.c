@@ -1,7 +1,8 @@
 /* Recognises each phrase given and prints the command, the verb, the template and the objects by
-   number and name, or the outcome:
+   number and name, then the first object as the game would name it in the accusative, or the
+   outcome. A COMMAND may be a .tem file or a folder of them:
      cc -std=c99 recognise.c $(pkg-config --cflags --libs veltron) -o recognise
-     ./recognise DICTIONARY.dic COMMAND.tem... -- "взять книгу со стола" */
+     ./recognise DICTIONARY.dic COMMAND... -- "взять книгу со стола" */
 #include <stdio.h>
 #include <string.h>
 #include <veltron/veltron.h>
@@ -17,6 +18,10 @@ static void print_result(const veltron_recogniser* recogniser, const veltron_res
     for (i = 0; i < veltron_result_object_count(result); ++i) {
         printf(" [%lu %s]", (unsigned long)veltron_result_object(result, i), veltron_result_object_name(result, i));
     }
+    if (veltron_result_object_count(result) > 0) {
+        /* The accusative is case 3 ("ВП"): «Вы взяли книгу». */
+        printf(" -> %s", veltron_object_form(recogniser, veltron_result_object(result, 0), 3));
+    }
     putchar('\n');
 }
 
@@ -30,10 +35,11 @@ int main(int argc, char** argv) {
         ++separator;
     }
     if (argc < 3 || separator == 2) {
-        fputs("usage: recognise DICTIONARY.dic COMMAND.tem... -- PHRASE...\n", stderr);
+        fputs("usage: recognise DICTIONARY.dic COMMAND... -- PHRASE...\n", stderr);
         return 2;
     }
-    status = veltron_open_files((const char* const*)(argv + 2), (size_t)(separator - 2), argv[1], &recogniser, &error);
+    status = veltron_open_paths((const char* const*)(argv + 2), (size_t)(separator - 2), argv[1], 0, &recogniser,
+                                &error);
     if (status != VELTRON_OK) {
         fprintf(stderr, "recognise: %s\n", error != NULL ? error : "out of memory");
         veltron_free_string(error);
