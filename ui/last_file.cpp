@@ -23,7 +23,7 @@ void TLastFile::Prepare(QFileDialog& dialog) const {
 }
 
 QString SavedPath(const QString& chosen, std::string_view extension) {
-    return QFile::decodeName(QByteArray::fromStdString(ForceExtension(LocalPath(chosen), extension)));
+    return FromLocalPath(ForceExtension(LocalPath(chosen), extension));
 }
 
 } // namespace veltron

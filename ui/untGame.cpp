@@ -491,7 +491,7 @@ void TfrmGame::SetMainWindow(TfrmMain* window) {
         connect(window, &TfrmMain::TemplateFileSaved, this, [this](const QString& path) {
             const bool inSet =
                 vocabulary_ != nullptr && std::ranges::any_of(vocabulary_->Files, [&path](const std::string& file) {
-                    return SameFile(QFile::decodeName(QByteArray::fromStdString(file)), path);
+                    return SameFile(FromLocalPath(file), path);
                 });
             const bool inFolder = !SetFolder().isEmpty() && SameFile(QFileInfo(path).absolutePath(), SetFolder());
             if (!paths_.isEmpty() && (inSet || inFolder)) {
@@ -506,13 +506,10 @@ void TfrmGame::SetDictionaryWindow(TfrmDictionary* window) {
     if (window != nullptr) {
         connect(window, &TfrmDictionary::ObjectsChanged, this, [this] {
             RefreshDictionaryLabel();
-            if (paths_.isEmpty()) {
-                return;
-            }
             if (copy_ != nullptr) {
                 copy_ = std::make_shared<TDictionaryCopy>(model_.ItemList); // the slices so far are stale
             } else if (Busy()) {
-                dictionaryChanged_ = true;
+                dictionaryChanged_ = true; // also during a first load, which sets the paths at its end
             } else {
                 Reload();
             }
@@ -610,7 +607,7 @@ int TfrmGame::SelectedCommand() const {
 }
 
 QString TfrmGame::CommandFile(std::size_t command) const {
-    return QFileInfo(QFile::decodeName(QByteArray::fromStdString(vocabulary_->Files.at(command)))).absoluteFilePath();
+    return QFileInfo(FromLocalPath(vocabulary_->Files.at(command))).absoluteFilePath();
 }
 
 QString TfrmGame::SetFolder() const {

@@ -170,6 +170,14 @@ std::string LocalPath(const QString& path) {
 #endif
 }
 
+QString FromLocalPath(const std::string& path) {
+#ifdef Q_OS_WIN
+    return QString::fromStdString(path);
+#else
+    return QFile::decodeName(QByteArray::fromStdString(path));
+#endif
+}
+
 bool RunFileOperation(IPrompts& prompts, QWidget* parent, const std::function<void()>& operation) {
     try {
         operation();

@@ -56,6 +56,8 @@ bool SameFile(const QString& first, const QString& second);
 
 // A path as the file functions take it: in the local file-name encoding (UTF-8 on Windows).
 std::string LocalPath(const QString& path);
+// The other way: a path from the file functions as the windows show and take one.
+QString FromLocalPath(const std::string& path);
 
 // Runs a file operation; a TStorageError it throws is shown in an error box over the parent, in
 // Russian under the file functions' first line (FileErrorMessage).
