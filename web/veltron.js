@@ -63,9 +63,12 @@ const decoder = new TextDecoder();
 // UTF-8 of a JavaScript string. A lone surrogate, which UTF-8 cannot hold, is written as the
 // three bytes a surrogate would take, so that the library refuses the phrase as it refuses
 // invalid UTF-8 from any other source.
+function wellFormed(text) {
+  return typeof text.isWellFormed === 'function' ? text.isWellFormed() : !/[\uD800-\uDFFF]/.test(text);
+}
+
 function utf8Of(text) {
-  const wellFormed = typeof text.isWellFormed === 'function' ? text.isWellFormed() : !/[\uD800-\uDFFF]/.test(text);
-  if (wellFormed) {
+  if (wellFormed(text)) {
     return encoder.encode(text);
   }
   const parts = [];
@@ -149,26 +152,57 @@ class Scratch {
   }
 }
 
-// The zero-terminated UTF-8 string at pointer, which is then given back to the library.
-function takeString(module, pointer) {
+// The module's answer at pointer (UTF-16, veltron_web_answer_length code units) as a string;
+// Node's Buffer takes it fastest, a browser's TextDecoder.
+// A Buffer over the module's memory is kept until the memory grows.
+const NodeBuffer = isNode ? globalThis.Buffer : undefined;
+const utf16 = new TextDecoder('utf-16le');
+let heapView = null;
+function takeAnswer(module, pointer) {
   if (pointer === 0) {
     throw new VeltronError(STATUS_NO_MEMORY, 'не хватает памяти');
   }
+  const end = pointer + module._veltron_web_answer_length() * 2;
   const heap = module.HEAPU8;
-  const end = heap.indexOf(0, pointer);
-  const text = decoder.decode(heap.subarray(pointer, end));
+  if (!NodeBuffer) {
+    return utf16.decode(heap.subarray(pointer, end));
+  }
+  if (heapView?.buffer !== heap.buffer) {
+    heapView = NodeBuffer.from(heap.buffer);
+  }
+  return heapView.toString('utf16le', pointer, end);
+}
+
+function takeJson(module, pointer) {
+  return JSON.parse(takeAnswer(module, pointer));
+}
+
+// The zero-terminated UTF-8 string at pointer, which is then given back to the library.
+function takeString(module, pointer) {
+  const heap = module.HEAPU8;
+  const text = decoder.decode(heap.subarray(pointer, heap.indexOf(0, pointer)));
   module._veltron_free_string(pointer);
   return text;
 }
 
-function takeJson(module, pointer) {
-  return JSON.parse(takeString(module, pointer));
-}
+// Texts up to this size go through the module's kept input buffer; longer ones get memory of
+// their own, given back at once.
+const KEPT_INPUT = 1 << 20;
 
 // Calls a function of the module on the text's bytes and their number.
 function callOnText(module, fn, text) {
   if (typeof text !== 'string') {
     throw new VeltronError(STATUS_ARGUMENT, 'ожидается строка');
+  }
+  const room = text.length * 3;
+  if (room <= KEPT_INPUT && wellFormed(text)) {
+    const input = module._veltron_web_input(Math.max(room, 1));
+    if (input !== 0) {
+      const { read, written } = encoder.encodeInto(text, module.HEAPU8.subarray(input, input + room));
+      if (read === text.length) {
+        return takeJson(module, fn(input, written));
+      }
+    }
   }
   const scratch = new Scratch(module);
   try {
@@ -333,7 +367,7 @@ export const Veltron = {
 
   /** Loads a vocabulary from the bytes of its files: `templates`, each {name, bytes} (the name is
    * the command's, as a file's name without ".tem"), and the dictionary's bytes (or {name, bytes},
-   * the name for its messages), if any. Throws a
+   * the name for its messages), if any; the look-up tables are built before it returns. Throws a
    * VeltronError with the window program's message when a file is damaged. */
   async open({ templates, dictionary } = {}) {
     const module = await wasmModule();
@@ -370,7 +404,13 @@ export const Veltron = {
         const message = module.HEAPU32[(out >> 2) + 1];
         throw new VeltronError(status, message !== 0 ? takeString(module, message) : STATUS_NAMES[status]);
       }
-      return new Recogniser(module, module.HEAPU32[out >> 2]);
+      // Every look-up table is built now, so that no phrase pays for one.
+      const handle = module.HEAPU32[out >> 2];
+      if (module._veltron_prepare(handle) !== 0) {
+        module._veltron_close(handle);
+        throw new VeltronError(STATUS_NO_MEMORY, 'не хватает памяти');
+      }
+      return new Recogniser(module, handle);
     } finally {
       scratch.release();
     }

@@ -1,7 +1,9 @@
 // The functions that the web package's glue (web/veltron.js) calls in the WebAssembly module, over
 // the library's own: what the C interface has no function for, with the phrase as bytes and a
-// size (a JavaScript string may hold NUL), and the answers as JSON for the glue to parse. Every
-// string returned is the caller's, for veltron_free_string; none lets an exception out.
+// size (a JavaScript string may hold NUL), and the answers as JSON for the glue to parse. An answer
+// is handed out in UTF-16, which JavaScript takes as a string several times faster than UTF-8,
+// and stays in the module's one answer buffer until the next call (veltron_web_answer_length
+// tells its length); NULL when there was no memory for it. None lets an exception out.
 #include "core/codepage.h"
 #include "jsonio/utf8_text.h"
 #include "lib/c_json.h"
@@ -12,8 +14,6 @@
 #include "result/morphology_json.h"
 #include "veltron/veltron.h"
 
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -25,13 +25,48 @@ namespace {
 
 using TJson = nlohmann::ordered_json;
 
-char* CopyForCaller(std::string_view text) noexcept {
-    auto* copy = static_cast<char*>(std::malloc(text.size() + 1)); // NOLINT(*-no-malloc): veltron_free_string frees it
-    if (copy != nullptr) {
-        std::memcpy(copy, text.data(), text.size());
-        copy[text.size()] = '\0';
+std::u16string& AnswerBuffer() {
+    static std::u16string answer;
+    return answer;
+}
+
+// The UTF-8 text in UTF-16, in the answer buffer. The text is valid UTF-8 (the JSON writers replace
+// what is not), so each character is read by its lead byte alone.
+const char16_t* Answer(std::string_view utf8) noexcept {
+    try {
+        std::u16string& answer = AnswerBuffer();
+        answer.resize(utf8.size());                                           // never fewer code units than bytes
+        const auto* in = reinterpret_cast<const unsigned char*>(utf8.data()); // NOLINT(*-reinterpret-cast)
+        const unsigned char* const end = in + utf8.size();
+        char16_t* out = answer.data();
+        while (in < end) {
+            const unsigned lead = *in;
+            if (lead < 0x80U) {
+                *out++ = static_cast<char16_t>(lead);
+                in += 1;
+            } else if (lead < 0xE0U && in + 1 < end) {
+                *out++ = static_cast<char16_t>(((lead & 0x1FU) << 6U) | (in[1] & 0x3FU));
+                in += 2;
+            } else if (lead < 0xF0U && in + 2 < end) {
+                *out++ = static_cast<char16_t>(((lead & 0x0FU) << 12U) | ((in[1] & 0x3FU) << 6U) | (in[2] & 0x3FU));
+                in += 3;
+            } else if (in + 3 < end) {
+                const unsigned code =
+                    (((lead & 0x07U) << 18U) | ((in[1] & 0x3FU) << 12U) | ((in[2] & 0x3FU) << 6U) | (in[3] & 0x3FU)) -
+                    0x10000U;
+                *out++ = static_cast<char16_t>(0xD800U + (code >> 10U));
+                *out++ = static_cast<char16_t>(0xDC00U + (code & 0x3FFU));
+                in += 4;
+            } else {
+                *out++ = u'\uFFFD';
+                in = end;
+            }
+        }
+        answer.resize(static_cast<std::size_t>(out - answer.data()));
+        return answer.c_str();
+    } catch (...) {
+        return nullptr;
     }
-    return copy;
 }
 
 // The case-form table, once the glue has handed it over.
@@ -76,18 +111,37 @@ TJson CommandsJson(const veltron_recogniser* r) {
 
 extern "C" {
 
+// The length of the last answer, in UTF-16 code units.
+size_t veltron_web_answer_length() {
+    return AnswerBuffer().size();
+}
+
+// A buffer of at least size bytes for the glue to write a text into, kept from call to call;
+// NULL when there is no memory for it.
+char* veltron_web_input(size_t size) {
+    static std::string input;
+    try {
+        if (input.size() < size) {
+            input.resize(size);
+        }
+        return input.data();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 // The JSON of `veltron-cli check --json` for the phrase of size bytes; flags as veltron_recognise's
 // (VELTRON_WITH_REPORT, VELTRON_LENIENT); with scope not NULL only its scope_count objects (in
 // ascending order) exist for the phrase, as veltron_recognise_scope has it.
-char* veltron_web_recognise(const veltron_recogniser* r, const char* phrase, size_t size, const size_t* scope,
-                            size_t scope_count, unsigned flags) {
+const char16_t* veltron_web_recognise(const veltron_recogniser* r, const char* phrase, size_t size, const size_t* scope,
+                                      size_t scope_count, unsigned flags) {
     try {
         if (r == nullptr) {
-            return CopyForCaller(veltron::lib::ErrorJson(std::nullopt, "the recogniser is closed"));
+            return Answer(veltron::lib::ErrorJson(std::nullopt, "the recogniser is closed"));
         }
         const veltron::TScope objects =
             scope == nullptr ? veltron::TScope() : veltron::TScope(std::span<const std::size_t>(scope, scope_count));
-        return CopyForCaller(veltron::lib::RecognitionJson(*r->Vocabulary, {phrase, size}, flags, objects));
+        return Answer(veltron::lib::RecognitionJson(*r->Vocabulary, {phrase, size}, flags, objects));
     } catch (...) {
         return nullptr;
     }
@@ -96,7 +150,7 @@ char* veltron_web_recognise(const veltron_recogniser* r, const char* phrase, siz
 // {"commands":[{"name","verbs","templates":[{"elements":[{"code","param"}],"auxText"}]}],
 //  "objects":["name", ...]}: the vocabulary as loaded, the templates as the JSON twins of the
 // template files write them, each object by its nominative.
-char* veltron_web_vocabulary(const veltron_recogniser* r) {
+const char16_t* veltron_web_vocabulary(const veltron_recogniser* r) {
     try {
         TJson record = TJson::object();
         record["commands"] = CommandsJson(r);
@@ -105,20 +159,20 @@ char* veltron_web_vocabulary(const veltron_recogniser* r) {
             objects.push_back(veltron_object_name(r, i));
         }
         record["objects"] = std::move(objects);
-        return CopyForCaller(record.dump(-1, ' ', false, TJson::error_handler_t::replace));
+        return Answer(record.dump(-1, ' ', false, TJson::error_handler_t::replace));
     } catch (...) {
         return nullptr;
     }
 }
 
 // Takes the case-form table's text (decompressed); {} when it was read, else {"error": why}.
-char* veltron_web_load_forms_table(const char* text, size_t size) {
+const char16_t* veltron_web_load_forms_table(const char* text, size_t size) {
     try {
         FormsTable() = std::make_unique<const veltron::morphology::TFormsTable>(
             veltron::morphology::TFormsTable::FromText(std::string(text, size)));
-        return CopyForCaller("{}");
+        return Answer("{}");
     } catch (const std::exception& failure) {
-        return CopyForCaller(MessageJson("error", failure.what()));
+        return Answer(MessageJson("error", failure.what()));
     } catch (...) {
         return nullptr;
     }
@@ -126,44 +180,44 @@ char* veltron_web_load_forms_table(const char* text, size_t size) {
 
 // The object of `veltron-cli forms --json` for the text of size bytes, {"refused": why} for a
 // text it refuses, {"error": why} without the table.
-char* veltron_web_forms(const char* text, size_t size) {
+const char16_t* veltron_web_forms(const char* text, size_t size) {
     try {
         if (!FormsTable()) {
-            return CopyForCaller(MessageJson("error", "the case-form table is not loaded"));
+            return Answer(MessageJson("error", "the case-form table is not loaded"));
         }
         const std::string_view utf8(text, size);
         std::string bytes;
         if (!veltron::AppendUtf8AsCp1251(utf8, bytes)) {
-            return CopyForCaller(MessageJson("refused", veltron::CodePageProblem(utf8)));
+            return Answer(MessageJson("refused", veltron::CodePageProblem(utf8)));
         }
         const veltron::morphology::TFormsResult result =
             veltron::morphology::FormsFromNominative(*FormsTable(), bytes, veltron::morphology::TFormsOptions{});
         if (result.Refusal) {
-            return CopyForCaller(MessageJson("refused", veltron::FormsRefusalText(result, utf8)));
+            return Answer(MessageJson("refused", veltron::FormsRefusalText(result, utf8)));
         }
-        return CopyForCaller(veltron::FormsJson(utf8, result));
+        return Answer(veltron::FormsJson(utf8, result));
     } catch (...) {
         return nullptr;
     }
 }
 
 // The object of `veltron-cli verbs --json`, as veltron_web_forms.
-char* veltron_web_verbs(const char* text, size_t size) {
+const char16_t* veltron_web_verbs(const char* text, size_t size) {
     try {
         if (!FormsTable()) {
-            return CopyForCaller(MessageJson("error", "the case-form table is not loaded"));
+            return Answer(MessageJson("error", "the case-form table is not loaded"));
         }
         const std::string_view utf8(text, size);
         std::string bytes;
         if (!veltron::AppendUtf8AsCp1251(utf8, bytes)) {
-            return CopyForCaller(MessageJson("refused", veltron::CodePageProblem(utf8)));
+            return Answer(MessageJson("refused", veltron::CodePageProblem(utf8)));
         }
         const veltron::morphology::TVerbResult result =
             veltron::morphology::VerbForms(*FormsTable(), bytes, veltron::morphology::TVerbOptions{});
         if (result.Refusal) {
-            return CopyForCaller(MessageJson("refused", veltron::VerbRefusalText(*result.Refusal)));
+            return Answer(MessageJson("refused", veltron::VerbRefusalText(*result.Refusal)));
         }
-        return CopyForCaller(veltron::VerbsJson(result));
+        return Answer(veltron::VerbsJson(result));
     } catch (...) {
         return nullptr;
     }
