@@ -16,6 +16,7 @@ test('the package holds the files a user needs and nothing else', () => {
   const files = packed.files.map((file) => file.path).sort();
   assert.deepEqual(files, [
     'FORMS-TABLE.md',
+    'LICENSE',
     'LICENSE-CC-BY-SA-3.0.txt',
     'README.md',
     'forms.tbl.gz',
