@@ -4,6 +4,7 @@
 // - veltron_recognise without the report on those 30 commands, on one thread and on eight sharing
 //   one recogniser (compare items_per_second of threads:1 and threads:8), and interleaved with the
 //   core's command-set analysis of the same phrases (library_to_core);
+// - veltron_recognise with a scope of 10 and of 100,000 objects beside unscoped (scope*_to_unscoped);
 // - the C++ interface's Recognise on one command, beside the core's analysis alone;
 // - the C interface's JSON result beside `veltron-cli check --json` run in-process on the same
 //   phrases (compare the two per-phrase times);
@@ -23,6 +24,7 @@
 #include "veltron/veltron.h"
 
 #include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -268,6 +270,73 @@ void BM_RecogniseAgainstCore(benchmark::State& state) {
     state.counters["library_to_core"] = library.count() / analysis.count();
 }
 BENCHMARK(BM_RecogniseAgainstCore)->MinTime(2.0);
+
+// veltron_recognise with the objects at hand, interleaved with the same phrases unscoped, 256 phrases
+// each in turn: every phrase names an object of every tenth, the scope of 100,000 is every tenth
+// object and the scope of 10 the phrase's object and the nine after it. unscoped_ns, scope10_ns and
+// scope100k_ns per phrase; scope10_to_unscoped and scope100k_to_unscoped their ratios.
+void BM_RecogniseInScope(benchmark::State& state) {
+    static const std::unique_ptr<veltron_recogniser, TCloseRecogniser> game(OpenGame(kCommands));
+    constexpr std::size_t kEvery = 10;
+    struct TScoped {
+        std::string Phrase;
+        std::vector<std::size_t> Near; // the ten objects from the phrase's own on
+    };
+    static const std::vector<TScoped> phrases = [] {
+        std::mt19937_64 random(23);
+        std::vector<TScoped> result;
+        for (std::size_t n = 0; n < kPhrases; ++n) {
+            const std::size_t i = random() % (kObjects / kEvery) * kEvery;
+            const std::string prefix = i % 3 == 0 ? "кр" + SyllablesUtf8(i / 3) + "ый " : std::string();
+            TScoped scoped{CommandVerbUtf8(random() % kCommands) + " " + prefix + "пред" + SyllablesUtf8(i), {}};
+            for (std::size_t k = 0; k < 10; ++k) {
+                scoped.Near.push_back(i + k);
+            }
+            result.push_back(std::move(scoped));
+        }
+        return result;
+    }();
+    static const std::vector<std::size_t> tenth = [] {
+        std::vector<std::size_t> every;
+        for (std::size_t i = 0; i < kObjects; i += kEvery) {
+            every.push_back(i);
+        }
+        return every;
+    }();
+    constexpr std::size_t kBatch = 256;
+    std::array<std::chrono::duration<double>, 3> took{};
+    std::size_t recognised = 0;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        for (std::size_t mode = 0; mode < took.size(); ++mode) {
+            const auto start = std::chrono::steady_clock::now();
+            for (std::size_t i = 0; i < kBatch; ++i) {
+                const TScoped& scoped = phrases[(next + i) % phrases.size()];
+                const std::size_t* scope = mode == 0 ? nullptr : mode == 1 ? scoped.Near.data() : tenth.data();
+                const std::size_t count = mode == 0 ? 0 : mode == 1 ? scoped.Near.size() : tenth.size();
+                veltron_result* result = nullptr;
+                if (veltron_recognise_scope(game.get(), scoped.Phrase.data(), scoped.Phrase.size(), scope, count, 0,
+                                            &result) == VELTRON_OK &&
+                    veltron_result_outcome(result) == VELTRON_RECOGNISED) {
+                    ++recognised;
+                }
+                veltron_result_free(result);
+            }
+            took.at(mode) += std::chrono::steady_clock::now() - start;
+        }
+        next += kBatch;
+    }
+    if (recognised != static_cast<std::size_t>(state.iterations()) * kBatch * took.size()) {
+        state.SkipWithError("a phrase was not recognised");
+    }
+    const auto phrasesDone = static_cast<double>(state.iterations() * kBatch);
+    state.counters["unscoped_ns"] = took[0].count() / phrasesDone * 1e9;
+    state.counters["scope10_ns"] = took[1].count() / phrasesDone * 1e9;
+    state.counters["scope100k_ns"] = took[2].count() / phrasesDone * 1e9;
+    state.counters["scope10_to_unscoped"] = took[1].count() / took[0].count();
+    state.counters["scope100k_to_unscoped"] = took[2].count() / took[0].count();
+}
+BENCHMARK(BM_RecogniseInScope)->MinTime(2.0);
 
 // Phrases naming objects spread over the whole dictionary, with and without their qualifying word:
 // each fails the first template on its constant and is recognised by the second.
