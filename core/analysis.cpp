@@ -578,14 +578,15 @@ template <typename TFirst>
 std::ptrdiff_t TPhraseLookups::FirstInScope(const TItemList& items, std::size_t stemSlot, std::size_t caseIndex,
                                             std::string_view word, std::ptrdiff_t holder, std::size_t after,
                                             const TFirst& next) const {
+    // Most look-ups end at their first holder, in the list or not there at all: the listed
+    // objects are only walked from the second step on.
+    if (holder == -1 || scope_.Contains(static_cast<std::size_t>(holder))) {
+        return holder;
+    }
     const std::span<const std::size_t> listed = scope_.Objects();
     auto pos = after == std::numeric_limits<std::size_t>::max() ? listed.begin()
                                                                 : std::upper_bound(listed.begin(), listed.end(), after);
-    while (holder != -1) {
-        if (scope_.Contains(static_cast<std::size_t>(holder))) {
-            return holder;
-        }
-        holder = next(static_cast<std::size_t>(holder));
+    for (;;) {
         for (; pos != listed.end() && *pos >= items.size(); ++pos) {
         }
         if (pos == listed.end()) {
@@ -594,8 +595,11 @@ std::ptrdiff_t TPhraseLookups::FirstInScope(const TItemList& items, std::size_t 
         if (const std::size_t object = *pos++; items.HasForm(object, stemSlot, word, caseIndex)) {
             return static_cast<std::ptrdiff_t>(object);
         }
+        holder = next(static_cast<std::size_t>(holder));
+        if (holder == -1 || scope_.Contains(static_cast<std::size_t>(holder))) {
+            return holder;
+        }
     }
-    return -1;
 }
 
 std::optional<std::string> TypedVerb(std::string_view phrase) {
