@@ -143,8 +143,8 @@ veltron_status Open(const std::vector<TSourceFile>& templates, const std::option
         return failure.Status();
     } catch (const std::bad_alloc&) {
         return VELTRON_ERROR_NO_MEMORY;
-    } catch (const std::exception& failure) {
-        SetError(error, failure.what());
+    } catch (const std::exception&) { // the readers name what they refuse; this is what they did not foresee
+        SetError(error, "Не удалось загрузить файлы: они повреждены.");
         return VELTRON_ERROR_DAMAGED;
     } catch (...) {
         return VELTRON_ERROR_NO_MEMORY;

@@ -482,7 +482,7 @@ private:
             return detail::RecognitionOf(owned.get());
         case VELTRON_ERROR_PHRASE: {
             const detail::TOwnedString problem(veltron_phrase_problem(phrase.data(), phrase.size()));
-            throw TPhraseError(problem ? problem.get() : "the phrase cannot be recognised");
+            throw TPhraseError(problem ? problem.get() : "Фразу нельзя распознать.");
         }
         case VELTRON_ERROR_NO_MEMORY:
             throw std::bad_alloc();
