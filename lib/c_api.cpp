@@ -823,6 +823,24 @@ size_t veltron_result_numbers(const veltron_result* result, long long* values, s
     for (const std::size_t object : result->Objects) {
         put(static_cast<long long>(object));
     }
+    const auto putIndex = [&](std::size_t index) { put(index == VELTRON_NONE ? -1 : static_cast<long long>(index)); };
+    for (std::size_t i = 0; i < result->Objects.size(); ++i) {
+        const std::size_t candidates = veltron_result_candidate_count(result, i);
+        putIndex(candidates);
+        for (std::size_t k = 0; k < candidates; ++k) {
+            putIndex(veltron_result_candidate(result, i, k));
+        }
+    }
+    if (result->Outcome != VELTRON_RECOGNISED) {
+        putIndex(veltron_result_failure_position(result));
+        putIndex(veltron_result_failure_template(result));
+        putIndex(veltron_result_failure_element(result));
+        const std::size_t objects = veltron_result_failure_object_count(result);
+        putIndex(objects);
+        for (std::size_t i = 0; i < objects; ++i) {
+            putIndex(veltron_result_failure_object(result, i));
+        }
+    }
     return count;
 }
 

@@ -10,6 +10,7 @@
 
 #include <lauxlib.h>
 #include <lua.h>
+#include <stdlib.h>
 #include <string.h>
 
 #define RECOGNISER "veltron.recogniser"
@@ -199,8 +200,45 @@ static void set_suggestions(lua_State* L, const veltron_recogniser* r, const vel
     lua_setfield(L, -2, "suggestions");
 }
 
+/* For each object, every object that its words name in that case, the confirmed one first. */
+static void set_candidates(lua_State* L, const veltron_result* result, size_t objects) {
+    size_t i;
+    size_t k;
+    lua_createtable(L, (int)objects, 0);
+    for (i = 0; i < objects; ++i) {
+        const size_t count = veltron_result_candidate_count(result, i);
+        lua_createtable(L, (int)count, 0);
+        for (k = 0; k < count; ++k) {
+            lua_pushinteger(L, (lua_Integer)veltron_result_candidate(result, i, k));
+            lua_rawseti(L, -2, (int)(k + 1));
+        }
+        lua_rawseti(L, -2, (int)(i + 1));
+    }
+    lua_setfield(L, -2, "candidates");
+}
+
+static void set_index(lua_State* L, const char* key, size_t index) {
+    if (index != VELTRON_NONE) {
+        set_number(L, key, index);
+    }
+}
+
+/* Why the phrase was not recognised: {reason, word, position, template, element, objects}, template
+   and element absent before the templates. */
+static void set_failure(lua_State* L, const veltron_result* result) {
+    lua_createtable(L, 0, 6);
+    set_text(L, "reason", veltron_result_failure_reason(result));
+    set_text(L, "word", veltron_result_failure_word(result));
+    set_number(L, "position", veltron_result_failure_position(result));
+    set_index(L, "template", veltron_result_failure_template(result));
+    set_index(L, "element", veltron_result_failure_element(result));
+    set_number_list(L, "objects", result, veltron_result_failure_object_count(result), veltron_result_failure_object);
+    lua_setfield(L, -2, "failure");
+}
+
 /* The result as a table: outcome, command (its name) and verb unless none, template unless not
-   recognised, objects and names, suggestions, and report when it was asked for. */
+   recognised, objects, names and candidates, failure unless recognised, suggestions, and report
+   when it was asked for. */
 static void push_result(lua_State* L, const veltron_recogniser* r, const veltron_result* result, unsigned flags) {
     const veltron_outcome outcome = veltron_result_outcome(result);
     const long command = veltron_result_command(result);
@@ -216,6 +254,10 @@ static void push_result(lua_State* L, const veltron_recogniser* r, const veltron
     }
     set_number_list(L, "objects", result, objects, veltron_result_object);
     set_text_list(L, "names", result, objects, veltron_result_object_name);
+    set_candidates(L, result, objects);
+    if (outcome != VELTRON_RECOGNISED) {
+        set_failure(L, result);
+    }
     set_suggestions(L, r, result, outcome);
     if ((flags & VELTRON_WITH_REPORT) != 0u) {
         set_text_list(L, "report", result, veltron_result_report_line_count(result), veltron_result_report_line);
@@ -236,6 +278,37 @@ static unsigned option_flags(lua_State* L, int options) {
     return flags;
 }
 
+static int ascending(const void* a, const void* b) {
+    const size_t left = *(const size_t*)a;
+    const size_t right = *(const size_t*)b;
+    return left < right ? -1 : left > right;
+}
+
+/* The objects at hand, a sequence of object numbers at index 3, in ascending order in an array
+   that the stack keeps; NULL for none given (the whole dictionary). */
+static const size_t* scope_of(lua_State* L, size_t* count) {
+    size_t* scope;
+    size_t i;
+    *count = 0;
+    if (lua_isnoneornil(L, 3)) {
+        return NULL;
+    }
+    luaL_checktype(L, 3, LUA_TTABLE);
+    *count = lua_rawlen(L, 3);
+    scope = (size_t*)lua_newuserdata(L, (*count > 0 ? *count : 1) * sizeof *scope);
+    for (i = 0; i < *count; ++i) {
+        lua_Integer object;
+        lua_rawgeti(L, 3, (int)(i + 1));
+        if (lua_type(L, -1) != LUA_TNUMBER || (object = lua_tointeger(L, -1)) < 0) {
+            luaL_argerror(L, 3, "the scope lists object numbers from 0");
+        }
+        scope[i] = (size_t)object;
+        lua_pop(L, 1);
+    }
+    qsort(scope, *count, sizeof *scope, ascending);
+    return scope;
+}
+
 /* r:recognise(phrase [, scope [, {report = true, lenient = true}]]) */
 static int recognise(lua_State* L) {
     const veltron_recogniser* r = open_recogniser(L);
@@ -243,10 +316,9 @@ static int recognise(lua_State* L) {
     const char* phrase = luaL_checklstring(L, 2, &size);
     const unsigned flags = option_flags(L, 4);
     veltron_result* result = NULL;
-    if (!lua_isnoneornil(L, 3)) {
-        return luaL_argerror(L, 3, "no scope yet");
-    }
-    const veltron_status status = veltron_recognise_n(r, phrase, size, flags, &result);
+    size_t scope_count = 0;
+    const size_t* scope = scope_of(L, &scope_count);
+    const veltron_status status = veltron_recognise_scope(r, phrase, size, scope, scope_count, flags, &result);
     if (status != VELTRON_OK) {
         char* problem = veltron_phrase_problem(phrase, size);
         const int pushed = refusal(L, status, problem);

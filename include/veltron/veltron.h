@@ -290,8 +290,10 @@ VELTRON_API size_t veltron_result_suggestion_command_count(const veltron_result*
 VELTRON_API size_t veltron_result_suggestion_command(const veltron_result* result, size_t i, size_t k);
 /* A result's numbers in one call, for a binding to which every call is costly (Python's ctypes):
    values[0] the outcome, [1] the command, [2] the verb's index, [3] the template (each -1 for none,
-   as the accessors above give them), [4] n, the number of objects, then the n objects in order.
-   Returns the number of values the result has, whatever capacity is, and writes the first capacity
+   as the accessors above give them), [4] n, the number of objects, then the n objects in order,
+   then for each object its number of candidates and those candidates; unless recognised, the
+   failure follows: its position, template and element (-1 for none), its number of objects and
+   those objects. Returns the number of values the result has, whatever capacity is, and writes the first capacity
    of them (values may be NULL when capacity is 0); a NULL result has none. (1.1) */
 VELTRON_API size_t veltron_result_numbers(const veltron_result* result, long long* values, size_t capacity);
 /* Frees a result; NULL is allowed. A release build keeps a few freed results per thread (those of

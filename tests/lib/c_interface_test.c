@@ -352,26 +352,30 @@ static void test_result_numbers(const veltron_recogniser* r) {
     struct {
         const char* phrase;
         size_t count;
-        long long values[7];
+        long long values[16];
     } cases[] = {
-        {"взять книгу со стола", 7, {VELTRON_RECOGNISED, 0, 3, 2, 2, 3, 4}},
-        {"открыть старый сундук", 6, {VELTRON_RECOGNISED, 0, 0, 1, 1, 1}},
-        {"взять меч", 5, {VELTRON_UNKNOWN_WORD, 0, 3, -1, 0}},
-        {"съесть яблоко", 5, {VELTRON_UNKNOWN_VERB, -1, -1, -1, 0}},
+        /* outcome, command, verb, template, 2 objects, each with 1 candidate */
+        {"взять книгу со стола", 11, {VELTRON_RECOGNISED, 0, 3, 2, 2, 3, 4, 1, 3, 1, 4}},
+        {"открыть старый сундук", 8, {VELTRON_RECOGNISED, 0, 0, 1, 1, 1, 1, 1}},
+        /* no objects; failure at word 1, template 0, element 0, no objects of its own */
+        {"взять меч", 9, {VELTRON_UNKNOWN_WORD, 0, 3, -1, 0, 1, 0, 0, 0}},
+        {"съесть яблоко", 9, {VELTRON_UNKNOWN_VERB, -1, -1, -1, 0, 0, -1, -1, 0}},
+        /* the invalid combination's two objects */
+        {"открыть старый сундук старым ключом", 11, {VELTRON_INVALID_COMBINATION, 0, 0, -1, 0, 4, 4, 1, 2, 1, 0}},
     };
     size_t c;
     for (c = 0; c < sizeof cases / sizeof cases[0]; ++c) {
         veltron_result* result = NULL;
-        long long values[8];
+        long long values[17];
         size_t i;
         CHECK(veltron_recognise(r, cases[c].phrase, 0, &result) == VELTRON_OK);
-        for (i = 0; i < 8; ++i) {
+        for (i = 0; i < 17; ++i) {
             values[i] = 99;
         }
-        CHECK(veltron_result_numbers(result, values, 8) == cases[c].count);
+        CHECK(veltron_result_numbers(result, values, 17) == cases[c].count);
         CHECK(memcmp(values, cases[c].values, cases[c].count * sizeof values[0]) == 0);
         CHECK(values[cases[c].count] == 99);
-        for (i = 0; i < 8; ++i) {
+        for (i = 0; i < 17; ++i) {
             values[i] = 99;
         }
         CHECK(veltron_result_numbers(result, values, 2) == cases[c].count);

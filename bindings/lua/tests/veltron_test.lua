@@ -83,6 +83,8 @@ local function decode_json(text)
     return value()
 end
 
+local unpack_list = table.unpack or unpack
+
 local function quoted(text) return "'" .. text:gsub("'", "'\\''") .. "'" end
 
 local function run_cli(...)
@@ -123,15 +125,47 @@ local phrases = {
     "взять", "открыть сундук ключом ключом", "съесть книгу", "возми книгу", "взять кнгу", "взять книгу со стала",
     "", "   ",
 }
-for _, phrase in ipairs(phrases) do
-    local expected = run_cli("check", "--json", "--templates", examples, "--dictionary", dictionary, phrase)
+-- What veltron-cli's JSON gives for the phrase (on the objects at hand, when a scope is given), as
+-- the module gives it: a null left out.
+local function cli_result(phrase, scope)
+    local arguments = { "check", "--json", "--templates", examples, "--dictionary", dictionary, phrase }
+    if scope then
+        arguments[#arguments + 1] = "--scope"
+        arguments[#arguments + 1] = scope
+    end
+    local expected = run_cli(unpack_list(arguments))
     local reference = {}
-    for _, key in ipairs({"outcome", "command", "verb", "template", "objects", "names", "suggestions", "report"}) do
+    for _, key in ipairs({ "outcome", "command", "verb", "template", "objects", "names", "candidates", "failure",
+        "suggestions", "report" }) do
         if expected[key] ~= json_null then reference[key] = expected[key] end
     end
+    if reference.failure then
+        for key, value in pairs(reference.failure) do
+            if value == json_null then reference.failure[key] = nil end
+        end
+    end
+    return reference
+end
+
+for _, phrase in ipairs(phrases) do
+    local reference = cli_result(phrase)
     expect_same(game:recognise(phrase, nil, { report = true }), reference, "«" .. phrase .. "» with its report")
     reference.report = nil
     expect_same(game:recognise(phrase), reference, "«" .. phrase .. "»")
+end
+
+-- Only the objects at hand: listed in any order, repeated, beyond the dictionary, or none.
+local scopes = {
+    { "взять книгу со стола", { 3, 4 }, "3,4" },
+    { "взять книгу со стола", { 4, 3, 3 }, "3,4" },
+    { "взять книгу со стола", { 3 }, "3" },
+    { "возьми синий мяч", {}, "99" },
+    { "открыть старый сундук", { 1, 99 }, "1,99" },
+}
+for _, case in ipairs(scopes) do
+    local reference = cli_result(case[1], case[3])
+    reference.report = nil
+    expect_same(game:recognise(case[1], case[2]), reference, "«" .. case[1] .. "» on " .. case[3])
 end
 
 -- Template files given one by one are commands in that order; one path alone is a list of one.
@@ -209,6 +243,9 @@ local misuses = {
     { "an unknown case code", function() game:object_form(0, "ЗП") end },
     { "a command beyond the last", function() game:command(3) end },
     { "not a recogniser", function() game.recognise({}, "взять") end },
+    { "a scope that is no list", function() game:recognise("взять книгу", 3) end },
+    { "a negative object in the scope", function() game:recognise("взять книгу", { -1 }) end },
+    { "a scope of words", function() game:recognise("взять книгу", { "книга" }) end },
 }
 for _, case in ipairs(misuses) do
     if pcall(case[2]) then fail("no error for " .. case[1]) end

@@ -30,11 +30,13 @@ def cli() -> Callable[..., str]:
 
 
 @pytest.fixture(scope="session")
-def cli_check(cli: Callable[..., str], examples: Path) -> Callable[[str], dict[str, Any]]:
-    """`check --json` of one phrase alone on the examples' folder and dictionary."""
+def cli_check(cli: Callable[..., str], examples: Path) -> Callable[..., dict[str, Any]]:
+    """`check --json` of one phrase alone on the examples' folder and dictionary, with the
+    objects at hand when a scope ("0,3,7-9") is given."""
 
-    def check(phrase: str) -> dict[str, Any]:
+    def check(phrase: str, scope: str | None = None) -> dict[str, Any]:
+        at_hand = [] if scope is None else ["--scope", scope]
         return json.loads(cli("check", "--json", "--templates", str(examples), "--dictionary",
-                              str(examples / "veltron.dic"), phrase))
+                              str(examples / "veltron.dic"), *at_hand, phrase))
 
     return check

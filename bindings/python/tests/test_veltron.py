@@ -38,23 +38,55 @@ def game(examples: Path) -> veltron.Recogniser:
         yield recogniser
 
 
+def vars_of(failure: veltron.Failure) -> dict[str, Any]:
+    return {key: getattr(failure, key) for key in ("reason", "word", "position", "template", "element", "objects")}
+
+
 def as_cli_json(result: veltron.Result) -> dict[str, Any]:
     return {"outcome": result.outcome.value, "command": result.command, "verb": result.verb,
             "template": result.template, "objects": result.objects, "names": result.names,
+            "candidates": result.candidates, "failure": None if result.failure is None else vars_of(result.failure),
             "suggestions": [{"text": s.text, "objects": list(s.objects), "commands": list(s.commands)}
                             for s in result.suggestions]}
+
+
+def the_same_fields(expected: dict[str, Any]) -> dict[str, Any]:
+    """The fields of the command line's result that a Result holds, a verb's suggestion with no
+    objects and a word's with no commands."""
+    fields = {key: expected[key] for key in ("outcome", "command", "verb", "template", "objects", "names",
+                                             "candidates", "failure")}
+    fields["suggestions"] = [{"text": s["text"], "objects": s.get("objects", []), "commands": s.get("commands", [])}
+                             for s in expected["suggestions"]]
+    return fields
 
 
 @pytest.mark.parametrize("phrase", PHRASES)
 def test_results_are_those_of_the_command_line(game: veltron.Recogniser, cli_check: Callable[[str], dict[str, Any]],
                                                phrase: str) -> None:
     expected = cli_check(phrase)
-    expected["suggestions"] = [{"text": s["text"], "objects": s.get("objects", []), "commands": s.get("commands", [])}
-                               for s in expected.get("suggestions", [])]
     result = game.recognise(phrase, report=True)
-    assert as_cli_json(result) == {key: expected[key] for key in as_cli_json(result)}
+    assert as_cli_json(result) == the_same_fields(expected)
     assert result.report == expected["report"]
     assert game.recognise(phrase).report == []
+
+
+@pytest.mark.parametrize("phrase, scope, listed", [
+    ("взять книгу со стола", [3, 4], "3,4"),
+    ("взять книгу со стола", [4, 3, 3], "3,4"),
+    ("взять книгу со стола", [3], "3"),
+    ("возьми синий мяч", [], ""),
+    ("открой сундук отмычкой", range(0, 6), "0-5"),
+    ("открыть старый сундук", [1, 99], "1,99"),
+])
+def test_a_scope_leaves_only_those_objects(game: veltron.Recogniser, cli_check: Callable[..., dict[str, Any]],
+                                           phrase: str, scope, listed: str) -> None:
+    result = as_cli_json(game.recognise(phrase, scope))
+    assert result == the_same_fields(cli_check(phrase, listed or "99"))
+
+
+def test_a_scope_holds_no_negative_number(game: veltron.Recogniser) -> None:
+    with pytest.raises(ValueError):
+        game.recognise("взять книгу", [-1, 3])
 
 
 def test_an_outcome_is_its_json_name(game: veltron.Recogniser) -> None:

@@ -29,7 +29,7 @@ from ._native import File as _File
 from ._native import lib as _lib
 from ._native import take_string as _take_string
 
-__all__ = ["Command", "Element", "Error", "Outcome", "Recogniser", "Result", "Status", "Suggestion", "Template", "open",
+__all__ = ["Command", "Element", "Error", "Failure", "Outcome", "Recogniser", "Result", "Status", "Suggestion", "Template", "open",
            "open_memory", "version"]
 
 PathLike = Union[str, "os.PathLike[str]"]
@@ -119,12 +119,33 @@ class Suggestion:
     commands: tuple[str, ...] = ()
 
 
+@dataclass(frozen=True)
+class Failure:
+    """Why a phrase was not recognised, in the standing command's last try: the `reason`
+    ("unknown-verb", "unknown" for a word no object has, "missing" where the phrase ended before an
+    object, "other-case", "invalid-combination", "no-fit", or the outcome's own name for
+    "no-verbs", "no-verb-in-phrase" and "no-templates"); the `word` it failed on as formatted
+    ("" when the phrase had ended) and its `position` among the phrase's words (the verb 0); the
+    `template` and `element` that failed (None before the templates); for an invalid
+    combination the `objects` of the qualifying word and of the main word."""
+
+    reason: str
+    word: str
+    position: int
+    template: int | None
+    element: int | None
+    objects: list[int]
+
+
 @dataclass(**({"slots": True} if sys.version_info >= (3, 10) else {}))
 class Result:
     """What the recogniser made of one phrase. `command` is the name of the command that analysed
     it and `verb` its verb form that the phrase began with (None when no command holds the verb);
     `template` is the number of the template that consumed the phrase and `objects` that
-    template's objects in element order, with their `names` (None and empty unless recognised).
+    template's objects in element order, with their `names` (None and empty unless recognised),
+    and for each object its `candidates`: every object that its words name in that case, the
+    confirmed one first (a game asks "which one?" when there are several). `failure` says why a
+    phrase was not recognised (None when it was).
     `suggestions` are the near forms offered for an unknown verb or word, nearest first.
     `report` holds the analysis' lines when they were asked for."""
 
@@ -134,6 +155,8 @@ class Result:
     template: int | None
     objects: list[int] = field(default_factory=list)
     names: list[str] = field(default_factory=list)
+    candidates: list[list[int]] = field(default_factory=list)
+    failure: Failure | None = None
     suggestions: list[Suggestion] = field(default_factory=list)
     report: list[str] = field(default_factory=list)
 
@@ -200,11 +223,18 @@ def open_memory(templates: Mapping[str, bytes] | Iterable[tuple[str, bytes]], di
     return _opened(status, handle, error)
 
 
-_recognise_n = _lib.veltron_recognise_n
+_recognise_scope = _lib.veltron_recognise_scope
 _result_numbers = _lib.veltron_result_numbers
 _result_free = _lib.veltron_result_free
 # Room for the numbers of a result with up to 59 objects; a larger one is read again whole.
 _CAPACITY = 64
+
+
+def _failure(result: int, values: list[int]) -> Failure:
+    """The failure from its numbers (position, template, element, objects) and texts."""
+    position, template, element, count = values[:4]
+    return Failure(_lib.veltron_result_failure_reason(result).decode(), _lib.veltron_result_failure_word(result).decode(
+        "utf-8"), position, template if template >= 0 else None, element if element >= 0 else None, values[4:4 + count])
 
 
 class _ThreadWork(threading.local):
@@ -296,16 +326,23 @@ class Recogniser:
 
     def recognise(self, phrase: str, scope: Iterable[int] | None = None, *, report: bool = False,
                   lenient: bool = False) -> Result:
-        """Recognises one phrase as typed (runs of spaces collapsed, capitals lowered). Raises
-        Error with Status.PHRASE for a phrase with a character outside the Windows-1251 code page
-        or longer than 64 MiB."""
-        if scope is not None:
-            raise NotImplementedError("scope")
+        """Recognises one phrase as typed (runs of spaces collapsed, capitals lowered). With a
+        `scope`, only the objects listed exist for this phrase (the objects at hand; their numbers
+        stay as they are). `lenient` reads the phrase as players type it (tabs and no-break spaces
+        separate words, marks at word edges are dropped). Raises Error with Status.PHRASE for a
+        phrase with a character outside the Windows-1251 code page or longer than 64 MiB."""
         handle = self._handle or self._open_handle()
         data = phrase.encode("utf-8", "surrogateescape")
         work = _thread_work
-        status = _recognise_n(handle, data, len(data), (_WITH_REPORT if report else 0) | (_LENIENT if lenient else 0),
-                              work.out_ref)
+        flags = (_WITH_REPORT if report else 0) | (_LENIENT if lenient else 0)
+        if scope is None:
+            status = _recognise_scope(handle, data, len(data), None, 0, flags, work.out_ref)
+        else:
+            listed = sorted(scope)
+            if listed and listed[0] < 0:
+                raise ValueError(f"no object {listed[0]}")
+            status = _recognise_scope(handle, data, len(data), (ctypes.c_size_t * len(listed))(*listed), len(listed),
+                                      flags, work.out_ref)
         if status:
             raise Error(Status(status), _take_string(_lib.veltron_phrase_problem(data, len(data))) or
                         Status(status).name)
@@ -320,15 +357,21 @@ class Recogniser:
         count = _result_numbers(result, work.values, _CAPACITY)
         values = work.values[:count] if count <= _CAPACITY else self._all_numbers(result, count)
         outcome, command, verb, template, object_count = values[:5]
-        objects = values[5:5 + object_count]
+        end = 5 + object_count
+        objects = values[5:end]
+        candidates = []
+        for _ in objects:
+            start = end + 1
+            end = start + values[end]
+            candidates.append(values[start:end])
         names = self._names
-        read = Result(_OUTCOMES[outcome], self._command_names[command] if command >= 0 else None,
+        return Result(_OUTCOMES[outcome], self._command_names[command] if command >= 0 else None,
                       self._verb(command, verb) if verb >= 0 else None, template if template >= 0 else None,
-                      objects, [names.get(number) or self._name(number) for number in objects],
+                      objects, [names.get(number) or self._name(number) for number in objects], candidates,
+                      None if outcome == _RECOGNISED else _failure(result, values[end:]),
                       self._suggestions(result, outcome == _UNKNOWN_VERB) if outcome in _SUGGESTING else [],
                       [_lib.veltron_result_report_line(result, i).decode("utf-8")
                        for i in range(_lib.veltron_result_report_line_count(result))] if report else [])
-        return read
 
     @staticmethod
     def _all_numbers(result: int, count: int) -> list[int]:
