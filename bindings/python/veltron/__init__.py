@@ -223,6 +223,7 @@ def open_memory(templates: Mapping[str, bytes] | Iterable[tuple[str, bytes]], di
     return _opened(status, handle, error)
 
 
+_recognise_n = _lib.veltron_recognise_n
 _recognise_scope = _lib.veltron_recognise_scope
 _result_numbers = _lib.veltron_result_numbers
 _result_free = _lib.veltron_result_free
@@ -235,6 +236,19 @@ def _failure(result: int, values: list[int]) -> Failure:
     position, template, element, count = values[:4]
     return Failure(_lib.veltron_result_failure_reason(result).decode(), _lib.veltron_result_failure_word(result).decode(
         "utf-8"), position, template if template >= 0 else None, element if element >= 0 else None, values[4:4 + count])
+
+
+class _ObjectNames(dict):  # type: ignore[type-arg]
+    """Object names by number, each read back from the library when first wanted: results name
+    the same few objects again and again."""
+
+    def __init__(self, handle: ctypes.c_void_p) -> None:
+        super().__init__()
+        self._handle = handle
+
+    def __missing__(self, number: int) -> str:
+        name = self[number] = _lib.veltron_object_name(self._handle, number).decode("utf-8")
+        return name
 
 
 class _ThreadWork(threading.local):
@@ -257,11 +271,13 @@ class Recogniser:
     def __init__(self, handle: ctypes.c_void_p) -> None:
         self._handle = handle
         # What results name by number, read back once: object names and verb forms.
-        self._names: dict[int, str] = {}
-        self._verbs: dict[tuple[int, int], str] = {}
+        self._names = _ObjectNames(handle)
         self._commands: tuple[Command, ...] | None = None
         self._command_names = tuple(_lib.veltron_command_name(handle, c).decode("utf-8")
                                     for c in range(_lib.veltron_command_count(handle)))
+        self._verb_forms = tuple(tuple(_lib.veltron_command_verb(handle, c, i).decode("utf-8")
+                                       for i in range(_lib.veltron_command_verb_count(handle, c)))
+                                 for c in range(len(self._command_names)))
 
     def close(self) -> None:
         """Frees the vocabulary; results already made stay as they are."""
@@ -292,8 +308,7 @@ class Recogniser:
 
     def _command(self, c: int) -> Command:
         handle = self._open_handle()
-        verbs = tuple(_lib.veltron_command_verb(handle, c, i).decode("utf-8")
-                      for i in range(_lib.veltron_command_verb_count(handle, c)))
+        verbs = self._verb_forms[c]
         templates = []
         for t in range(_lib.veltron_command_template_count(handle, c)):
             elements = tuple(Element(_lib.veltron_command_template_element_code(handle, c, t, e),
@@ -336,7 +351,7 @@ class Recogniser:
         work = _thread_work
         flags = (_WITH_REPORT if report else 0) | (_LENIENT if lenient else 0)
         if scope is None:
-            status = _recognise_scope(handle, data, len(data), None, 0, flags, work.out_ref)
+            status = _recognise_n(handle, data, len(data), flags, work.out_ref)
         else:
             listed = sorted(scope)
             if listed and listed[0] < 0:
@@ -364,10 +379,9 @@ class Recogniser:
             start = end + 1
             end = start + values[end]
             candidates.append(values[start:end])
-        names = self._names
         return Result(_OUTCOMES[outcome], self._command_names[command] if command >= 0 else None,
-                      self._verb(command, verb) if verb >= 0 else None, template if template >= 0 else None,
-                      objects, [names.get(number) or self._name(number) for number in objects], candidates,
+                      self._verb_forms[command][verb] if verb >= 0 else None, template if template >= 0 else None,
+                      objects, list(map(self._names.__getitem__, objects)), candidates,
                       None if outcome == _RECOGNISED else _failure(result, values[end:]),
                       self._suggestions(result, outcome == _UNKNOWN_VERB) if outcome in _SUGGESTING else [],
                       [_lib.veltron_result_report_line(result, i).decode("utf-8")
@@ -378,16 +392,6 @@ class Recogniser:
         values = (ctypes.c_longlong * count)()
         _result_numbers(result, values, count)
         return values[:]
-
-    def _verb(self, command: int, index: int) -> str:
-        verb = self._verbs.get((command, index))
-        if verb is None:
-            verb = self._verbs[(command, index)] = _lib.veltron_command_verb(self._handle, command, index).decode("utf-8")
-        return verb
-
-    def _name(self, number: int) -> str:
-        name = self._names[number] = _lib.veltron_object_name(self._handle, number).decode("utf-8")
-        return name
 
     def _suggestions(self, result: int, verbs: bool) -> list[Suggestion]:
         suggestions = []

@@ -46,6 +46,7 @@ _SIGNATURES: dict[str, tuple[Any, list[Any]]] = {
     "veltron_command_template_aux": (_c_text, [_c_pointer, _c_size, _c_size]),
     "veltron_object_name": (_c_text, [_c_pointer, _c_size]),
     "veltron_object_form": (_c_text, [_c_pointer, _c_size, _c_size]),
+    "veltron_recognise_n": (ctypes.c_int, [_c_pointer, _c_text, _c_size, ctypes.c_uint, _out_pointer]),
     "veltron_recognise_scope": (ctypes.c_int, [_c_pointer, _c_text, _c_size, ctypes.POINTER(_c_size), _c_size,
                                                ctypes.c_uint, _out_pointer]),
     "veltron_phrase_problem": (_c_pointer, [_c_text, _c_size]),
