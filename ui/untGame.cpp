@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -353,11 +354,11 @@ void TfrmGame::CreateCommandsGroup() {
         MakeButton(QStringLiteral("btnDeleteCommand"), QStringLiteral("Удалить"), grbCommands, {}, TEnterKey::Presses);
     btnRenameCommand = MakeButton(QStringLiteral("btnRenameCommand"), QStringLiteral("Переименовать..."), grbCommands,
                                   {}, TEnterKey::Presses);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {btnEditCommand, btnAddCommand, btnDeleteCommand, btnRenameCommand}) {
-        button->setMinimumWidth(0);
-        buttons->addWidget(button);
-    }
+    auto* buttons = new QGridLayout;
+    buttons->addWidget(btnEditCommand, 0, 0);
+    buttons->addWidget(btnAddCommand, 0, 1);
+    buttons->addWidget(btnDeleteCommand, 1, 0);
+    buttons->addWidget(btnRenameCommand, 1, 1);
     auto* layout = new QVBoxLayout(grbCommands);
     layout->addWidget(lsvCommands, 1);
     layout->addLayout(buttons);
@@ -441,6 +442,11 @@ void TfrmGame::CreateSuiteTab() {
                                       this);
     lsvCases = MakeReportList(QStringLiteral("lsvCases"), casesModel_, tab);
     lsvCases->setToolTip(QStringLiteral("Двойной щелчок проверяет фразу"));
+    // Fixed widths, set once: measuring ten thousand rows to fit them would hold the window.
+    const int character = lsvCases->fontMetrics().averageCharWidth();
+    for (const auto& [column, characters] : {std::pair{0, 6}, std::pair{1, 28}, std::pair{2, 10}, std::pair{3, 34}}) {
+        lsvCases->setColumnWidth(column, character * characters);
+    }
     connect(btnSuite, &QPushButton::clicked, this, &TfrmGame::btnSuiteClick);
     connect(btnRunSuite, &QPushButton::clicked, this, &TfrmGame::btnRunSuiteClick);
     connect(btnUpdateSuite, &QPushButton::clicked, this, &TfrmGame::btnUpdateSuiteClick);
@@ -922,7 +928,8 @@ void TfrmGame::btnSuiteClick() {
     }
     suitePath_ = *path;
     suiteFile_.Remember(*path);
-    sttSuite->setText(QDir::toNativeSeparators(suitePath_));
+    sttSuite->setText(QFileInfo(suitePath_).fileName());
+    sttSuite->setToolTip(QDir::toNativeSeparators(suitePath_));
     casesModel_->SetRows({});
     RefreshButtons();
 }
@@ -979,7 +986,7 @@ void TfrmGame::RunSuite(bool update) {
                  return TBackgroundWork::TApply([this, outcome] {
                      const std::size_t total = outcome->Rows.size();
                      QString summary = QStringLiteral("%1: прошли %2, не прошли %3")
-                                           .arg(QDir::toNativeSeparators(suitePath_))
+                                           .arg(QFileInfo(suitePath_).fileName())
                                            .arg(total - outcome->Failed)
                                            .arg(outcome->Failed);
                      if (outcome->Rewritten) {
@@ -987,8 +994,6 @@ void TfrmGame::RunSuite(bool update) {
                      }
                      sttSuite->setText(summary);
                      casesModel_->SetRows(std::move(outcome->Rows));
-                     lsvCases->resizeColumnToContents(0);
-                     lsvCases->resizeColumnToContents(2);
                  });
              });
 }

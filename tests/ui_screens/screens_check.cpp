@@ -103,6 +103,19 @@ void ShootGame(TWindows& w) {
     }
     QTest::qWait(200);
     Shoot(QStringLiteral("11-game-lint"), w.frmGame.get());
+    tabs->setCurrentIndex(2);
+    Then([examples](QWidget* files) {
+        auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name->setText(examples + QStringLiteral("/veltron.suite.json"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    Button(w.frmGame.get(), "btnSuite")->click();
+    Button(w.frmGame.get(), "btnRunSuite")->click();
+    while (w.frmGame->Busy() && clock.elapsed() < 30000) {
+        QTest::qWait(20);
+    }
+    QTest::qWait(200);
+    Shoot(QStringLiteral("12-game-suite"), w.frmGame.get());
 }
 
 void Script(TWindows& w) {
