@@ -82,8 +82,12 @@ export declare class VeltronError extends Error {
   readonly statusName: StatusName;
   /** For a phrase that `recognise` refuses: the CLI's error object. */
   readonly result?: PhraseErrorResult;
-  /** For a text that `forms` or `verbs` refuses. */
+  /** For a text that `forms` or `verbs` refuses: the kind of refusal, and for not-nominative the
+   * nominative, for not-a-word the word's number (from 1). */
   readonly refused?: true;
+  readonly reason?: string;
+  readonly nominative?: string;
+  readonly word?: number;
 }
 
 export declare class Recogniser {

@@ -349,7 +349,8 @@ function formsTable() {
 
 function morphologyAnswer(answer) {
   if (answer.refused !== undefined) {
-    throw new VeltronError(STATUS_PHRASE, answer.refused, { refused: true });
+    const { refused, ...details } = answer;
+    throw new VeltronError(STATUS_PHRASE, refused, { refused: true, ...details });
   }
   if (answer.error !== undefined) {
     throw new VeltronError(4, answer.error);
@@ -417,13 +418,17 @@ export const Veltron = {
   },
 
   /** The object that `veltron-cli forms --json` prints for the nominative; a text it refuses
-   * throws a VeltronError of status 5 with its reason (`refused` set). */
+   * throws a VeltronError of status 5 with veltron-cli's reason as its message, `refused` set and
+   * `reason` naming the kind (empty, not-a-word, too-many-words, several-nouns, no-noun,
+   * gender-mismatch, not-nominative with `nominative`, too-long, code-page; `word`: the word's
+   * number, from 1). */
   async forms(text) {
     const module = await formsTable();
     return morphologyAnswer(callOnText(module, (p, n) => module._veltron_web_forms(p, n), text));
   },
 
-  /** The object that `veltron-cli verbs --json` prints for the infinitive, as forms. */
+  /** The object that `veltron-cli verbs --json` prints for the infinitive, as forms (reasons:
+   * empty, not-a-word, not-an-infinitive, code-page). */
   async verbs(infinitive) {
     const module = await formsTable();
     return morphologyAnswer(callOnText(module, (p, n) => module._veltron_web_verbs(p, n), infinitive));

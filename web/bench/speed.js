@@ -10,42 +10,19 @@ import path from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { Veltron } from '../veltron.js';
 import { examples, root, templateFiles } from '../test/support.js';
+import { formOf, makeBigDictionary } from '../test/big-dictionary.js';
 
 const build = path.resolve(process.argv[2] ?? path.join(root, 'build/release'));
 const scratch = mkdtempSync(path.join(tmpdir(), 'veltron-speed-'));
 
-// A generator with a seed: the same dictionary and phrases every run.
-let state = 12345;
-const pick = (n) => {
-  state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
-  return state % n;
-};
-const LETTERS = 'абвгдежзиклмнопрстуфхцчшщыэюя';
-const stem = () => Array.from({ length: 4 + pick(5) }, () => LETTERS[pick(LETTERS.length)]).join('');
-const NOUN = ['', 'а', 'у', '', 'ом', 'е'];
-const ADJECTIVE = ['ый', 'ого', 'ому', 'ый', 'ым', 'ом'];
-
-// 100,000 objects: nouns of random stems, one in four with an adjective; the phrases name them.
+// 100,000 objects; the phrases name them, with words unknown and a verb unknown among them.
 function bigVocabulary() {
-  const objects = [];
-  for (let i = 0; i < 100000; i++) {
-    const adjective = pick(4) === 0 ? stem() : '';
-    objects.push({
-      prefix: adjective ? [adjective, ...ADJECTIVE] : ['', '', '', '', '', '', ''],
-      main: [stem(), ...NOUN],
-    });
-  }
-  const json = path.join(scratch, 'big.dictionary.json');
-  const dic = path.join(scratch, 'big.dic');
-  writeFileSync(json, JSON.stringify({ objects }));
-  execFileSync(path.join(build, 'cli/veltron-cli'), ['import', '--dictionary', json, '-o', dic]);
-  const accusative = (o) => (o.prefix[0] ? `${o.prefix[0]}${o.prefix[4]} ` : '') + o.main[0] + o.main[4];
-  const genitive = (o) => (o.prefix[0] ? `${o.prefix[0]}${o.prefix[2]} ` : '') + o.main[0] + o.main[2];
+  const { dic, objects, pick, stem } = makeBigDictionary(path.join(build, 'cli/veltron-cli'), scratch);
   const phrases = [];
   for (let i = 0; i < 300; i++) {
     const a = objects[pick(objects.length)];
     const b = objects[pick(objects.length)];
-    phrases.push([`взять ${accusative(a)}`, `взять ${accusative(a)} со ${genitive(b)}`, `взять ${stem()}`, `прыгнуть ${accusative(a)}`][pick(4)]);
+    phrases.push([`взять ${formOf(a, 3)}`, `взять ${formOf(a, 3)} со ${formOf(b, 1)}`, `взять ${stem()}`, `прыгнуть ${formOf(a, 3)}`][pick(4)]);
   }
   return { dic, phrases };
 }
@@ -113,6 +90,39 @@ function row(label, w, n) {
   return `${label.padEnd(34)} ${w.toFixed(2).padStart(10)} µs ${n.toFixed(2).padStart(10)} µs ${(w / n).toFixed(2).padStart(6)} ×`;
 }
 
+// The page in headless Chromium: from the navigation to the examples listed, and the load of the
+// big dictionary with the longest stretch the main thread was busy meanwhile.
+async function page(bigDic) {
+  const { launchBrowser, startServer } = await import('../test/browser.js');
+  const server = await startServer();
+  const browser = await launchBrowser();
+  try {
+    const tab = await browser.newPage();
+    const files = templateFiles().map((f) => f.path);
+    const start = Date.now();
+    await tab.goto(server.url);
+    await tab.waitForSelector('body[data-ready]');
+    await tab.setInputFiles('#pick-files', [...files, path.join(examples, 'veltron.dic')]);
+    await tab.waitForSelector('body[data-loaded]');
+    const examplesMs = Date.now() - start;
+    await tab.evaluate(() => {
+      window.longest = 0;
+      new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) window.longest = Math.max(window.longest, entry.duration);
+      }).observe({ type: 'longtask' });
+    });
+    const bigStart = Date.now();
+    await tab.setInputFiles('#pick-files', [...files, bigDic]);
+    await tab.waitForFunction(() => document.getElementById('object-count').textContent === '(100000)', null, { timeout: 60000 });
+    const bigMs = Date.now() - bigStart;
+    const longest = await tab.evaluate(() => window.longest);
+    return { examplesMs, bigMs, longest };
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+}
+
 try {
   const big = bigVocabulary();
   const workloads = [
@@ -127,6 +137,8 @@ try {
     console.log(row(`${name}: per phrase, with report`, w.withReport, n.withReport));
     console.log(row(`${name}: per phrase, no report`, w.withoutReport, n.withoutReport));
   }
+  const shown = await page(big.dic);
+  console.log(`page: the examples loaded ${shown.examplesMs} ms after the navigation; 100,000 objects loaded and listed in ${shown.bigMs} ms, the main thread busy ${shown.longest.toFixed(0)} ms at the longest (0: no task over 50 ms)`);
   const moduleFiles = ['veltron-core.wasm', 'veltron-core.mjs'].map((f) => readFileSync(new URL(`../${f}`, import.meta.url)));
   const raw = moduleFiles.reduce((sum, b) => sum + b.length, 0);
   const gzipped = moduleFiles.reduce((sum, b) => sum + gzipSync(b, { level: 9 }).length, 0);

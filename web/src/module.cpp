@@ -75,8 +75,7 @@ std::unique_ptr<const veltron::morphology::TFormsTable>& FormsTable() {
     return table;
 }
 
-// {"error": message} for the glue to throw; {"refused": message} for a text that forms or verbs
-// refuse, as veltron-cli names it.
+// {"error": message} for the glue to throw.
 std::string MessageJson(const char* key, std::string_view message) {
     TJson record = TJson::object();
     record[key] = std::string(message);
@@ -105,6 +104,52 @@ TJson CommandsJson(const veltron_recogniser* r) {
             {{"name", veltron_command_name(r, c)}, {"verbs", std::move(verbs)}, {"templates", std::move(templates)}});
     }
     return commands;
+}
+
+// {"refused": why, "reason": what kind of refusal, ...}: why in veltron-cli's words, the reason's
+// name and what it names, for a page to say it in its own words.
+std::string RefusalJson(std::string_view why, std::string_view reason, const TJson& details = TJson::object()) {
+    TJson record = TJson::object();
+    record["refused"] = std::string(why);
+    record["reason"] = std::string(reason);
+    record.update(details);
+    return record.dump(-1, ' ', false, TJson::error_handler_t::replace);
+}
+
+std::string FormsReason(veltron::morphology::TFormsRefusal refusal) {
+    using veltron::morphology::TFormsRefusal;
+    switch (refusal) {
+    case TFormsRefusal::Empty:
+        return "empty";
+    case TFormsRefusal::NotAWord:
+        return "not-a-word";
+    case TFormsRefusal::TooManyWords:
+        return "too-many-words";
+    case TFormsRefusal::SeveralNouns:
+        return "several-nouns";
+    case TFormsRefusal::NoNoun:
+        return "no-noun";
+    case TFormsRefusal::GenderMismatch:
+        return "gender-mismatch";
+    case TFormsRefusal::NotNominative:
+        return "not-nominative";
+    case TFormsRefusal::TooLong:
+        return "too-long";
+    }
+    return "refused";
+}
+
+std::string VerbReason(veltron::morphology::TVerbRefusal refusal) {
+    using veltron::morphology::TVerbRefusal;
+    switch (refusal) {
+    case TVerbRefusal::Empty:
+        return "empty";
+    case TVerbRefusal::NotAWord:
+        return "not-a-word";
+    case TVerbRefusal::NotAnInfinitive:
+        return "not-an-infinitive";
+    }
+    return "refused";
 }
 
 } // namespace
@@ -188,12 +233,14 @@ const char16_t* veltron_web_forms(const char* text, size_t size) {
         const std::string_view utf8(text, size);
         std::string bytes;
         if (!veltron::AppendUtf8AsCp1251(utf8, bytes)) {
-            return Answer(MessageJson("refused", veltron::CodePageProblem(utf8)));
+            return Answer(RefusalJson(veltron::CodePageProblem(utf8), "code-page"));
         }
         const veltron::morphology::TFormsResult result =
             veltron::morphology::FormsFromNominative(*FormsTable(), bytes, veltron::morphology::TFormsOptions{});
         if (result.Refusal) {
-            return Answer(MessageJson("refused", veltron::FormsRefusalText(result, utf8)));
+            return Answer(RefusalJson(
+                veltron::FormsRefusalText(result, utf8), FormsReason(*result.Refusal),
+                {{"word", result.RefusedWord + 1}, {"nominative", veltron::Cp1251ToUtf8(result.Nominative)}}));
         }
         return Answer(veltron::FormsJson(utf8, result));
     } catch (...) {
@@ -210,12 +257,12 @@ const char16_t* veltron_web_verbs(const char* text, size_t size) {
         const std::string_view utf8(text, size);
         std::string bytes;
         if (!veltron::AppendUtf8AsCp1251(utf8, bytes)) {
-            return Answer(MessageJson("refused", veltron::CodePageProblem(utf8)));
+            return Answer(RefusalJson(veltron::CodePageProblem(utf8), "code-page"));
         }
         const veltron::morphology::TVerbResult result =
             veltron::morphology::VerbForms(*FormsTable(), bytes, veltron::morphology::TVerbOptions{});
         if (result.Refusal) {
-            return Answer(MessageJson("refused", veltron::VerbRefusalText(*result.Refusal)));
+            return Answer(RefusalJson(veltron::VerbRefusalText(*result.Refusal), VerbReason(*result.Refusal)));
         }
         return Answer(veltron::VerbsJson(result));
     } catch (...) {

@@ -36,3 +36,17 @@ for (const command of ['forms', 'verbs']) {
     await assert.rejects(Veltron[command](7), { status: 1 });
   });
 }
+
+test('a refusal names its kind, and what it needs to say it', async () => {
+  const cases = [
+    ['forms', 'книгу', { reason: 'not-nominative', nominative: 'книга' }],
+    ['forms', 'ключ hello', { reason: 'not-a-word', word: 2 }],
+    ['forms', 'три слова тут', { reason: 'too-many-words' }],
+    ['forms', '中', { reason: 'code-page' }],
+    ['verbs', 'книга', { reason: 'not-an-infinitive' }],
+    ['verbs', '', { reason: 'empty' }],
+  ];
+  for (const [command, text, expected] of cases) {
+    await assert.rejects(Veltron[command](text), (error) => Object.entries(expected).every(([k, v]) => error[k] === v), `${command} ${text}`);
+  }
+});

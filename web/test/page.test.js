@@ -5,7 +5,8 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { writeFileSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { cliCheck, examples, runCli, templateFiles } from './support.js';
+import { cli, cliCheck, examples, runCli, templateFiles } from './support.js';
+import { formOf, makeBigDictionary } from './big-dictionary.js';
 import { launchBrowser, startServer } from './browser.js';
 
 let server;
@@ -92,6 +93,7 @@ test('forms and verbs show what forms --json and verbs --json give', async () =>
   await page.fill('#forms-text', 'книгу');
   await page.press('#forms-text', 'Enter');
   await page.waitForSelector('#forms-result .error');
+  assert.equal(await page.textContent('#forms-result .error'), 'Это не именительный падеж; именительный — «книга».');
 });
 
 test('the page is used by keyboard alone: the file choosers and fields take focus in order', async () => {
@@ -118,6 +120,32 @@ test('a damaged file is named in Russian and the page stays usable', async () =>
     await page.waitForFunction(() => document.getElementById('load-status').textContent.startsWith('Загружено'));
   } finally {
     rmSync(scratch, { recursive: true, force: true });
+  }
+});
+
+test('a dictionary of 100,000 objects loads in the worker; the list shows a part and finds', async () => {
+  const scratch = mkdtempSync(path.join(tmpdir(), 'veltron-page-'));
+  try {
+    const { dic, objects } = makeBigDictionary(cli, scratch);
+    await page.setInputFiles('#pick-files', [...templateFiles().map((f) => f.path), dic]);
+    await page.waitForFunction(() => document.getElementById('load-status').textContent.startsWith('Загружено'), null, { timeout: 30000 });
+    assert.equal(await page.textContent('#object-count'), '(100000)');
+    assert.equal(await page.$$eval('#objects > li', (nodes) => nodes.length), 200);
+    assert.equal(await page.textContent('#objects-more'), 'Показаны первые 200 из 100000; уточните поиск.');
+    const target = objects[77777];
+    await page.fill('#object-filter', formOf(target, 0));
+    assert.ok((await page.$$eval('#objects > li', (nodes) => nodes.map((n) => n.value))).includes(77777));
+    const phrase = `взять ${formOf(target, 3)}`;
+    await page.fill('#phrase', phrase);
+    await page.press('#phrase', 'Enter');
+    await page.waitForFunction(() => document.querySelector('#result dl'));
+    const expected = JSON.parse(runCli(['check', '--json', ...templateFiles().flatMap((f) => ['--templates', f.path]), '--dictionary', dic, phrase]).stdout);
+    await page.waitForFunction((report) => document.getElementById('report').textContent === report, expected.report.join('\n'));
+    assert.equal(await page.getAttribute('#result', 'data-outcome'), expected.outcome);
+  } finally {
+    rmSync(scratch, { recursive: true, force: true });
+    await page.setInputFiles('#pick-files', exampleFiles);
+    await page.waitForFunction(() => document.getElementById('load-status').textContent.startsWith('Загружено: команд — 3, словарь veltron.dic'));
   }
 });
 

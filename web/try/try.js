@@ -51,8 +51,23 @@ function element(tag, text, className) {
   return node;
 }
 
+// A refusal of forms or verbs in the page's words; any other error as the library says it.
+const REFUSALS = {
+  empty: () => 'Введите слово.',
+  'not-a-word': (e) => (e.word ? `Слово ${e.word} — не русское слово: только русские буквы и дефис внутри слова.` : 'Нужно одно русское слово.'),
+  'too-many-words': () => 'Три слова и больше: объект называют одним словом или двумя.',
+  'several-nouns': () => 'Первое слово — не прилагательное и не существительное словаря.',
+  'no-noun': () => 'Нет существительного: одни прилагательные, и ни одно не употребляется как существительное.',
+  'gender-mismatch': () => 'Прилагательное не согласуется с существительным в роде.',
+  'not-nominative': (e) => `Это не именительный падеж; именительный — «${e.nominative}».`,
+  'too-long': () => 'Слишком длинный текст.',
+  'not-an-infinitive': () => 'Это не неопределённая форма глагола: она кончается на -ть, -ти или -чь (с -ся или -сь после них).',
+  'code-page': () => 'В тексте есть знаки, которых нет в кодировке Windows-1251.',
+};
+
 function showError(target, error) {
-  target.replaceChildren(element('p', error.message, 'error'));
+  const text = REFUSALS[error.reason]?.(error) ?? error.message;
+  target.replaceChildren(element('p', text, 'error'));
   target.lastChild.setAttribute('role', 'alert');
 }
 

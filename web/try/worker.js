@@ -38,7 +38,14 @@ self.onmessage = async ({ data }) => {
   } catch (error) {
     self.postMessage({
       id,
-      error: { status: error.status ?? 0, statusName: error.statusName ?? '', message: String(error.message), refused: error.refused === true },
+      error: {
+        status: error.status ?? 0,
+        statusName: error.statusName ?? '',
+        message: String(error.message),
+        reason: error.reason,
+        word: error.word,
+        nominative: error.nominative,
+      },
     });
   }
 };
