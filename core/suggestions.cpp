@@ -2,6 +2,7 @@
 
 #include "core/codepage.h"
 #include "core/internal/record_scan.h"
+#include "platform/parallel.h"
 
 #include <algorithm>
 #include <bit>
@@ -18,6 +19,7 @@ constexpr std::size_t kShortWord = 5; // letters a word may have and be reached 
 constexpr std::size_t kFarthestReach = 2;
 // No longer form can be near a word that is offered anything.
 constexpr std::size_t kLongestForm = kLongestSuggestedFor + kFarthestReach;
+constexpr std::size_t kRememberedWords = 512;
 
 // A letter as the distance compares it.
 char Folded(char c) noexcept {
@@ -163,48 +165,69 @@ struct TFormSuggester::TCaseForms {
 
 namespace {
 
-// Calls visit(object, kind, form) for every form of both kinds in the case, in rank order.
-template <typename TVisit> void ForEachForm(const TItemList& items, std::size_t caseIndex, const TVisit& visit) {
-    for (std::size_t first = 0; first < items.size();) {
+// Calls visit(object, kind, form) for every form of both kinds in the case of objects first to
+// last - 1, in rank order.
+template <typename TVisit>
+void ForEachForm(const TItemList& items, std::size_t caseIndex, std::size_t first, std::size_t last,
+                 const TVisit& visit) {
+    while (first < last) {
         const TItemList::TRecordRun run = items.RecordRun(first);
         const char* record = run.Bytes.data();
-        for (std::size_t object = first; object < first + run.Objects; ++object) {
+        const std::size_t runEnd = std::min(last, first + run.Objects);
+        for (std::size_t object = first; object < runEnd; ++object) {
             visit(object, 0, FormOf(record, kPrefixStemSlot, caseIndex));
             visit(object, 1, FormOf(record, kMainStemSlot, caseIndex));
             record = record_scan::SkipTexts(record, kItemSlots);
         }
-        first += run.Objects;
+        first = runEnd;
     }
 }
+
+using TLengthCounts = std::array<std::size_t, kLongestForm + 2>;
+
+// A dictionary is listed in parts of this many objects at least, a part on a thread of its own.
+constexpr std::size_t kObjectsPerPart = std::size_t{1} << 16;
 
 std::unique_ptr<const TFormSuggester::TCaseForms> BuildCaseForms(const TItemList& items, std::size_t caseIndex) {
     if (items.size() > std::numeric_limits<std::uint32_t>::max() / 2) {
         throw std::length_error("TFormSuggester: too many objects");
     }
     auto forms = std::make_unique<TFormSuggester::TCaseForms>();
-    // Counted first, so that each length's forms land in their place in one more pass.
-    std::array<std::size_t, kLongestForm + 2> counts{};
-    ForEachForm(items, caseIndex, [&](std::size_t, std::size_t, const TFormParts& form) {
-        const std::size_t length = form.Stem.size() + form.Ending.size();
-        if (Offerable(length, HasSpace(form))) {
-            ++counts.at(length);
-        }
+    // Each part's forms are counted by length first; then each part fills its own places, after
+    // those of the parts before it, so that every length's forms stay in rank order.
+    const std::size_t parts = ThreadsForParts(items.size() / kObjectsPerPart + 1);
+    const auto partStart = [&](std::size_t part) { return items.size() * part / parts; };
+    std::vector<TLengthCounts> counts(parts);
+    RunParts(parts, [&](std::size_t part) {
+        ForEachForm(items, caseIndex, partStart(part), partStart(part + 1),
+                    [&](std::size_t, std::size_t, const TFormParts& form) {
+                        const std::size_t length = form.Stem.size() + form.Ending.size();
+                        if (Offerable(length, HasSpace(form))) {
+                            ++counts[part].at(length);
+                        }
+                    });
     });
+    std::vector<TLengthCounts> next(parts);
     std::size_t total = 0;
-    for (std::size_t n = 0; n < counts.size(); ++n) {
+    for (std::size_t n = 0; n < forms->LengthStart.size(); ++n) {
         forms->LengthStart.at(n) = total;
-        total += counts.at(n);
+        for (std::size_t part = 0; part < parts; ++part) {
+            next[part].at(n) = total;
+            total += counts[part].at(n);
+        }
     }
     forms->Bits.resize(total);
     forms->Ranks.resize(total);
-    std::array<std::size_t, kLongestForm + 2> next = forms->LengthStart;
-    ForEachForm(items, caseIndex, [&](std::size_t object, std::size_t kind, const TFormParts& form) {
-        const std::size_t length = form.Stem.size() + form.Ending.size();
-        if (Offerable(length, HasSpace(form))) {
-            const std::size_t at = next.at(length)++;
-            forms->Bits[at] = LetterBits(form.Stem) | LetterBits(form.Ending);
-            forms->Ranks[at] = static_cast<std::uint32_t>(RankOf(object, kind));
-        }
+    RunParts(parts, [&](std::size_t part) {
+        ForEachForm(items, caseIndex, partStart(part), partStart(part + 1),
+                    [&](std::size_t object, std::size_t kind, const TFormParts& form) {
+                        const std::size_t length = form.Stem.size() + form.Ending.size();
+                        if (Offerable(length, HasSpace(form))) {
+                            const std::size_t at = next[part].at(length)++;
+                            forms->Bits[at] = LetterBits(form.Stem) | LetterBits(form.Ending);
+                            forms->Ranks[at] = static_cast<std::uint32_t>(RankOf(object, kind));
+                        }
+                    });
     });
     return forms;
 }
@@ -277,16 +300,38 @@ std::vector<TSuggestion> TFormSuggester::Suggest(const TItemList& items, std::st
     if (!reach || caseIndex >= kCaseCount || items.empty()) {
         return {};
     }
-    const TCaseForms& forms = FormsOf(items, caseIndex);
     const std::string word = FoldedText(typed);
+    std::string key;
+    if (scope.Whole()) {
+        key.push_back(static_cast<char>(caseIndex));
+        key.append(word);
+        const std::lock_guard lock(remembering_);
+        if (const auto found = remembered_.find(key); found != remembered_.end()) {
+            return found->second;
+        }
+    }
+    std::vector<TSuggestion> suggestions = Scan(items, word, *reach, caseIndex, scope);
+    if (scope.Whole()) {
+        const std::lock_guard lock(remembering_);
+        if (remembered_.size() >= kRememberedWords) {
+            remembered_.clear(); // simpler than knowing which was used last, and as good for repeats
+        }
+        remembered_.emplace(std::move(key), suggestions);
+    }
+    return suggestions;
+}
+
+std::vector<TSuggestion> TFormSuggester::Scan(const TItemList& items, const std::string& word, std::size_t reach,
+                                              std::size_t caseIndex, const TScope& scope) const {
+    const TCaseForms& forms = FormsOf(items, caseIndex);
     const std::uint32_t wordBits = LetterBits(word);
     std::array<char, kLongestForm> buffer{};
     std::vector<TNearForm> near;
-    const std::size_t shortest = word.size() > *reach ? word.size() - *reach : 1;
-    for (std::size_t length = shortest; length <= word.size() + *reach; ++length) {
+    const std::size_t shortest = word.size() > reach ? word.size() - reach : 1;
+    for (std::size_t length = shortest; length <= word.size() + reach; ++length) {
         const std::size_t apart = length > word.size() ? length - word.size() : word.size() - length;
         // Edits that change the length change at most one bit each.
-        const auto mostBits = static_cast<int>(2 * *reach - apart);
+        const auto mostBits = static_cast<int>(2 * reach - apart);
         for (std::size_t at = forms.LengthStart.at(length); at < forms.LengthStart.at(length + 1); ++at) {
             if (std::popcount(forms.Bits[at] ^ wordBits) > mostBits) {
                 continue;
@@ -297,7 +342,7 @@ std::vector<TSuggestion> TFormSuggester::Suggest(const TItemList& items, std::st
             }
             const TFormParts form =
                 FormOf(items.Record(rank >> 1U).data(), (rank & 1U) != 0 ? kMainStemSlot : kPrefixStemSlot, caseIndex);
-            if (const auto distance = FormDistance(word, FoldedForm(form, buffer.data()), *reach)) {
+            if (const auto distance = FormDistance(word, FoldedForm(form, buffer.data()), reach)) {
                 near.push_back({*distance, rank});
             }
         }

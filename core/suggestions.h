@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace veltron {
@@ -58,8 +59,10 @@ struct TSuggestion {
 // that are empty or hold a space are never offered.
 //
 // A list of the forms by length is built for a case the first time a word is looked up in it, and
-// kept: it costs about 8 bytes a form. Any number of threads may suggest at once; the dictionary must
-// not change while the suggester is used with it, and a suggester serves one dictionary only.
+// kept: it costs about 8 bytes a form. The forms offered for the last few hundred words looked up in
+// the whole dictionary are kept too, since players make the same slips again and a look-up reads
+// every form of about the word's length. Any number of threads may suggest at once; the dictionary
+// must not change while the suggester is used with it, and a suggester serves one dictionary only.
 class TFormSuggester {
 public:
     TFormSuggester();
@@ -80,8 +83,13 @@ public:
 
 private:
     const TCaseForms& FormsOf(const TItemList& items, std::size_t caseIndex) const;
+    [[nodiscard]] std::vector<TSuggestion> Scan(const TItemList& items, const std::string& word, std::size_t reach,
+                                                std::size_t caseIndex, const TScope& scope) const;
 
     mutable std::mutex building_;
+    mutable std::mutex remembering_;
+    // Keyed by the case index's byte and the word's letters as compared.
+    mutable std::unordered_map<std::string, std::vector<TSuggestion>> remembered_;
     mutable std::array<std::atomic<const TCaseForms*>, kCaseCount> built_{};
     mutable std::array<std::unique_ptr<const TCaseForms>, kCaseCount> owned_;
 };

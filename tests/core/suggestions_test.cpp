@@ -240,7 +240,25 @@ TEST(FormSuggester, GivesWhatAPlainScanOfEveryFormGives) {
             }
             ASSERT_EQ(suggester.Suggest(items, typed, caseIndex, TScope(listed)), expected)
                 << "seed " << seed << " word " << Cp1251ToUtf8(typed) << " case " << caseIndex << " scoped";
+            // Asked again, the word's forms are those remembered, the same.
+            ASSERT_EQ(suggester.Suggest(items, typed, caseIndex), PlainScan(items, typed, caseIndex))
+                << "seed " << seed << " word " << Cp1251ToUtf8(typed) << " case " << caseIndex << " again";
         }
+    }
+}
+
+// A big dictionary's lists are built in parts on several threads; the forms keep their order.
+TEST(FormSuggester, ABigDictionaryGivesWhatAPlainScanGives) {
+    std::mt19937 random(11);
+    TItemList items;
+    for (int i = 0; i < 140'000; ++i) {
+        items.Add(RandomItem(random));
+    }
+    const TFormSuggester suggester;
+    for (int word = 0; word < 6; ++word) {
+        const TItem probe = RandomItem(random);
+        const std::string typed = LowerCase(probe[kMainStemSlot] + probe[kMainStemSlot + 1] + probe[kMainStemSlot]);
+        ASSERT_EQ(suggester.Suggest(items, typed, 3), PlainScan(items, typed, 3)) << Cp1251ToUtf8(typed);
     }
 }
 
