@@ -27,7 +27,8 @@ std::string ItemRowText(const TItemList& items, std::size_t index) {
     return RowText(items.Slot(index, 0), items.Slot(index, 1), items.Slot(index, 7), items.Slot(index, 8));
 }
 
-TItemListModel::TItemListModel(TItemList& items, QObject* parent) : QAbstractListModel(parent), items_(items) {}
+TItemListModel::TItemListModel(TModelEditor& editor, QObject* parent)
+    : QAbstractListModel(parent), editor_(editor), items_(editor.Model().ItemList) {}
 
 QModelIndex TItemListModel::index(int row, int column, const QModelIndex& parent) const {
     if (row < 0 || column != 0 || parent.isValid() || static_cast<std::size_t>(row) >= items_.size()) {
@@ -52,25 +53,27 @@ QVariant TItemListModel::data(const QModelIndex& index, int role) const {
 void TItemListModel::Add(const TItem& item) {
     const int row = rowCount();
     beginInsertRows({}, row, row);
-    items_.Add(item);
+    editor_.AddObject(item);
     endInsertRows();
 }
 
 void TItemListModel::Replace(std::size_t row, const TItem& item) {
-    items_.Replace(row, item);
+    if (!editor_.EditObject(row, item)) {
+        return;
+    }
     const QModelIndex changed = index(static_cast<int>(row));
     emit dataChanged(changed, changed, {Qt::DisplayRole});
 }
 
 void TItemListModel::Remove(std::size_t row) {
     beginRemoveRows({}, static_cast<int>(row), static_cast<int>(row));
-    items_.Remove(row);
+    editor_.DeleteObject(row);
     endRemoveRows();
 }
 
 void TItemListModel::ReplaceAll(TItemList loaded) {
     beginResetModel();
-    items_ = std::move(loaded);
+    editor_.LoadObjects(std::move(loaded));
     endResetModel();
 }
 

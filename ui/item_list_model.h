@@ -1,8 +1,10 @@
 // The list model through which lstItems shows ItemList: rows are read on demand, and every change
-// of the dictionary goes through this model so the view changes at the same row in the same step.
+// of the dictionary goes through this model, and through it to the model's editor, so the view
+// changes at the same row in the same step and the change is counted.
 #pragma once
 
 #include "core/model.h"
+#include "core/model_editor.h"
 
 #include <QAbstractListModel>
 #include <cstddef>
@@ -19,7 +21,7 @@ std::string ItemRowText(const TItemList& items, std::size_t index);
 class TItemListModel final : public QAbstractListModel {
     Q_OBJECT
 public:
-    explicit TItemListModel(TItemList& items, QObject* parent = nullptr);
+    explicit TItemListModel(TModelEditor& editor, QObject* parent = nullptr);
     Q_DISABLE_COPY_MOVE(TItemListModel)
     ~TItemListModel() override = default;
 
@@ -32,13 +34,15 @@ public:
     [[nodiscard]] const TItemList& Items() const noexcept { return items_; }
 
     void Add(const TItem& item);
+    // Nothing changes when the object is as it was.
     void Replace(std::size_t row, const TItem& item);
     void Remove(std::size_t row);
     // Replaces the whole dictionary by a loaded one (one model reset, so the view lays out once).
     void ReplaceAll(TItemList loaded);
 
 private:
-    TItemList& items_;
+    TModelEditor& editor_;
+    const TItemList& items_;
 };
 
 } // namespace veltron

@@ -5,11 +5,11 @@
 namespace veltron {
 
 bool TUnsavedWork::TemplatesUnsaved() const noexcept {
-    return templates_ && (!model_.Command.Templates.empty() || !model_.Command.Verbs.empty());
+    return editor_.TemplatesChanged() && (!model_.Command.Templates.empty() || !model_.Command.Verbs.empty());
 }
 
 bool TUnsavedWork::ObjectsUnsaved() const noexcept {
-    return objects_ && !model_.ItemList.empty();
+    return editor_.ObjectsChanged() && !model_.ItemList.empty();
 }
 
 std::optional<QString> TUnsavedWork::WhatIsUnsaved(bool templates, bool objects) const {

@@ -1,8 +1,10 @@
 // What the user would lose: whether the templates with the verb forms (the template file's part),
 // and the objects (the dictionary file's part), changed since their file was last loaded or saved.
+// The windows edit the model through the editor held here, which counts every change.
 #pragma once
 
 #include "core/model.h"
+#include "core/model_editor.h"
 
 #include <QString>
 #include <optional>
@@ -13,28 +15,22 @@ namespace veltron {
 
 class TUnsavedWork {
 public:
-    explicit TUnsavedWork(const TModel& model) : model_(model) {}
+    explicit TUnsavedWork(TModel& model) : model_(model), editor_(model) {}
 
-    void TemplatesChanged() noexcept { templates_ = true; }
-    void TemplatesStored() noexcept { templates_ = false; }
-    void ObjectsChanged() noexcept { objects_ = true; }
-    void ObjectsStored() noexcept { objects_ = false; }
+    [[nodiscard]] TModelEditor& Editor() noexcept { return editor_; }
+    [[nodiscard]] const TModelEditor& Editor() const noexcept { return editor_; }
 
     // A change counts while there is something to lose: an emptied list cannot be saved (saving
     // does nothing then), so it is nothing the user could keep either.
     [[nodiscard]] bool TemplatesUnsaved() const noexcept;
     [[nodiscard]] bool ObjectsUnsaved() const noexcept;
-    // Raw change marks, whether or not anything is left to lose.
-    [[nodiscard]] bool TemplatesMarked() const noexcept { return templates_; }
-    [[nodiscard]] bool ObjectsMarked() const noexcept { return objects_; }
 
     // The question's first sentence, naming what would be lost, or none when nothing would be.
     [[nodiscard]] std::optional<QString> WhatIsUnsaved(bool templates, bool objects) const;
 
 private:
     const TModel& model_;
-    bool templates_ = false;
-    bool objects_ = false;
+    TModelEditor editor_;
 };
 
 class IPrompts;

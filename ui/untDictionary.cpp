@@ -79,7 +79,7 @@ void TfrmDictionary::BuildObjectGroup() {
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(8, 8, 465, 177);
 
-    itemsModel_ = new TItemListModel(model_.ItemList, this);
+    itemsModel_ = new TItemListModel(unsaved_.Editor(), this);
     auto* items = new TListBox<TUniformListView>(GroupBox1);
     items->SetDoubleClickHandler([this] { lstItemsDblClick(); });
     lstItems = items;
@@ -232,7 +232,6 @@ void TfrmDictionary::Button1Click() {
         const TProgramSelection program(programSelection_);
         itemsModel_->Add(model_.CurrentItem);
     }
-    unsaved_.ObjectsChanged();
     SelectItemRow(model_.ItemList.size() - 1);
     SetObjectButtonsEnabled(true);
 }
@@ -253,7 +252,6 @@ void TfrmDictionary::EditItem(std::size_t row) {
     }
     const TProgramSelection program(programSelection_);
     itemsModel_->Replace(row, model_.CurrentItem);
-    unsaved_.ObjectsChanged();
 }
 
 void TfrmDictionary::btnEditItemClick() {
@@ -275,7 +273,6 @@ void TfrmDictionary::btnDelItemClick() {
         const TProgramSelection program(programSelection_);
         itemsModel_->Remove(*row);
     }
-    unsaved_.ObjectsChanged();
     if (model_.ItemList.empty()) {
         SetObjectButtonsEnabled(false);
         return;
@@ -292,8 +289,9 @@ void TfrmDictionary::btnSaveClick() {
     if (!path) {
         return;
     }
-    if (RunFileOperation(prompts_, this, [&] { SaveDictionaryFile(model_.ItemList, LocalPath(*path)); })) {
-        unsaved_.ObjectsStored();
+    if (RunFileOperation(prompts_, this, [&] {
+            unsaved_.Editor().SaveObjects([&](const TItemList& items) { SaveDictionaryFile(items, LocalPath(*path)); });
+        })) {
         dictionaryFile_.Remember(SavedPath(*path, kDictionaryExtension));
     }
 }
@@ -318,7 +316,6 @@ void TfrmDictionary::LoadDictionary(const QString& path, QWidget& errorParent) {
     if (!RunFileOperation(prompts_, &errorParent, [&] { LoadDictionaryFile(loaded, LocalPath(path)); })) {
         return;
     }
-    unsaved_.ObjectsStored();
     dictionaryFile_.Remember(path);
     const bool anyObject = !loaded.empty();
     const TSuspendedRedraw redraw(*lstItems);
@@ -358,8 +355,7 @@ void TfrmDictionary::Button5Click() {
 }
 
 void TfrmDictionary::AppendVerb(const std::string& verb) {
-    model_.Command.Verbs.push_back(verb);
-    unsaved_.TemplatesChanged();
+    unsaved_.Editor().AddVerb(verb);
     lstVerbs->addItem(ToQString(verb));
     SelectVerbRow(model_.Command.Verbs.size() - 1);
 }
@@ -413,8 +409,7 @@ void TfrmDictionary::EditVerb(std::size_t row) {
     }
     // Kept exactly as typed: an edit does not lower-case.
     lstVerbs->item(static_cast<int>(row))->setText(ToQString(*verb));
-    model_.Command.Verbs[row] = std::move(*verb);
-    unsaved_.TemplatesChanged();
+    unsaved_.Editor().EditVerb(row, std::move(*verb));
 }
 
 void TfrmDictionary::btnEditVerbClick() {
@@ -432,9 +427,8 @@ void TfrmDictionary::btnDelVerbClick() {
     if (!row || !prompts_.Confirm(this, QStringLiteral("Вы действительно хотите удалить эту форму?"))) {
         return;
     }
-    auto& verbs = model_.Command.Verbs;
-    verbs.erase(verbs.begin() + static_cast<std::ptrdiff_t>(*row));
-    unsaved_.TemplatesChanged();
+    const auto& verbs = model_.Command.Verbs;
+    unsaved_.Editor().DeleteVerb(*row);
     const std::unique_ptr<QListWidgetItem> removed(lstVerbs->takeItem(static_cast<int>(*row)));
     if (verbs.empty()) {
         SetVerbButtonsEnabled(false);

@@ -428,10 +428,7 @@ void TfrmMain::RefreshSaveButton(TSaveRule rule) {
 // ---- Template commands ----
 
 void TfrmMain::Button1Click() {
-    auto& templates = model_.Command.Templates;
-    const std::size_t before = templates.size();
-    const bool markedBefore = unsaved_.TemplatesMarked();
-    templates.emplace_back();
+    unsaved_.Editor().AddTemplate();
     {
         const TProgramSelection program(programSelection_);
         lstTemplates->addItem(QString());
@@ -442,20 +439,25 @@ void TfrmMain::Button1Click() {
     RefreshTemplatesButtons();
     UpdateTemplateList(added);
     btnAddTempClick();
-    if (templates.size() == before && !markedBefore) {
-        unsaved_.TemplatesStored(); // the add was taken back: nothing changed after all
-    }
     RefreshSaveButton(TSaveRule::AfterEdit);
 }
 
 void TfrmMain::btnDelTempClick() {
+    DeleteSelectedTemplate(false);
+}
+
+// takingBack: the template was added just now and its first element not given, so nothing changed
+// after all.
+void TfrmMain::DeleteSelectedTemplate(bool takingBack) {
     int s = SelectedTemplate();
     if (s < 0) {
         return;
     }
-    auto& templates = model_.Command.Templates;
-    templates.erase(templates.begin() + s);
-    unsaved_.TemplatesChanged();
+    if (takingBack) {
+        unsaved_.Editor().TakeBackAddedTemplate();
+    } else {
+        unsaved_.Editor().DeleteTemplate(static_cast<std::size_t>(s));
+    }
     {
         const TProgramSelection program(programSelection_);
         delete lstTemplates->takeItem(s);
@@ -480,9 +482,7 @@ void TfrmMain::MoveTemplate(int offset) {
     if (s < 0 || t < 0 || t >= lstTemplates->count()) {
         return;
     }
-    auto& templates = model_.Command.Templates;
-    std::swap(templates[static_cast<std::size_t>(s)], templates[static_cast<std::size_t>(t)]);
-    unsaved_.TemplatesChanged();
+    unsaved_.Editor().SwapTemplates(static_cast<std::size_t>(s), static_cast<std::size_t>(t));
     {
         const TProgramSelection program(programSelection_);
         QListWidgetItem* row = lstTemplates->takeItem(s);
@@ -528,15 +528,14 @@ void TfrmMain::btnAddTempClick() {
     }
     if (frmTemplateElement_ == nullptr || !prompts_.ShowModal(*frmTemplateElement_)) {
         if (tmpl.Elements.empty()) {
-            btnDelTempClick();
+            DeleteSelectedTemplate(unsaved_.Editor().MayTakeBackAddedTemplate());
         }
         return;
     }
     TElement element;
     element.Code = static_cast<std::uint8_t>(frmTemplateElement_->CodeIndex());
     element.Param = frmTemplateElement_->ParameterText();
-    tmpl.Elements.push_back(element);
-    unsaved_.TemplatesChanged();
+    unsaved_.Editor().AddElement(static_cast<std::size_t>(i), element);
     AppendElementRow(element);
     RefreshTemplateButtons();
     UpdateTemplatesItem(i);
@@ -548,9 +547,8 @@ void TfrmMain::btnDelTempElClick() {
     if (i < 0 || s < 0) {
         return;
     }
-    auto& elements = TemplateAt(i).Elements;
-    elements.erase(elements.begin() + s);
-    unsaved_.TemplatesChanged();
+    const auto& elements = TemplateAt(i).Elements;
+    unsaved_.Editor().DeleteElement(static_cast<std::size_t>(i), static_cast<std::size_t>(s));
     {
         const TProgramSelection program(programSelection_);
         lsvTemplate->removeRow(s);
@@ -575,9 +573,8 @@ void TfrmMain::MoveElement(int offset) {
     if (i < 0 || s < 0 || t < 0 || t >= lsvTemplate->rowCount()) {
         return;
     }
-    auto& elements = TemplateAt(i).Elements;
-    std::swap(elements[static_cast<std::size_t>(s)], elements[static_cast<std::size_t>(t)]);
-    unsaved_.TemplatesChanged();
+    unsaved_.Editor().SwapElements(static_cast<std::size_t>(i), static_cast<std::size_t>(s),
+                                   static_cast<std::size_t>(t));
     UpdateTemplateList(i);
     SelectElementRow(t);
     UpdateTemplatesItem(i);
@@ -607,15 +604,13 @@ void TfrmMain::lsvTemplateDblClick() {
     if (!prompts_.ShowModal(*frmTemplateElement_)) {
         return;
     }
-    const TElement before = element;
+    TElement edited = element;
     // With no code entry chosen (an element with an unknown code from a file) the element keeps its code.
     if (const int code = frmTemplateElement_->CodeIndex(); code >= 0) {
-        element.Code = static_cast<std::uint8_t>(code);
+        edited.Code = static_cast<std::uint8_t>(code);
     }
-    element.Param = frmTemplateElement_->ParameterText();
-    if (element != before) {
-        unsaved_.TemplatesChanged();
-    }
+    edited.Param = frmTemplateElement_->ParameterText();
+    unsaved_.Editor().EditElement(static_cast<std::size_t>(i), static_cast<std::size_t>(s), edited);
     UpdateTemplateList(i);
     UpdateTemplatesItem(i);
     RefreshTemplateButtons();
@@ -632,8 +627,10 @@ void TfrmMain::btnSaveTempClick() {
     if (!path) {
         return;
     }
-    if (RunFileOperation(prompts_, this, [&] { SaveTemplateFile(model_.Command, LocalPath(*path)); })) {
-        unsaved_.TemplatesStored();
+    if (RunFileOperation(prompts_, this, [&] {
+            unsaved_.Editor().SaveTemplates(
+                [&](const TCommand& command) { SaveTemplateFile(command, LocalPath(*path)); });
+        })) {
         templateFile_.Remember(SavedPath(*path, kTemplateExtension));
         emit TemplateFileSaved(templateFile_.Path());
     }
@@ -686,10 +683,11 @@ void TfrmMain::ShowTemplate(int index, int element) {
 }
 
 void TfrmMain::OpenTemplateFile(const QString& path) {
-    if (!RunFileOperation(prompts_, this, [&] { LoadTemplateFile(model_.Command, LocalPath(path)); })) {
+    if (!RunFileOperation(prompts_, this, [&] {
+            unsaved_.Editor().LoadTemplates([&](TCommand& command) { LoadTemplateFile(command, LocalPath(path)); });
+        })) {
         return;
     }
-    unsaved_.TemplatesStored();
     templateFile_.Remember(path);
     if (frmDictionary_ != nullptr) {
         frmDictionary_->UpdateVerbsList();

@@ -114,6 +114,7 @@ private:
     void SelectElementRow(int row);
     void AppendElementRow(const TElement& element);
     void MoveTemplate(int offset);
+    void DeleteSelectedTemplate(bool takingBack);
     void MoveElement(int offset);
     [[nodiscard]] bool HasSomethingToSave() const;
     // btnSaveTemp follows the templates; after a load, verb forms count too, and a load never

@@ -403,9 +403,10 @@ private slots:
     // The object list's model keeps the rules a view relies on through every kind of change; its
     // own index() answers no row, column or parent that the model does not hold.
     void itemListModelKeepsTheModelRules() {
-        TItemList items;
-        items.Add(Book());
-        TItemListModel model(items);
+        TModel objects;
+        objects.ItemList.Add(Book());
+        TModelEditor editor(objects);
+        TItemListModel model(editor);
         const QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.Add(Numbered(1));
         model.Replace(0, Numbered(2));

@@ -57,6 +57,29 @@ void SaveDictionary(TMainFixture& f, const QTemporaryDir& dir) {
     });
 }
 
+// Two templates of two elements each.
+void AddTwoTemplates(TMainFixture& f, const QTemporaryDir& /*dir*/) {
+    f.AddTemplate({{0, "ВП"}, {1, "со"}});
+    f.AddTemplate({{0, "РП"}, {1, "на"}});
+}
+
+void EditElement(TMainFixture& f, const char* param) {
+    f.ClickTemplate(0);
+    f.ExpectElement(1, param);
+    f.DoubleClickElement(1);
+}
+
+// Runs act in the dictionary window on the object or verb form at row 0 of the list named.
+void OnFirstRow(TMainFixture& f, const char* list, const char* button, const std::function<void()>& answers) {
+    InDictionary(f, [&f, list, button, &answers](QDialog& dictionary) {
+        QAbstractItemView* view = Control<QAbstractItemView>(dictionary, list);
+        view->setCurrentIndex(view->model()->index(0, 0));
+        answers();
+        Click(dictionary, button);
+    });
+    static_cast<void>(f);
+}
+
 TStep Steps(std::vector<TStep> steps) {
     return [steps = std::move(steps)](TMainFixture& f, const QTemporaryDir& dir) {
         for (const TStep& step : steps) {
@@ -88,6 +111,70 @@ const std::vector<TCloseCase>& CloseCases() {
         {"the dictionary saved, the templates not", Steps({AddTemplate, AddObject, SaveDictionary}), kTemplatesLost},
         {"the templates saved, the dictionary not", Steps({AddObject, AddTemplate, SaveTemplates}), kObjectsLost},
         {"changed after the save", Steps({AddTemplate, SaveTemplates, AddVerb}), kTemplatesLost},
+        // Every edit after a save counts, and only an edit that changes something.
+        {"an element edited",
+         Steps({AddTwoTemplates, SaveTemplates, [](TMainFixture& f, const QTemporaryDir&) { EditElement(f, "из"); }}),
+         kTemplatesLost},
+        {"an element edited to what it was",
+         Steps({AddTwoTemplates, SaveTemplates, [](TMainFixture& f, const QTemporaryDir&) { EditElement(f, "со"); }}),
+         {}},
+        {"an element moved",
+         Steps({AddTwoTemplates, SaveTemplates,
+                [](TMainFixture& f, const QTemporaryDir&) {
+                    f.ClickTemplate(0);
+                    f.ClickElement(0);
+                    Click(f.main, "btnTempElDown");
+                }}),
+         kTemplatesLost},
+        {"an element deleted",
+         Steps({AddTwoTemplates, SaveTemplates,
+                [](TMainFixture& f, const QTemporaryDir&) {
+                    f.ClickTemplate(0);
+                    f.ClickElement(0);
+                    Click(f.main, "btnDelTempEl");
+                }}),
+         kTemplatesLost},
+        {"a template moved",
+         Steps({AddTwoTemplates, SaveTemplates,
+                [](TMainFixture& f, const QTemporaryDir&) {
+                    f.ClickTemplate(0);
+                    Click(f.main, "btnTempDown");
+                }}),
+         kTemplatesLost},
+        {"a template deleted",
+         Steps({AddTwoTemplates, SaveTemplates,
+                [](TMainFixture& f, const QTemporaryDir&) {
+                    f.ClickTemplate(0);
+                    Click(f.main, "btnDelTemp");
+                }}),
+         kTemplatesLost},
+        {"a verb form edited",
+         Steps({AddTemplate, AddVerb, SaveTemplates,
+                [](TMainFixture& f, const QTemporaryDir&) {
+                    OnFirstRow(f, "lstVerbs", "btnEditVerb", [&f] { f.prompts.ExpectText(U("брать")); });
+                }}),
+         kTemplatesLost},
+        {"a verb form deleted",
+         Steps({AddTemplate, AddVerb, SaveTemplates,
+                [](TMainFixture& f, const QTemporaryDir&) {
+                    OnFirstRow(f, "lstVerbs", "btnDelVerb", [&f] { f.prompts.ExpectConfirm(true); });
+                }}),
+         kTemplatesLost},
+        {"an object edited",
+         Steps({AddObject, AddObject, SaveDictionary,
+                [](TMainFixture& f, const QTemporaryDir&) {
+                    OnFirstRow(f, "lstItems", "btnEditItem", [&f] {
+                        f.prompts.ExpectModal(
+                            true, [](QDialog& item) { Control<QLineEdit>(item, "lbeBase")->setText(U("стул")); });
+                    });
+                }}),
+         kObjectsLost},
+        {"an object deleted",
+         Steps({AddObject, AddObject, SaveDictionary,
+                [](TMainFixture& f, const QTemporaryDir&) {
+                    OnFirstRow(f, "lstItems", "btnDelItem", [&f] { f.prompts.ExpectConfirm(true); });
+                }}),
+         kObjectsLost},
         {"the only template deleted: nothing left to lose",
          [](TMainFixture& f, const QTemporaryDir& dir) {
              AddTemplate(f, dir);
