@@ -3,6 +3,7 @@
 #include "platform/posix/descriptor.h"
 #include "platform/posix/interrupt_cleanup.h"
 #include "platform/posix/save_walk.h"
+#include "platform/save_steps.h"
 #include "platform/system_error.h"
 
 #include <cerrno>
@@ -66,8 +67,8 @@ std::error_code ApplyOwnership(int fd, const std::optional<struct stat>& replace
 
 void SyncFolder(int folder) {
     const TDescriptor opened(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (opened.Valid()) {
-        ::fsync(opened.Get());
+    if (opened.Valid() && ::fsync(opened.Get()) == 0) {
+        NoteSaveStep(TSaveStep::FlushFolder);
     }
 }
 
@@ -145,6 +146,7 @@ std::error_code TFileReplacement::Write(std::string_view bytes) noexcept {
             return std::make_error_code(std::errc::io_error);
         }
         bytes.remove_prefix(static_cast<std::size_t>(count));
+        NoteSaveStep(TSaveStep::Write);
     }
     return {};
 }
@@ -157,6 +159,9 @@ std::error_code TFileReplacement::Finish(bool sync) {
         if (errno != EINTR) {
             return LastSystemError();
         }
+    }
+    if (sync) {
+        NoteSaveStep(TSaveStep::FlushFile);
     }
     return {};
 }
@@ -179,6 +184,7 @@ std::error_code TFileReplacement::Commit(bool sync) noexcept {
         state.Created = false;
         state.Cleanup.Disarm();
     }
+    NoteSaveStep(TSaveStep::Rename);
     if (sync) {
         SyncFolder(state.Target.Folder.Get());
     }

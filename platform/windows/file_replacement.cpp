@@ -1,5 +1,6 @@
 #include "platform/file_replacement.h"
 
+#include "platform/save_steps.h"
 #include "platform/system_error.h"
 #include "platform/windows/console_cleanup.h"
 #include "platform/windows/internal.h"
@@ -219,6 +220,7 @@ std::error_code TFileReplacement::Write(std::string_view bytes) noexcept {
             return std::make_error_code(std::errc::io_error);
         }
         bytes.remove_prefix(count);
+        NoteSaveStep(TSaveStep::Write);
     }
     return {};
 }
@@ -233,6 +235,9 @@ std::error_code TFileReplacement::Finish(bool sync) {
     }
     if (sync && ::FlushFileBuffers(state_->File) == 0) {
         return LastSystemError();
+    }
+    if (sync) {
+        NoteSaveStep(TSaveStep::FlushFile);
     }
     return {};
 }
@@ -250,6 +255,7 @@ std::error_code TFileReplacement::Commit(bool /*sync*/) noexcept {
     state.Cleanup.EndSwap(!failure);
     if (!failure) {
         state.Created = false;
+        NoteSaveStep(TSaveStep::Rename);
     }
     return failure;
 }

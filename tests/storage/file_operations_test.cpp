@@ -1,5 +1,6 @@
 // The four file operations on real files, and saves whose writing fails part of the way.
 #include "core/codepage.h"
+#include "platform/save_steps.h"
 #include "storage/dictionary_file.h"
 #include "storage/file_io.h"
 #include "storage/internal/save_seams.h"
@@ -7,6 +8,7 @@
 #include "storage/template_file.h"
 #include "tests/storage/storage_test_support.h"
 
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -92,6 +94,43 @@ TEST_F(FileOperations, DictionarySavedWithForcedExtensionLoadsBack) {
 
     SaveDictionaryFile(loaded, folder.File("again.dic"));
     EXPECT_EQ(ReadBytes(folder.File("again.dic")), ReadBytes(folder.File("objects.dic")));
+}
+
+// The steps of the saves, one entry for each run of writes.
+std::vector<TSaveStep>& StepsTaken() {
+    static std::vector<TSaveStep> steps;
+    return steps;
+}
+
+void RecordStep(TSaveStep step) {
+    std::vector<TSaveStep>& steps = StepsTaken();
+    if (step != TSaveStep::Write || steps.empty() || steps.back() != TSaveStep::Write) {
+        steps.push_back(step);
+    }
+}
+
+// Each save writes the new file whole and makes its bytes durable before it takes the old one's
+// place, and then makes that durable too, so that a crash at any moment leaves one file or the
+// other, complete.
+TEST_F(FileOperations, SavesWriteFlushRenameThenFlushTheFolder) {
+#ifdef _WIN32
+    const std::vector<TSaveStep> expected = {TSaveStep::Write, TSaveStep::FlushFile, TSaveStep::Rename};
+#else
+    const std::vector<TSaveStep> expected = {TSaveStep::Write, TSaveStep::FlushFile, TSaveStep::Rename,
+                                             TSaveStep::FlushFolder};
+#endif
+    const std::vector<std::function<void()>> saves = {
+        [this] { SaveTemplateFile(SomeCommand(), folder.File("take.tem")); },
+        [this] { SaveDictionaryFile(SomeItems(3), folder.File("objects.dic")); },
+        [this] { SaveTemplateFile(SomeCommand(), folder.File("take.tem")); }, // over the file saved before
+    };
+    for (std::size_t i = 0; i < saves.size(); ++i) {
+        StepsTaken().clear();
+        RecordSaveSteps(RecordStep);
+        saves[i]();
+        RecordSaveSteps(nullptr);
+        EXPECT_EQ(StepsTaken(), expected) << "save " << i;
+    }
 }
 
 TEST_F(FileOperations, EmptyAndOneByteDictionaryFilesEmptyTheList) {
