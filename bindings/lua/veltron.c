@@ -297,9 +297,12 @@ static const size_t* scope_of(lua_State* L, size_t* count) {
     *count = lua_rawlen(L, 3);
     scope = (size_t*)lua_newuserdata(L, (*count > 0 ? *count : 1) * sizeof *scope);
     for (i = 0; i < *count; ++i) {
-        lua_Integer object;
+        lua_Integer object = -1;
         lua_rawgeti(L, 3, (int)(i + 1));
-        if (lua_type(L, -1) != LUA_TNUMBER || (object = lua_tointeger(L, -1)) < 0) {
+        if (lua_type(L, -1) == LUA_TNUMBER) {
+            object = lua_tointeger(L, -1);
+        }
+        if (object < 0) {
             luaL_argerror(L, 3, "the scope lists object numbers from 0");
         }
         scope[i] = (size_t)object;

@@ -168,6 +168,20 @@ for _, case in ipairs(scopes) do
     expect_same(game:recognise(case[1], case[2]), reference, "«" .. case[1] .. "» on " .. case[3])
 end
 
+-- As players type it, and with every table built at the open.
+do
+    local phrase = "Взять\t«книгу» со стола!"
+    for _, lenient in ipairs({ false, true }) do
+        local arguments = { "check", "--json", "--templates", examples, "--dictionary", dictionary, phrase }
+        if lenient then table.insert(arguments, 2, "--lenient") end
+        local expected = run_cli(unpack_list(arguments))
+        expect_same(game:recognise(phrase, nil, { lenient = lenient }).outcome, expected.outcome,
+            "lenient " .. tostring(lenient))
+    end
+    local prepared = assert(veltron.open { folder = examples, dictionary = dictionary, prepare = true })
+    for _, p in ipairs(phrases) do expect_same(prepared:recognise(p), game:recognise(p), "prepared «" .. p .. "»") end
+end
+
 -- Template files given one by one are commands in that order; one path alone is a list of one.
 do
     local r = assert(veltron.open { templates = { examples .. "/положить.tem", examples .. "/взять.tem" } })

@@ -84,6 +84,21 @@ def test_a_scope_leaves_only_those_objects(game: veltron.Recogniser, cli_check: 
     assert result == the_same_fields(cli_check(phrase, listed or "99"))
 
 
+@pytest.mark.parametrize("lenient", [False, True])
+def test_a_lenient_reading_is_the_command_line_s(game: veltron.Recogniser, cli: Callable[..., str], examples: Path,
+                                                 lenient: bool) -> None:
+    phrase = "Взять\t«книгу» со стола!"
+    expected = json.loads(cli("check", "--json", *(["--lenient"] if lenient else []), "--templates", str(examples),
+                              "--dictionary", str(examples / "veltron.dic"), phrase))
+    assert as_cli_json(game.recognise(phrase, lenient=lenient)) == the_same_fields(expected)
+
+
+def test_a_prepared_vocabulary_recognises_alike(examples: Path, game: veltron.Recogniser) -> None:
+    for arguments in ({"folder": examples}, {"templates": [examples]}):
+        with veltron.open(**arguments, dictionary=examples / "veltron.dic", prepare=True) as prepared:
+            assert [prepared.recognise(phrase) for phrase in PHRASES] == [game.recognise(phrase) for phrase in PHRASES]
+
+
 def test_a_scope_holds_no_negative_number(game: veltron.Recogniser) -> None:
     with pytest.raises(ValueError):
         game.recognise("взять книгу", [-1, 3])
