@@ -12,10 +12,11 @@ endif()
 set(nlohmann_json_DIR ${PROJECT_SOURCE_DIR}/cmake/web CACHE PATH "nlohmann-json for the web build" FORCE)
 
 # The C++20 library parts that Emscripten's libc++ lacks, before every source (see the header).
-# WebAssembly's own exceptions (every browser since 2021, Node 17 on) and link-time optimisation:
-# each makes a phrase's recognition about a tenth faster than without.
-add_compile_options(-fwasm-exceptions -flto "SHELL:-include ${PROJECT_SOURCE_DIR}/platform/web/std_compat.h")
-add_link_options(-fwasm-exceptions -flto)
+# WebAssembly's own exceptions (every browser since 2021, Node 17 on) and link-time optimisation
+# each make a phrase's recognition about a tenth faster than without; its bulk memory copies (as
+# old) a little more.
+add_compile_options(-fwasm-exceptions -flto -mbulk-memory "SHELL:-include ${PROJECT_SOURCE_DIR}/platform/web/std_compat.h")
+add_link_options(-fwasm-exceptions -flto -mbulk-memory)
 
 add_subdirectory(platform)
 add_subdirectory(core)
