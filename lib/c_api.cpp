@@ -428,7 +428,8 @@ struct TThreadWork {
     std::vector<veltron::TSuggestion> Suggestions;
     std::vector<std::unique_ptr<veltron_result>> RecycledResults;
 };
-constexpr std::size_t kRecycledResults = 4;
+// Unused where results are poisoned instead of recycled (the sanitizer builds).
+[[maybe_unused]] constexpr std::size_t kRecycledResults = 4;
 // A result or a thread's buffers that held a longer phrase than this give their room back, so that a
 // long phrase's memory does not stay with the thread.
 constexpr std::size_t kKeptPhraseBytes = std::size_t{64} << 10U;
