@@ -163,6 +163,7 @@ struct TObjectReading {
     TGender Gender = TGender::Masculine;
     bool Animate = false;
     bool Guessed = false;
+    bool HeadFirst = false; // the prefix word is the head noun (мешок золота)
 };
 
 template <std::size_t N>
@@ -709,6 +710,7 @@ TFormsCandidate MakeCandidate(const TObjectReading& object, bool keepYo) {
     candidate.Gender = object.Gender;
     candidate.Animate = object.Animate;
     candidate.Guessed = object.Guessed;
+    candidate.HeadFirst = object.HeadFirst;
     if (!object.MainLocative.empty() && !SameLetters(object.MainLocative, object.Main[kPrepositional])) {
         candidate.Locative = MakeItem(object, true, keepYo);
     }
@@ -716,7 +718,7 @@ TFormsCandidate MakeCandidate(const TObjectReading& object, bool keepYo) {
 }
 
 TObjectReading NounObject(const TNounReading& noun) {
-    return {std::nullopt, CaseForms(noun), noun.Forms[kLocativeSlot], noun.Gender, noun.Animate, noun.Guessed};
+    return {std::nullopt, CaseForms(noun), noun.Forms[kLocativeSlot], noun.Gender, noun.Animate, noun.Guessed, false};
 }
 
 TFormsResult Refused(TFormsRefusal refusal, std::size_t word = 0) {
@@ -832,7 +834,8 @@ private:
                     if (options.Animate && *options.Animate != animate) {
                         continue;
                     }
-                    objects.push_back({std::nullopt, Agreeing(adjective, gender, animate), {}, gender, animate, false});
+                    objects.push_back(
+                        {std::nullopt, Agreeing(adjective, gender, animate), {}, gender, animate, false, false});
                 }
             }
         }
@@ -857,7 +860,7 @@ private:
                 if (const auto gender = Agreement(adjective, noun)) {
                     objects.push_back({Agreeing(adjective, *gender, noun.Animate), CaseForms(noun),
                                        noun.Forms[kLocativeSlot], *gender, noun.Animate,
-                                       noun.Guessed || adjective.Guessed});
+                                       noun.Guessed || adjective.Guessed, false});
                     break;
                 }
             }
@@ -887,7 +890,7 @@ private:
         }
         std::vector<TObjectReading> objects;
         for (const TNounReading& head : heads) {
-            TObjectReading object{CaseForms(head), {}, {}, head.Gender, head.Animate, head.Guessed};
+            TObjectReading object{CaseForms(head), {}, {}, head.Gender, head.Animate, head.Guessed, true};
             if (fixed) {
                 object.Main = *fixed;
             } else if (!tails.empty()) {

@@ -36,6 +36,10 @@ struct TFormsCandidate {
     TGender Gender = TGender::Masculine; // Plural: the object is named in the plural
     bool Animate = false;
     bool Guessed = false; // some word was not in the dictionary: its forms are a guess
+    // Of two words the first, in the prefix slots, is the head noun, and the second depends on it
+    // (мешок золота, змей горыныч, кощей бессмертный): the second alone, or both, name the object,
+    // the head alone does not.
+    bool HeadFirst = false;
     // The same object with the second locative (в шкафу) in the ПП slot, when the dictionary has
     // one that differs from the ordinary prepositional.
     std::optional<TItem> Locative;

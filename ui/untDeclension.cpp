@@ -82,6 +82,40 @@ QString RefusalText(const TFormsResult& result, const QStringList& words) {
     return {};
 }
 
+// The nominative of the prefix word and of the main word.
+QString PrefixNominative(const TItem& item) {
+    return ToQString(item[kPrefixStemSlot] + item[kPrefixStemSlot + 1]);
+}
+QString MainNominative(const TItem& item) {
+    return ToQString(item[kMainStemSlot] + item[kMainStemSlot + 1]);
+}
+
+// The object of a two-word name named by its head word alone: the head's forms in the main slots.
+TItem HeadAlone(const TItem& item) {
+    TItem head;
+    for (std::size_t k = 0; k < kWordSlots; ++k) {
+        head[kMainStemSlot + k] = item[kPrefixStemSlot + k];
+    }
+    return head;
+}
+
+// What a player types to name the object, when that is not plain from the text: the first word
+// of a two-word name stands in the prefix slots, which name the object only before the main word.
+QString NamingNote(const TItem& item, bool headFirst, bool headAlone) {
+    if (headAlone) {
+        return QStringLiteral("Игрок назовёт предмет словом «%1»; «%1 …» со вторым словом его не назовёт.")
+            .arg(MainNominative(item));
+    }
+    if (!headFirst) {
+        return {};
+    }
+    const QString head = PrefixNominative(item);
+    const QString second = MainNominative(item);
+    return QStringLiteral("Игрок назовёт предмет словами «%1 %2» или одним словом «%2»; одно «%1» его не назовёт "
+                          "(для этого есть вариант «только «%1»»).")
+        .arg(head, second);
+}
+
 } // namespace
 
 TfrmDeclension::TfrmDeclension(QWidget* parent) : QDialog(parent, FixedDialogFlags()) {
@@ -116,8 +150,8 @@ void TfrmDeclension::BuildControls() {
     sttNote->setObjectName(QStringLiteral("sttNote"));
     sttNote->setTextFormat(Qt::PlainText);
     sttNote->setWordWrap(true);
-    sttNote->setMinimumHeight(sttNote->fontMetrics().lineSpacing() * 2);
-    QPalette warning = sttNote->palette(); // a guess and a refusal are to be seen at once
+    sttNote->setMinimumHeight(sttNote->fontMetrics().lineSpacing() * 4); // a guess and how to name the object
+    QPalette warning = sttNote->palette();                               // a guess and a refusal are to be seen at once
     warning.setColor(QPalette::WindowText, QColor(0xa0, 0x10, 0x10));
     sttNote->setPalette(warning);
 
@@ -235,9 +269,16 @@ void TfrmDeclension::FindReadings() {
         return;
     }
     for (const auto& candidate : result.Candidates) {
-        readings_.push_back({candidate.Item, candidate.Gender, candidate.Animate, candidate.Guessed, false});
+        const bool headFirst = candidate.HeadFirst;
+        readings_.push_back(
+            {candidate.Item, candidate.Gender, candidate.Animate, candidate.Guessed, false, headFirst, false});
         if (candidate.Locative) {
-            readings_.push_back({*candidate.Locative, candidate.Gender, candidate.Animate, candidate.Guessed, true});
+            readings_.push_back(
+                {*candidate.Locative, candidate.Gender, candidate.Animate, candidate.Guessed, true, headFirst, false});
+        }
+        if (headFirst) { // the head word alone names the object then (открыть мешок)
+            readings_.push_back({HeadAlone(candidate.Item), candidate.Gender, candidate.Animate, candidate.Guessed,
+                                 false, false, true});
         }
     }
     const QSignalBlocker blocker(lstReadings);
@@ -246,6 +287,9 @@ void TfrmDeclension::FindReadings() {
         // The cases in which readings differ most, the nominative being the text itself.
         QString row =
             GenderShort(reading.Gender) + (reading.Animate ? QStringLiteral(", одуш.") : QStringLiteral(", неодуш."));
+        if (reading.HeadAlone) {
+            row += QStringLiteral(", только «%1»").arg(MainNominative(reading.Item));
+        }
         if (reading.Locative) {
             row += QStringLiteral(", ПП местный");
         }
@@ -257,8 +301,6 @@ void TfrmDeclension::FindReadings() {
         lstReadings->addItem(row);
     }
     lstReadings->setEnabled(true);
-    cmbGender->setEnabled(true);
-    chbAnimate->setEnabled(true);
     lstReadings->setCurrentRow(0);
     lstReadingsChange(0);
 }
@@ -267,8 +309,8 @@ void TfrmDeclension::ShowRefusal(const QString& why) {
     const QSignalBlocker blocker(lstReadings);
     lstReadings->clear();
     lstReadings->setEnabled(false);
-    cmbGender->setEnabled(false);
-    chbAnimate->setEnabled(false);
+    // The gender and animacy stay open: a gender the adjective does not agree with is refused,
+    // and the author chooses another one there.
     sttForms->clear();
     sttNote->setText(why);
     btnOk->setEnabled(false);
@@ -290,9 +332,14 @@ void TfrmDeclension::lstReadingsChange(int row) {
         lines << kCaseNames.at(k) + QStringLiteral("   ") + Form(reading.Item, k);
     }
     sttForms->setText(lines.join(QLatin1Char('\n')));
-    sttNote->setText(reading.Guessed ? QStringLiteral("Слова нет в словаре: формы угаданы по сходству с другими "
-                                                      "словами — проверьте их.")
-                                     : QString());
+    QStringList notes;
+    if (reading.Guessed) {
+        notes << QStringLiteral("Слова нет в словаре: формы угаданы по сходству с другими словами — проверьте их.");
+    }
+    if (const QString naming = NamingNote(reading.Item, reading.HeadFirst, reading.HeadAlone); !naming.isEmpty()) {
+        notes << naming;
+    }
+    sttNote->setText(notes.join(QLatin1Char('\n')));
     btnOk->setEnabled(true);
 }
 

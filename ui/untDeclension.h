@@ -42,7 +42,9 @@ private:
         morphology::TGender Gender = morphology::TGender::Masculine;
         bool Animate = false;
         bool Guessed = false;
-        bool Locative = false; // the second locative in the ПП slot
+        bool Locative = false;  // the second locative in the ПП slot
+        bool HeadFirst = false; // the second word depends on the first (мешок золота)
+        bool HeadAlone = false; // such an object named by its head word alone (мешок)
     };
 
     void BuildControls();

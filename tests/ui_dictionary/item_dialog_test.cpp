@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -596,6 +597,52 @@ private slots:
             QVERIFY(Control<QPushButton>(prompt, "btnOk")->isEnabled());
         });
         QCOMPARE(Slots(currentItem_).mid(7), (QStringList{"книг", "а", "и", "е", "у", "ой", "е"}));
+    }
+
+    // A name whose second word depends on the first: the note says what names the object, and the
+    // head word alone is a reading of its own.
+    void declensionSaysWhichWordsNameATwoWordObject() {
+        Show();
+        Decline(QStringLiteral("мешок золота"), true, [](QDialog& prompt) {
+            const QString note = Control<QLabel>(prompt, "sttNote")->text();
+            QVERIFY2(note.contains(QStringLiteral("словами «мешок золота» или одним словом «золота»")),
+                     qPrintable(note));
+            QVERIFY2(note.contains(QStringLiteral("одно «мешок» его не назовёт")), qPrintable(note));
+            const QStringList rows = Readings(prompt);
+            const auto alone = std::find_if(rows.begin(), rows.end(), [](const QString& row) {
+                return row.contains(QStringLiteral("только «мешок»"));
+            });
+            QVERIFY(alone != rows.end());
+            Control<QListWidget>(prompt, "lstReadings")->setCurrentRow(static_cast<int>(alone - rows.begin()));
+            QVERIFY(Control<QLabel>(prompt, "sttNote")->text().contains(QStringLiteral("словом «мешок»")));
+        });
+        QCOMPARE(Slots(currentItem_),
+                 (QStringList{"", "", "", "", "", "", "", "меш", "ок", "ка", "ку", "ок", "ком", "ке"}));
+
+        Decline(QStringLiteral("старый сундук"), false, [](QDialog& prompt) { // the main word is the head
+            QVERIFY(Control<QLabel>(prompt, "sttNote")->text().isEmpty());
+            QVERIFY(!Readings(prompt).join(QLatin1Char('\n')).contains(QStringLiteral("только")));
+        });
+    }
+
+    // A gender the adjective does not agree with is refused, and the gender box stays open to
+    // choose the right one again.
+    void declensionKeepsTheGenderBoxUsableAfterARefusal() {
+        Show();
+        Decline(QStringLiteral("красная лампа"), true, [](QDialog& prompt) {
+            auto* gender = Control<QComboBox>(prompt, "cmbGender");
+            gender->setCurrentIndex(0);
+            emit gender->activated(0); // masculine: «красная» does not agree
+            QVERIFY(!Control<QPushButton>(prompt, "btnOk")->isEnabled());
+            QVERIFY(Readings(prompt).isEmpty());
+            QVERIFY(gender->isEnabled());
+            QVERIFY(Control<QCheckBox>(prompt, "chbAnimate")->isEnabled());
+            gender->setCurrentIndex(1);
+            emit gender->activated(1); // feminine again
+            QVERIFY(Control<QPushButton>(prompt, "btnOk")->isEnabled());
+            QVERIFY(!Readings(prompt).isEmpty());
+        });
+        QCOMPARE(Slots(currentItem_).mid(7), (QStringList{"ламп", "а", "ы", "е", "у", "ой", "е"}));
     }
 
     void declensionRefusesWhatIsNotAnObject() {
