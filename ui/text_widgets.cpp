@@ -3,10 +3,14 @@
 #include "core/codepage.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
+#include <QTimer>
 #include <QToolTip>
 #include <QValidator>
+#include <algorithm>
 #include <stdexcept>
 
 namespace veltron {
@@ -32,10 +36,63 @@ QString Named(QStringView character) {
     return QStringLiteral("U+%1").arg(static_cast<uint>(code), 4, 16, QLatin1Char('0')).toUpper();
 }
 
+constexpr const char* kNoticeName = "sttRefusedNotice";
+
+// The notice at an edit: a label of its own in a tooltip's window and colours, shown for
+// kNoticeMs whatever the pointer does. Qt's own tooltip gives way as soon as the pointer leaves a
+// control or rests on a button, so it would flash for a moment there.
+class TNotice final : public QObject {
+public:
+    explicit TNotice(QLineEdit& edit) : QObject(&edit), edit_(edit), label_(new QLabel(&edit, Qt::ToolTip)) {
+        label_->setObjectName(QLatin1String(kNoticeName));
+        label_->setTextFormat(Qt::PlainText);
+        label_->setWordWrap(true);
+        label_->setMargin(4);
+        label_->setFrameStyle(QFrame::Box | QFrame::Plain);
+        label_->setPalette(QToolTip::palette());
+        label_->setForegroundRole(QPalette::ToolTipText);
+        label_->setBackgroundRole(QPalette::ToolTipBase);
+        label_->setAutoFillBackground(true);
+        label_->setFont(QToolTip::font());
+        timer_.setSingleShot(true);
+        timer_.setInterval(kNoticeMs);
+        connect(&timer_, &QTimer::timeout, label_, &QWidget::hide);
+        edit.window()->installEventFilter(this); // the notice goes with its window
+    }
+
+    void Show(const QString& text) {
+        label_->setText(text);
+        label_->setMaximumWidth(std::max(edit_.width(), kNoticeWidth));
+        label_->adjustSize();
+        label_->move(edit_.mapToGlobal(QPoint(0, edit_.height())));
+        label_->show();
+        label_->raise();
+        timer_.start();
+    }
+
+    void Hide() {
+        timer_.stop();
+        label_->hide();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide || event->type() == QEvent::Close) {
+            Hide();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static constexpr int kNoticeWidth = 360;
+    QLineEdit& edit_;
+    QLabel* label_; // owned by the edit
+    QTimer timer_;
+};
+
 class TCp1251Validator final : public QValidator {
 public:
     TCp1251Validator(bool lowerCase, bool oneLine, QLineEdit& edit)
-        : QValidator(&edit), edit_(edit), lowerCase_(lowerCase), oneLine_(oneLine) {
+        : QValidator(&edit), edit_(edit), notice_(new TNotice(edit)), lowerCase_(lowerCase), oneLine_(oneLine) {
         // The notice is about the change that left the characters out: the next change, or Enter,
         // takes it away.
         connect(&edit, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -116,21 +173,15 @@ private:
                                                   : QStringLiteral("Не приняты: %1. Текст хранится в кодовой странице "
                                                                    "Windows-1251, в ней нет этих символов."))
                                  .arg(named.join(QLatin1Char(' ')));
-        notice_ = text;
-        QToolTip::showText(edit_.mapToGlobal(QPoint(0, edit_.height())), text, &edit_, {}, kNoticeMs);
+        notice_->Show(text);
     }
 
-    void HideNotice() const {
-        if (!notice_.isEmpty() && QToolTip::isVisible() && QToolTip::text() == notice_) {
-            QToolTip::hideText();
-        }
-        notice_.clear();
-    }
+    void HideNotice() const { notice_->Hide(); }
 
     QLineEdit& edit_;
+    TNotice* notice_; // owned by the edit
     bool lowerCase_;
     bool oneLine_;
-    mutable QString notice_;      // the notice shown last, until it is taken away
     mutable QString noticedText_; // the text as the change that the notice is about left it
 };
 
@@ -146,6 +197,11 @@ std::string ToCp1251(const QString& text) {
         throw std::invalid_argument("Текст содержит символы вне кодовой страницы Windows-1251");
     }
     return std::move(*bytes);
+}
+
+QString RefusedNotice(const QLineEdit& edit) {
+    const auto* label = edit.findChild<QLabel*>(QLatin1String(kNoticeName), Qt::FindDirectChildrenOnly);
+    return label != nullptr && label->isVisible() ? label->text() : QString();
 }
 
 void RestrictToCp1251(QLineEdit& edit) {

@@ -28,6 +28,9 @@ void RestrictToLowerCp1251(QLineEdit& edit);
 // holds exactly one line (a QLineEdit would otherwise keep them).
 void RestrictToOneLineCp1251(QLineEdit& edit);
 void RestrictToOneLineLowerCp1251(QLineEdit& edit);
+// The notice about refused characters shown at the edit now, or empty. It stays its four seconds
+// wherever the pointer goes, and goes with the next change of the text, Enter, or its window.
+[[nodiscard]] QString RefusedNotice(const QLineEdit& edit);
 
 // Verdana 8 pt (11 pixels), or the closest sans-serif installed.
 QFont StandardFont();

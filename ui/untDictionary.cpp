@@ -349,9 +349,7 @@ void TfrmDictionary::Button5Click() {
         return;
     }
     LowerCaseInPlace(*verb);
-    AppendVerb(*verb);
-    SetVerbButtonsEnabled(true);
-    OfferVerbForms(*verb);
+    AddVerb(*verb);
 }
 
 void TfrmDictionary::AppendVerb(const std::string& verb) {
@@ -361,42 +359,72 @@ void TfrmDictionary::AppendVerb(const std::string& verb) {
 }
 
 // An infinitive the dictionary knows brings its other forms: the first verb's ticked, those of
-// another verb of the same spelling (разрезать: разрезай) not; forms already listed are not offered.
-void TfrmDictionary::OfferVerbForms(const std::string& infinitive) {
-    if (infinitive.find_first_of(" \t") != std::string::npos) {
-        return; // not one word
+// another verb of the same spelling (разрезать: разрезай) not; forms already listed are not
+// offered, and the infinitive itself, already listed, is not added again. Cancelling the offer
+// adds nothing; «Не добавлять» the infinitive alone. Any other text is appended as it is.
+void TfrmDictionary::AddVerb(const std::string& verb) {
+    const std::optional<morphology::TVerbResult> known = KnownInfinitive(verb);
+    const auto& verbs = model_.Command.Verbs;
+    const auto listed = [&verbs](const std::string& form) {
+        return std::find(verbs.begin(), verbs.end(), form) != verbs.end();
+    };
+    if (!known) {
+        AppendVerb(verb);
+        SetVerbButtonsEnabled(true);
+        return;
+    }
+    std::vector<TOfferedVerb> offered;
+    std::vector<std::string> seen{verb};
+    for (std::size_t v = 0; v < known->Verbs.size(); ++v) {
+        const morphology::TVerbReading& reading = known->Verbs[v];
+        TOfferedVerb offer{reading.First.empty() ? reading.Imperative : reading.First, {}};
+        for (const std::string& form : reading.Forms()) {
+            if (!listed(form) && std::find(seen.begin(), seen.end(), form) == seen.end()) {
+                offer.Forms.emplace_back(form, v == 0);
+                seen.push_back(form);
+            }
+        }
+        if (!offer.Forms.empty()) {
+            offered.push_back(std::move(offer));
+        }
+    }
+    std::vector<std::string> added;
+    if (!offered.empty()) {
+        TfrmVerbForms dialog(verb, offered, this);
+        if (!prompts_.ShowModal(dialog)) {
+            return;
+        }
+        added = dialog.Chosen();
+    }
+    if (listed(verb)) {
+        SelectVerbRow(static_cast<std::size_t>(std::find(verbs.begin(), verbs.end(), verb) - verbs.begin()));
+    } else {
+        added.insert(added.begin(), verb);
+    }
+    for (const std::string& form : added) {
+        AppendVerb(form);
+    }
+    if (!added.empty()) {
+        SetVerbButtonsEnabled(true);
+    }
+}
+
+// The dictionary's verbs behind an infinitive it knows; none for anything else (a form that is no
+// infinitive, a word it lacks, more than one word) or when the built-in table cannot be read.
+std::optional<morphology::TVerbResult> TfrmDictionary::KnownInfinitive(const std::string& verb) {
+    if (verb.find_first_of(" \t") != std::string::npos) {
+        return std::nullopt;
     }
     morphology::TVerbResult result;
     try {
-        result = morphology::VerbForms(infinitive);
-    } catch (const std::exception&) { // the built-in table cannot be read: nothing to offer
-        return;
+        result = morphology::VerbForms(verb);
+    } catch (const std::exception&) {
+        return std::nullopt;
     }
     if (result.Refusal || result.Verbs.front().Guessed) {
-        return;
+        return std::nullopt;
     }
-    const auto& verbs = model_.Command.Verbs;
-    std::vector<std::pair<std::string, bool>> offered;
-    for (std::size_t v = 0; v < result.Verbs.size(); ++v) {
-        for (const std::string& form : result.Verbs[v].Forms()) {
-            const bool listed =
-                std::find(verbs.begin(), verbs.end(), form) != verbs.end() ||
-                std::any_of(offered.begin(), offered.end(), [&form](const auto& known) { return known.first == form; });
-            if (!listed) {
-                offered.emplace_back(form, v == 0);
-            }
-        }
-    }
-    if (offered.empty()) {
-        return;
-    }
-    TfrmVerbForms dialog(infinitive, offered, this);
-    if (!prompts_.ShowModal(dialog)) {
-        return;
-    }
-    for (const std::string& form : dialog.Chosen()) {
-        AppendVerb(form);
-    }
+    return result;
 }
 
 void TfrmDictionary::EditVerb(std::size_t row) {

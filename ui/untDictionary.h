@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/model.h"
+#include "morphology/verb_forms.h"
 #include "ui/last_file.h"
 #include "ui/prompts.h"
 #include "ui/unsaved_work.h"
@@ -96,7 +97,10 @@ private:
     std::optional<std::string> AskVerb(const std::string& initial);
     // A new verb form into Command.Verbs and lstVerbs, selected.
     void AppendVerb(const std::string& verb);
-    void OfferVerbForms(const std::string& infinitive);
+    // A verb form typed with "Добавить": appended, or, for an infinitive the dictionary knows,
+    // with the forms the author takes from the offer.
+    void AddVerb(const std::string& verb);
+    [[nodiscard]] static std::optional<morphology::TVerbResult> KnownInfinitive(const std::string& verb);
     void EditVerb(std::size_t row);
 
     QGroupBox* GroupBox1 = nullptr; // "Предметы"

@@ -39,6 +39,10 @@ TEST(VerbForms, GivesTheFormsOfACommand) {
         {"очутиться", "очутись очутитесь - очутимся", true},
         {"дерзить", "дерзи дерзите - -", false},
         {"Взять ", "возьми возьмите возьму возьмём", true},
+        // Of two verbs of one spelling, the common one first: to press, not to reap.
+        {"жать", "жми жмите жму -", false},
+        {"пожать", "пожми пожмите пожму пожмём", true},
+        {"зажать", "зажми зажмите зажму зажмём", true},
     };
     for (const auto& c : cases) {
         const TVerbResult result = VerbForms(Cp1251(c.Infinitive));

@@ -151,7 +151,7 @@ private slots:
                 Click(dictionary, "btnSave");
             });
             prompts.ExpectText(U("Открыть"));
-            prompts.ExpectModal(false); // the offer of its other forms, declined
+            prompts.ExpectModal(true, [](QDialog& offer) { Click(offer, "btnCancel"); }); // «Не добавлять»
             prompts.ExpectText(U("  отопри "));
             prompts.ExpectModal(true, [](QDialog& d) { FillItem(d, "", kNoEndings, "ключ", kMainEndings); });
             prompts.ExpectModal(true, [](QDialog& d) {

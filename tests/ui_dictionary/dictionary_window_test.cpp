@@ -137,7 +137,7 @@ class TDictionaryWindowTest final : public QObject {
         Click(*window_, "Button1");
     }
 
-    // Whether adding this text offers the forms of an infinitive (declined by AddVerb).
+    // Whether adding this text offers the forms of an infinitive (AddVerb takes the infinitive alone).
     static bool OffersForms(const QString& typed) {
         const std::string verb = ToCp1251(typed.trimmed().toLower());
         const morphology::TVerbResult result = morphology::VerbForms(verb);
@@ -147,7 +147,7 @@ class TDictionaryWindowTest final : public QObject {
     void AddVerb(const QString& text) {
         prompts_.ExpectText(text);
         if (OffersForms(text)) {
-            prompts_.ExpectModal(false);
+            prompts_.ExpectModal(true, [](QDialog& offer) { Click(offer, "btnCancel"); }); // «Не добавлять»
         }
         Click(*window_, "Button5");
     }
@@ -213,6 +213,8 @@ class TDictionaryWindowTest final : public QObject {
             Click(*window_, "btnSave");
         } else if (command == QLatin1String("addVerb")) {
             AddVerb(QStringLiteral("взять"));
+        } else if (command == QLatin1String("addVerbForm")) {
+            AddVerb(QStringLiteral("возьми"));
         } else if (command == QLatin1String("addBlankVerb")) {
             prompts_.ExpectText(QStringLiteral("  "));
             prompts_.ExpectError();
@@ -352,7 +354,7 @@ private slots:
         row("failed load, empty window", {"loadMissing"}, {"-----"});
         row("failed load after an add", {"addItem", "loadMissing"}, {"+++--", "+++--"});
         row("add a verb, delete it", {"addVerb", "delVerb"}, {"---++", "-----"});
-        row("two verbs", {"addVerb", "addVerb", "editVerb", "delVerb", "delVerb"},
+        row("two verbs", {"addVerb", "addVerbForm", "editVerb", "delVerb", "delVerb"},
             {"---++", "---++", "---++", "---++", "-----"});
         row("blank verb refused", {"addBlankVerb", "addVerb", "addBlankVerb"}, {"-----", "---++", "---++"});
         row("template load leaves disabled verb buttons", {"templateLoad2", "editVerbUnselected", "delVerbUnselected"},
@@ -580,7 +582,7 @@ private slots:
         if (stored.isEmpty()) {
             prompts_.ExpectError();
         } else if (OffersForms(typed)) {
-            prompts_.ExpectModal(false);
+            prompts_.ExpectModal(true, [](QDialog& offer) { Click(offer, "btnCancel"); }); // the infinitive alone
         }
         Click(*window_, "Button5");
         const TScriptedPrompts::TShown& prompt = prompts_.Shown()[1];
@@ -673,9 +675,16 @@ private slots:
         VerifyMirrors();
     }
 
-    void anOfferDeclinedAddsTheInfinitiveAlone() {
+    // «Не добавлять» adds the infinitive alone; Esc, or the close box, adds nothing at all.
+    void anOfferDeclinedAddsTheInfinitiveAloneAndCancelledNothing() {
         prompts_.ExpectText(QStringLiteral("одеться"));
-        prompts_.ExpectModal(false);
+        prompts_.ExpectModal(false, [](QDialog& offer) { QTest::keyClick(&offer, Qt::Key_Escape); });
+        Click(*window_, "Button5");
+        QVERIFY(model_->Command.Verbs.empty());
+        QCOMPARE(ButtonStates(), QStringLiteral("-----"));
+        QVERIFY(!unsaved_->TemplatesUnsaved());
+        prompts_.ExpectText(QStringLiteral("одеться"));
+        prompts_.ExpectModal(true, [](QDialog& offer) { Click(offer, "btnCancel"); });
         Click(*window_, "Button5");
         QCOMPARE(model_->Command.Verbs, std::vector<std::string>{B("одеться")});
         // A form that is no infinitive, and a word the dictionary lacks, bring no offer.
@@ -714,20 +723,77 @@ private slots:
         VerifyMirrors();
     }
 
-    // A spelling of two verbs: the other verb's forms are offered unticked.
-    void anOfferOfTwoVerbsTicksTheFirstOnly() {
-        prompts_.ExpectText(QStringLiteral("разрезать"));
-        prompts_.ExpectModal(true, [](QDialog& offer) {
+    // A spelling of two verbs: each under a heading that tells it by a form of its own, the
+    // common one first and ticked, the other unticked.
+    void anOfferOfTwoVerbsLabelsThemAndTicksTheCommonOne_data() {
+        QTest::addColumn<QString>("infinitive");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<int>("ticked"); // the rows of the first verb's forms
+        QTest::newRow("разрезать") << QStringLiteral("разрезать")
+                                   << QStringList{QStringLiteral("«разрезать» (разрежу) — чаще всего:"),
+                                                  QStringLiteral("разрежь"),
+                                                  QStringLiteral("разрежьте"),
+                                                  QStringLiteral("разрежу"),
+                                                  QStringLiteral("разрежем"),
+                                                  QStringLiteral("«разрезать» (разрезаю) — другой глагол:"),
+                                                  QStringLiteral("разрезай"),
+                                                  QStringLiteral("разрезайте"),
+                                                  QStringLiteral("разрезаю")}
+                                   << 4;
+        QTest::newRow("жать") << QStringLiteral("жать") << QStringList{QStringLiteral("«жать» (жму) — чаще всего:"),
+                                                                       QStringLiteral("жми"),
+                                                                       QStringLiteral("жмите"),
+                                                                       QStringLiteral("жму"),
+                                                                       QStringLiteral("«жать» (жну) — другой глагол:"),
+                                                                       QStringLiteral("жни"),
+                                                                       QStringLiteral("жните"),
+                                                                       QStringLiteral("жну")}
+                              << 3;
+    }
+    void anOfferOfTwoVerbsLabelsThemAndTicksTheCommonOne() {
+        QFETCH(QString, infinitive);
+        QFETCH(QStringList, rows);
+        QFETCH(int, ticked);
+        prompts_.ExpectText(infinitive);
+        prompts_.ExpectModal(true, [rows, ticked](QDialog& offer) {
             auto* forms = Control<QListWidget>(offer, "lstForms");
-            QCOMPARE(forms->item(0)->text(), QStringLiteral("разрежь"));
-            QCOMPARE(forms->item(0)->checkState(), Qt::Checked);
-            const auto other = forms->findItems(QStringLiteral("разрезай"), Qt::MatchExactly);
-            QCOMPARE(other.size(), 1);
-            QCOMPARE(other[0]->checkState(), Qt::Unchecked);
+            QCOMPARE(Rows(*forms), rows);
+            for (int row = 0; row < forms->count(); ++row) {
+                const bool heading = row == 0 || row == ticked + 1;
+                QCOMPARE((forms->item(row)->flags() & Qt::ItemIsUserCheckable) != 0, !heading);
+                if (!heading) {
+                    QCOMPARE(forms->item(row)->checkState(), row <= ticked ? Qt::Checked : Qt::Unchecked);
+                }
+            }
         });
         Click(*window_, "Button5");
-        QCOMPARE(model_->Command.Verbs,
-                 (std::vector<std::string>{B("разрезать"), B("разрежь"), B("разрежьте"), B("разрежу"), B("разрежем")}));
+        std::vector<std::string> added{ToCp1251(infinitive)};
+        for (int row = 1; row <= ticked; ++row) {
+            added.push_back(ToCp1251(rows[row]));
+        }
+        QCOMPARE(model_->Command.Verbs, added);
+        VerifyMirrors();
+    }
+
+    // An infinitive already in the list is not added again: its forms not yet listed are offered,
+    // and with none left, its row is selected and nothing asked.
+    void anInfinitiveAlreadyListedIsNotAddedTwice() {
+        AddVerb(QStringLiteral("возьми"));
+        AddVerb(QStringLiteral("взять"));
+        prompts_.ExpectText(QStringLiteral("Взять"));
+        prompts_.ExpectModal(true, [](QDialog& offer) {
+            QCOMPARE(Rows(*Control<QListWidget>(offer, "lstForms")),
+                     (QStringList{QStringLiteral("возьмите"), QStringLiteral("возьму"), QStringLiteral("возьмём")}));
+        });
+        Click(*window_, "Button5");
+        const std::vector<std::string> all = {B("возьми"), B("взять"), B("возьмите"), B("возьму"), B("возьмём")};
+        QCOMPARE(model_->Command.Verbs, all);
+        Control<QListWidget>(*window_, "lstVerbs")->setCurrentRow(0);
+        prompts_.ExpectText(QStringLiteral("взять"));
+        Click(*window_, "Button5");
+        QCOMPARE(model_->Command.Verbs, all);
+        QCOMPARE(SelectedRow(*Control<QListWidget>(*window_, "lstVerbs")), 1);
+        VerifyMirrors();
     }
 
     void informationButton() {

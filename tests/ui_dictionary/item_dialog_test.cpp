@@ -16,7 +16,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolTip>
 #include <QtTest>
 #include <algorithm>
 #include <functional>
@@ -208,11 +207,9 @@ private slots:
         Show();
         QLineEdit* edit = Control<QLineEdit>(*dialog_, "lbeBase");
         TypeText(edit, QStringLiteral("стол"));
-        QToolTip::hideText();
         edit->insert(QStringLiteral("Ab") + QChar(u'\0') + QStringLiteral("c"));
         QCOMPARE(edit->text(), QStringLiteral("столabc"));
-        QVERIFY(QToolTip::isVisible());
-        QVERIFY2(QToolTip::text().contains(QStringLiteral("U+0000")), qPrintable(QToolTip::text()));
+        QVERIFY2(RefusedNotice(*edit).contains(QStringLiteral("U+0000")), qPrintable(RefusedNotice(*edit)));
         QGuiApplication::clipboard()->setText(QString(QChar(u'\0')));
         edit->paste();
         QCOMPARE(edit->text(), QStringLiteral("столabc"));

@@ -16,7 +16,6 @@
 #include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QTextBlock>
-#include <QToolTip>
 #include <cstdlib>
 #include <memory>
 
@@ -381,7 +380,6 @@ private slots:
         auto* phrase = Control<QLineEdit>(f_->main, "lbePhrase");
         phrase->setText(QStringLiteral("[]"));
         phrase->setCursorPosition(1);
-        QToolTip::hideText();
         if (pasted) {
             QGuiApplication::clipboard()->setText(input);
             phrase->paste();
@@ -390,16 +388,15 @@ private slots:
         }
         QCOMPARE(phrase->text(), QLatin1Char('[') + kept + QLatin1Char(']'));
         QCOMPARE(phrase->cursorPosition(), 1 + kept.size());
-        QCOMPARE(QToolTip::isVisible(), !named.isEmpty());
+        const QString notice = RefusedNotice(*phrase);
+        QCOMPARE(!notice.isEmpty(), !named.isEmpty());
         if (!named.isEmpty()) {
-            QVERIFY2(QToolTip::text().contains(named + QLatin1Char('.')), qPrintable(QToolTip::text()));
-            QVERIFY(QToolTip::text().contains(QStringLiteral("Windows-1251")));
+            QVERIFY2(notice.contains(named + QLatin1Char('.')), qPrintable(notice));
+            QVERIFY(notice.contains(QStringLiteral("Windows-1251")));
             // The wording agrees with the number of characters named.
             const bool one = !named.contains(QLatin1Char(' '));
-            QVERIFY2(QToolTip::text().startsWith(one ? U("Не принят: ") : U("Не приняты: ")),
-                     qPrintable(QToolTip::text()));
-            QVERIFY2(QToolTip::text().endsWith(one ? U("нет этого символа.") : U("нет этих символов.")),
-                     qPrintable(QToolTip::text()));
+            QVERIFY2(notice.startsWith(one ? U("Не принят: ") : U("Не приняты: ")), qPrintable(notice));
+            QVERIFY2(notice.endsWith(one ? U("нет этого символа.") : U("нет этих символов.")), qPrintable(notice));
         }
     }
 
@@ -417,13 +414,33 @@ private slots:
         auto* phrase = Control<QLineEdit>(f_->main, "lbePhrase");
         phrase->setFocus();
         TypeText(phrase, U("взять中"));
-        QVERIFY(QToolTip::isVisible());
+        QVERIFY(!RefusedNotice(*phrase).isEmpty());
         if (next == 0) {
             TypeText(phrase, U("я"));
         } else {
             QTest::keyClick(phrase, next == 1 ? Qt::Key_Backspace : Qt::Key_Return);
         }
-        QTRY_VERIFY(!QToolTip::isVisible()); // it fades out
+        QVERIFY(RefusedNotice(*phrase).isEmpty());
+    }
+
+    // The notice stays its time wherever the pointer goes: off the edit and onto a button, resting
+    // there (Qt's own tooltip faded at once then).
+    void refusedCharactersNoticeStaysWhereverThePointerGoes() {
+        ShowActive();
+        auto* phrase = Control<QLineEdit>(f_->main, "lbePhrase");
+        phrase->setFocus();
+        TypeText(phrase, U("взять中"));
+        const QString notice = RefusedNotice(*phrase);
+        QVERIFY(!notice.isEmpty());
+        auto* button = Control<QPushButton>(f_->main, "Button5");
+        QTest::mouseMove(button);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(phrase, &leave);
+        const QPoint centre = button->rect().center();
+        QHelpEvent rest(QEvent::ToolTip, centre, button->mapToGlobal(centre));
+        QCoreApplication::sendEvent(button, &rest);
+        QTest::qWait(500); // past the moment a fading tooltip is gone
+        QCOMPARE(RefusedNotice(*phrase), notice);
     }
 
     // The report pane marks that it has the focus, as the lists do, though it has no border of its

@@ -33,7 +33,7 @@ void AddTemplate(TMainFixture& f, const QTemporaryDir& /*dir*/) {
 void AddVerb(TMainFixture& f, const QTemporaryDir& /*dir*/) {
     InDictionary(f, [&f](QDialog& dictionary) {
         f.prompts.ExpectText(U("взять"));
-        f.prompts.ExpectModal(false); // the offer of its other forms, declined
+        f.prompts.ExpectModal(true, [](QDialog& offer) { Click(offer, "btnCancel"); }); // «Не добавлять»
         Click(dictionary, "Button5");
     });
 }

@@ -38,9 +38,12 @@ const WITHOUT_FIRST_PERSON = new Set([
 ]);
 
 // Readings of one spelling that the source gives in an order usage does not: each, named by its
-// nominative and genitive, follows the others of its spelling. латы, the armour, is лат in the
-// genitive; латов is the plural of лат, the coin.
-const FOLLOWS_ITS_NAMESAKES = new Set(['латы латов']);
+// first two forms (a noun's nominative and genitive, a verb's infinitive and imperative), follows
+// the others of its spelling. латы, the armour, is лат in the genitive; латов is the plural of лат,
+// the coin. жать is mostly to press (жми), seldom to reap (жни), and so are the verbs made of it.
+const FOLLOWS_ITS_NAMESAKES = new Set([
+    'латы латов', 'жать жни', 'дожать дожни', 'зажать зажни', 'пережать пережни', 'пожать пожни',
+]);
 
 function readJson(name) {
     return JSON.parse(fs.readFileSync(path.join(dictsDir, name), 'utf8'));
@@ -313,7 +316,9 @@ class Converter {
         const { stem, pattern } = this.addPattern(this.verbPatterns, words);
         const frequency = this.frequency(forms.filter(f => f.tag.stat === stat || f === infinitive));
         const transitive = infinitive.tag.statSet.has('tran');
-        this.entries.push({ lemma: words[0], stem, kind: perfective ? 'Vp' : 'Vi', pattern, frequency, plural: null, transitive });
+        const follows = FOLLOWS_ITS_NAMESAKES.has(words[0] + ' ' + words[1]);
+        this.entries.push({ lemma: words[0], stem, kind: perfective ? 'Vp' : 'Vi', pattern, frequency, plural: null, transitive,
+            follows });
     }
 
     addLexeme(lemma, paradigmIndex) {
