@@ -358,6 +358,14 @@ std::vector<TSuggestion> TFormSuggester::Scan(const TItemList& items, const std:
     });
 }
 
+void TFormSuggester::Prepare(const TItemList& items, std::span<const std::size_t> caseIndexes) const {
+    for (const std::size_t caseIndex : caseIndexes) {
+        if (caseIndex < kCaseCount && !items.empty()) {
+            static_cast<void>(FormsOf(items, caseIndex));
+        }
+    }
+}
+
 std::size_t TFormSuggester::MemoryBytes() const noexcept {
     std::size_t bytes = 0;
     for (const TCaseForms* forms :

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -76,6 +77,9 @@ public:
     // std::bad_alloc when the list cannot be built (a later call tries again).
     [[nodiscard]] std::vector<TSuggestion> Suggest(const TItemList& items, std::string_view typed,
                                                    std::size_t caseIndex, const TScope& scope = TScope()) const;
+    // Builds now the lists of the given cases (indexes outside 0..5 are passed over), which Suggest
+    // otherwise builds when a case is first asked for. Throws std::bad_alloc.
+    void Prepare(const TItemList& items, std::span<const std::size_t> caseIndexes) const;
     // Bytes held by the lists built so far; for measurements.
     [[nodiscard]] std::size_t MemoryBytes() const noexcept;
 

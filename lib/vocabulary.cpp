@@ -113,11 +113,18 @@ void PrepareLocked(const TVocabulary& vocabulary) noexcept {
 }
 
 void PrepareAll(const TVocabulary& vocabulary) {
-    const std::lock_guard lock(vocabulary.Lookups->Mutex);
-    PrepareLocked(vocabulary);
-    if (!vocabulary.Lookups->Prepared.load(std::memory_order_relaxed)) {
-        throw std::bad_alloc();
+    {
+        const std::lock_guard lock(vocabulary.Lookups->Mutex);
+        PrepareLocked(vocabulary);
+        if (!vocabulary.Lookups->Prepared.load(std::memory_order_relaxed)) {
+            throw std::bad_alloc();
+        }
     }
+    // What the first word not found would otherwise wait for: the tables of every case, in which the
+    // analysis looks for the word in another case (the first look-up in any case builds them all),
+    // and the near forms offered for it.
+    static_cast<void>(vocabulary.Items.FindInAnyCase(kMainStemSlot, std::string_view(), 0));
+    vocabulary.Suggester->Prepare(vocabulary.Items, CaseIndexesLookedUp(vocabulary.Commands));
 }
 
 } // namespace veltron::lib

@@ -72,7 +72,8 @@ std::unique_ptr<const TVocabulary> LoadVocabulary(const std::vector<TSourceFile>
 // PrepareAll with the guard's mutex held; a failure for want of memory leaves the tables as they were.
 void PrepareLocked(const TVocabulary& vocabulary) noexcept;
 
-// Builds every look-up table that the commands' templates need, now; safe while other threads
+// Builds every look-up table that the commands' templates need, the tables of the other cases and
+// the near forms that a word not found asks for, now; safe while other threads
 // analyse. Throws std::bad_alloc, leaving the tables to be built later.
 void PrepareAll(const TVocabulary& vocabulary);
 

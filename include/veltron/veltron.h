@@ -165,7 +165,9 @@ VELTRON_API const char* veltron_object_name(const veltron_recogniser* r, size_t 
    veltron_close. */
 VELTRON_API const char* veltron_object_form(const veltron_recogniser* r, size_t i, size_t case_index);
 
-/* Builds every look-up table that the commands need now, as VELTRON_OPEN_PREPARE does at the open; safe while other
+/* Builds every look-up table that the commands need now, and what the first word found in no object
+   would wait for (the tables of the other cases, the near forms), as VELTRON_OPEN_PREPARE does at the
+   open; on a million objects about half a second and 5 times the file's size in memory. Safe while other
    threads recognise on r. VELTRON_ERROR_NO_MEMORY when there was no room. Since 1.1. */
 VELTRON_API veltron_status veltron_prepare(const veltron_recogniser* r);
 

@@ -4,6 +4,7 @@
 #include "core_test_support.h"
 
 #include <algorithm>
+#include <array>
 #include <gtest/gtest.h>
 #include <random>
 #include <thread>
@@ -149,6 +150,21 @@ TEST(FormSuggester, TakesNoMemoryUntilAskedThenOnlyForTheCaseAsked) {
     EXPECT_EQ(suggester.MemoryBytes(), oneCase);
     static_cast<void>(suggester.Suggest(items, W("клюв"), 0));
     EXPECT_GT(suggester.MemoryBytes(), oneCase);
+}
+
+// Prepare builds ahead what a first Suggest in those cases would build, and the answers stay.
+TEST(FormSuggester, PreparesTheCasesAskedAhead) {
+    const TItemList items = KeysDictionary();
+    const TFormSuggester prepared;
+    const std::array<std::size_t, 2> cases = {kAccusative, 7}; // 7 is no case
+    prepared.Prepare(items, cases);
+    const std::size_t built = prepared.MemoryBytes();
+    EXPECT_GT(built, 0U);
+    const TFormSuggester fresh;
+    EXPECT_EQ(Utf8(prepared.Suggest(items, W("клюв"), kAccusative)),
+              Utf8(fresh.Suggest(items, W("клюв"), kAccusative)));
+    EXPECT_EQ(prepared.MemoryBytes(), built);
+    EXPECT_EQ(fresh.MemoryBytes(), built);
 }
 
 // What the suggester must give, found by comparing the word with every form in order.
