@@ -702,6 +702,12 @@ void TfrmGame::StartLoad() {
                      }
                      vocabulary_ = *loaded;
                      paths_ = paths;
+                     // Findings name commands and objects of the set as it was.
+                     if (!findings_.empty()) {
+                         findings_.clear();
+                         findingsModel_->SetRows({});
+                         sttLint->setText(QStringLiteral("Команды или словарь изменились: проверьте снова"));
+                     }
                      RefreshCommandsList();
                      RefreshTitle();
                      RefreshDictionaryLabel();

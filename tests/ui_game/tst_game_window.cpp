@@ -332,6 +332,11 @@ private slots:
         });
         DoubleClickRow(findings, shadowed);
         QCOMPARE(selectedObject, 2);
+
+        // Once the set is loaded again, the findings of the old one are gone.
+        Game().OpenSet({folder_->path()});
+        WaitIdle();
+        QCOMPARE(findings->model()->rowCount(), 0);
     }
 
     // Cancelling a long lint answers at once and leaves the findings as they were.
@@ -355,6 +360,10 @@ private slots:
         QCOMPARE(List(Game(), "lsvFindings")->model()->rowCount(), 0);
         QVERIFY(Control<QLabel>(Game(), "sttWork")->text().startsWith(U("Отменено")));
         QVERIFY(Control<QPushButton>(Game(), "btnLint")->isEnabled());
+        // Closing the program while the check runs: the window waits for its thread as it goes.
+        Click(Game(), "btnLint");
+        QVERIFY(Game().Busy());
+        windows_.reset();
     }
 
     // A suite: each case passed or failed with what differed; "Обновить" after its question
