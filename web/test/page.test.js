@@ -3,7 +3,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { writeFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { cli, cliCheck, examples, runCli, templateFiles } from './support.js';
 import { formOf, makeBigDictionary } from './big-dictionary.js';
@@ -40,6 +40,26 @@ test('the examples load: their commands and objects are listed', async () => {
   await page.fill('#object-filter', 'ст');
   const found = await page.$$eval('#objects > li', (nodes) => nodes.map((n) => n.value));
   assert.deepEqual(found, [1, 4]);
+});
+
+test('a folder chosen loads its own template files and dictionary, not those of folders in it', async () => {
+  const scratch = mkdtempSync(path.join(tmpdir(), 'veltron-page-'));
+  try {
+    const folder = path.join(scratch, 'игра');
+    mkdirSync(path.join(folder, 'старое'), { recursive: true });
+    for (const file of exampleFiles) {
+      copyFileSync(file, path.join(folder, path.basename(file)));
+    }
+    copyFileSync(exampleFiles[0], path.join(folder, 'старое', 'лишний.tem'));
+    await page.evaluate(() => {
+      document.getElementById('load-status').textContent = '';
+    });
+    await page.setInputFiles('#pick-folder', folder);
+    await page.waitForFunction(() => document.getElementById('load-status').textContent.startsWith('Загружено'));
+    assert.equal(await page.textContent('#load-status'), 'Загружено: команд — 3, словарь veltron.dic: объектов — 6.');
+  } finally {
+    rmSync(scratch, { recursive: true, force: true });
+  }
 });
 
 test('phrases typed show the result and the report as check --json gives them', async () => {

@@ -84,7 +84,13 @@ function byteOrder(a, b) {
   return x.length - y.length;
 }
 
-async function load(files) {
+// A folder's own files only, as veltron-cli takes a folder: not those of the folders inside it.
+function inFolderItself(file) {
+  return !file.webkitRelativePath || file.webkitRelativePath.split('/').length <= 2;
+}
+
+async function load(chosen) {
+  const files = chosen.filter(inFolderItself);
   const status = $('load-status');
   const templates = files.filter((f) => f.name.toLowerCase().endsWith('.tem') && !f.name.startsWith('.'));
   const dictionaries = files.filter((f) => f.name.toLowerCase().endsWith('.dic') && !f.name.startsWith('.'));
