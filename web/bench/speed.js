@@ -59,12 +59,16 @@ function perCall(fn, count) {
 async function web(dictionaryPath, phrases) {
   const templates = templateFiles().map(({ name, path: file }) => ({ name, bytes: readFileSync(file) }));
   const dictionary = readFileSync(dictionaryPath);
+  // Rounds of at least 0.2 s (and three opens) each, as for the phrases; the median of five.
   const opens = [];
-  for (let i = 0; i < 7; i++) {
+  for (let round = 0; round < 5; round++) {
+    let count = 0;
     const start = performance.now();
-    const r = await Veltron.open({ templates, dictionary });
-    opens.push(performance.now() - start);
-    r.close();
+    while (count < 3 || performance.now() - start < 200) {
+      (await Veltron.open({ templates, dictionary })).close();
+      count++;
+    }
+    opens.push((performance.now() - start) / count);
   }
   const r = await Veltron.open({ templates, dictionary });
   const withReport = perCall((i) => r.recognise(phrases[i]), phrases.length);
