@@ -584,9 +584,12 @@ public:
 
     // Find in a built table, given the word's hash.
     [[nodiscard]] std::uint64_t WordHash(std::string_view word) const noexcept { return HashOfText(word, key_); }
-    // The first object with the form, which the built table holds.
+    // The first object with the form, which the built table holds, given the form's hash.
     [[nodiscard]] std::size_t FirstWith(const TRecords& items, const TFormParts& form) const noexcept {
-        const std::uint64_t hash = Hash(form);
+        return FirstWith(items, form, Hash(form));
+    }
+    [[nodiscard]] std::size_t FirstWith(const TRecords& items, const TFormParts& form,
+                                        std::uint64_t hash) const noexcept {
         const std::uint32_t tag = TagOf(hash);
         std::size_t pos = hash & mask_;
         for (std::size_t probe = 0; probe < kMaxProbes; ++probe, pos = (pos + 1) & mask_) {
@@ -629,10 +632,32 @@ public:
             return;
         }
         const std::size_t objects = items.size();
+        // Each object's first holder, found through the table; the empty form (most objects' prefix
+        // form) has one holder, found once. A form's home slot is fetched a few objects ahead.
         std::vector<std::uint32_t> first(objects);
+        const std::ptrdiff_t emptyHolder = FindHashed(items, {}, WordHash({}));
         const auto findFirsts = [&](std::size_t begin, std::size_t end) noexcept {
+            constexpr std::size_t kAhead = 8;
+            std::array<std::uint64_t, kAhead> hashes{};
+            const auto fetch = [&](std::size_t i) noexcept {
+                const TFormParts form = items.Form(i, stemSlot_, caseIndex_);
+                if (!form.Stem.empty() || !form.Ending.empty()) {
+                    hashes.at(i % kAhead) = Hash(form);
+                    Prefetch(HomeOf(hashes.at(i % kAhead)));
+                }
+            };
+            for (std::size_t i = begin; i < std::min(end, begin + kAhead); ++i) {
+                fetch(i);
+            }
             for (std::size_t i = begin; i < end; ++i) {
-                first[i] = static_cast<std::uint32_t>(FirstWith(items, items.Form(i, stemSlot_, caseIndex_)));
+                const TFormParts form = items.Form(i, stemSlot_, caseIndex_);
+                const std::uint64_t hash = hashes.at(i % kAhead);
+                if (i + kAhead < end) {
+                    fetch(i + kAhead);
+                }
+                first[i] = form.Stem.empty() && form.Ending.empty()
+                               ? static_cast<std::uint32_t>(emptyHolder)
+                               : static_cast<std::uint32_t>(FirstWith(items, form, hash));
             }
         };
         constexpr std::size_t kPartObjects = 8192;
@@ -641,8 +666,10 @@ public:
         RunSharedParts(threads, parts, [&](std::size_t part) {
             findFirsts(part * kPartObjects, std::min(objects, (part + 1) * kPartObjects));
         });
+        // In list order; a holder is never after its object, so `first` becomes `last` in place:
+        // once object i is read, its place holds the last object with its form so far.
         std::vector<std::uint32_t> next(objects, kNoObject);
-        std::vector<std::uint32_t> last(objects, kNoObject);
+        std::vector<std::uint32_t>& last = first;
         for (std::size_t i = 0; i < objects; ++i) {
             const std::uint32_t holder = first[i];
             if (holder != i) {
@@ -651,7 +678,6 @@ public:
             last[holder] = static_cast<std::uint32_t>(i);
         }
         next_ = std::move(next);
-        last_ = std::move(last);
     }
 
     // The object after `after` (which has the form) with the same form, or -1.
@@ -841,6 +867,9 @@ private:
             last_.clear();
             return;
         }
+        if (last_.size() != index) {
+            FindLasts();
+        }
         const std::size_t holder = FirstWith(items, items.Form(index, stemSlot_, caseIndex_));
         next_.push_back(kNoObject);
         last_.push_back(kNoObject);
@@ -850,11 +879,36 @@ private:
         last_[holder] = static_cast<std::uint32_t>(index);
     }
 
+    // The last object of each form, found from the links: for the first object appended after a
+    // build, which keeps only the links.
+    void FindLasts() {
+        const std::size_t objects = next_.size();
+        std::vector<std::uint32_t> last(objects, kNoObject);
+        std::vector<bool> linkedTo(objects, false);
+        for (const std::uint32_t next : next_) {
+            if (next != kNoObject) {
+                linkedTo[next] = true;
+            }
+        }
+        for (std::size_t head = 0; head < objects; ++head) {
+            if (!linkedTo[head]) {
+                std::uint32_t at = static_cast<std::uint32_t>(head);
+                while (next_[at] != kNoObject) {
+                    at = next_[at];
+                }
+                last[head] = at;
+            }
+        }
+        last_ = std::move(last);
+    }
+
     std::vector<std::pair<std::string, std::ptrdiff_t>> memo_;
     std::size_t nextMemo_ = 0;
     std::vector<std::uint32_t> next_; // per object: the next one with its form, or kNoObject
-    std::vector<std::uint32_t> last_; // per object that is the first with its form: the last one
-    std::size_t scanned_ = 0;         // objects passed by the scans so far
+    // Per object that is the first with its form: the last one. Made only when objects are appended
+    // to a built table; a build keeps the links alone.
+    std::vector<std::uint32_t> last_;
+    std::size_t scanned_ = 0; // objects passed by the scans so far
 };
 
 namespace {

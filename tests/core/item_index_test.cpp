@@ -422,6 +422,69 @@ TEST(ItemIndexCompaction, LookUpsAgreeWithAScanThroughManyReplacements) {
     EXPECT_GT(rewrites, 3);
 }
 
+// Every object with a form, walked from the first one found: as a scan lists them, after a build
+// (on several threads too, by a low threshold) and after objects appended to built tables.
+std::vector<std::size_t> ScanAll(const std::vector<TItem>& items, std::size_t stemSlot, const std::string& word,
+                                 std::size_t caseIndex) {
+    std::vector<std::size_t> all;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (SameLetters(items[i][stemSlot] + items[i][stemSlot + 1 + caseIndex], word)) {
+            all.push_back(i);
+        }
+    }
+    return all;
+}
+
+std::vector<std::size_t> WalkAll(const TItemList& list, std::size_t stemSlot, const std::string& word,
+                                 std::size_t caseIndex) {
+    std::vector<std::size_t> all;
+    for (std::ptrdiff_t at = stemSlot == kPrefixStemSlot ? list.FindPrefix(word, caseIndex)
+                                                         : list.FindMainWord(word, caseIndex);
+         at != -1; at = list.NextWithForm(stemSlot, word, caseIndex, static_cast<std::size_t>(at))) {
+        all.push_back(static_cast<std::size_t>(at));
+    }
+    return all;
+}
+
+void ExpectWalksAsScans(const TItemList& list, const std::vector<TItem>& mirror, TRandomDictionary& random,
+                        const std::string& context) {
+    for (int n = 0; n < 40; ++n) {
+        const TItem& source = mirror[random.Pick(mirror.size())];
+        const std::size_t caseIndex = random.Pick(kCaseCount);
+        for (const std::size_t stemSlot : {kPrefixStemSlot, kMainStemSlot}) {
+            const std::string word = n % 4 == 0 ? random.Text(4) : source[stemSlot] + source[stemSlot + 1 + caseIndex];
+            ASSERT_EQ(WalkAll(list, stemSlot, word, caseIndex), ScanAll(mirror, stemSlot, word, caseIndex))
+                << context << ", case " << caseIndex << ", stem slot " << stemSlot;
+        }
+    }
+}
+
+TEST(ItemIndexHolders, EveryObjectWithAFormIsWalkedInListOrder) {
+    for (const std::size_t parallelFrom : {std::size_t{1} << 16, std::size_t{64}}) {
+        SetBuildPolicy({parallelFrom, 4});
+        for (unsigned seed = 1; seed <= 12 && !HasFailure(); ++seed) {
+            TRandomDictionary random(seed);
+            std::vector<TItem> mirror;
+            for (int i = 0; i < 400; ++i) {
+                mirror.push_back(random.Item());
+            }
+            TItemList list;
+            list.Assign(mirror);
+            const std::string context =
+                "seed " + std::to_string(seed) + ", parallel from " + std::to_string(parallelFrom);
+            ExpectWalksAsScans(list, mirror, random, context + ", scanning");
+            list.PrepareLookups(std::vector<std::size_t>{0, 1, 2, 3, 4, 5});
+            ExpectWalksAsScans(list, mirror, random, context + ", built");
+            for (int i = 0; i < 200; ++i) {
+                mirror.push_back(i % 2 == 0 ? mirror[random.Pick(mirror.size())] : random.Item());
+                list.Add(mirror.back());
+            }
+            ExpectWalksAsScans(list, mirror, random, context + ", appended");
+        }
+    }
+    SetBuildPolicy({});
+}
+
 // Building on many equal forms and then adding many distinct ones makes the tables shrink after
 // the build and grow again; the earliest object must stay the one found through both.
 TEST(ItemIndexGrowth, EarliestObjectSurvivesShrinkAndGrowth) {
