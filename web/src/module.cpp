@@ -5,7 +5,6 @@
 // and stays in the module's one answer buffer until the next call (veltron_web_answer_length
 // tells its length); NULL when there was no memory for it. None lets an exception out.
 #include "core/codepage.h"
-#include "jsonio/utf8_text.h"
 #include "lib/c_json.h"
 #include "lib/vocabulary.h"
 #include "morphology/case_forms.h"
