@@ -257,7 +257,7 @@ private slots:
             QVERIFY2(atStart.startsWith(QStringLiteral("Cannot open file ") + path + QLatin1Char('\n')),
                      qPrintable(atStart));
         }
-        QVERIFY2(atStart.contains(QDir::toNativeSeparators(path)), qPrintable(atStart));
+        QVERIFY2(atStart.contains(path), qPrintable(atStart)); // as given, with its separators
         QVERIFY2(atStart.contains(says), qPrintable(atStart));
         VerifyEmpty();
 
