@@ -892,7 +892,7 @@ private:
         }
         for (std::size_t head = 0; head < objects; ++head) {
             if (!linkedTo[head]) {
-                std::uint32_t at = static_cast<std::uint32_t>(head);
+                auto at = static_cast<std::uint32_t>(head);
                 while (next_[at] != kNoObject) {
                     at = next_[at];
                 }
