@@ -4,6 +4,7 @@
 #include "storage/template_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <utility>
 
@@ -58,7 +59,16 @@ LoadGameVocabulary(const std::vector<std::string>& paths, TDictionaryCopy& items
         ++progress.Done;
     }
     vocabulary->Items = items.Take();
-    vocabulary->Items.PrepareLookups(CaseIndexesLookedUp(vocabulary->Commands));
+    const std::vector<std::size_t> cases = CaseIndexesLookedUp(vocabulary->Commands);
+    // Every case, not only those the templates use: a word that a phrase's object does not have in
+    // its case is looked for in the others too, to tell why the phrase failed.
+    constexpr std::array<std::size_t, kCaseCount> kEveryCase = {0, 1, 2, 3, 4, 5};
+    vocabulary->Items.PrepareLookups(kEveryCase);
+    // The forms near a word that no object has are looked for in lists built at the first look in
+    // a case: built here, they are not built on the window's thread at the first such phrase.
+    for (const std::size_t caseIndex : cases) {
+        static_cast<void>(vocabulary->Suggester.Suggest(vocabulary->Items, "-", caseIndex));
+    }
     vocabulary->Verbs = TVerbIndex(vocabulary->Commands);
     ++progress.Done;
     if (progress.Cancelled) {

@@ -128,7 +128,24 @@ QString NearFormsLine(const std::vector<TSuggestion>& suggestions) {
     return near.isEmpty() ? QString() : QStringLiteral("Может быть: ") + near.join(QStringLiteral(", "));
 }
 
-// Why the phrase was not taken, and the forms near the word it failed on.
+// The word a phrase failed on and the case it was looked up in, when the dictionary's forms near it
+// are worth offering: a word that no object has, or has only in other cases.
+struct TNearWord {
+    std::string Word;
+    std::size_t Case = 0;
+};
+
+std::optional<TNearWord> NearWordOf(const TGameVocabulary& game, const TSetAnalysisResult& result) {
+    if (!result.Failure || !result.Command ||
+        (result.Failure->Reason != TFailureReason::Unknown && result.Failure->Reason != TFailureReason::OtherCase)) {
+        return std::nullopt;
+    }
+    const auto caseIndex = FailedCase(game.Commands.at(*result.Command).Command, *result.Failure);
+    return caseIndex ? std::optional(TNearWord{result.Failure->Word, *caseIndex}) : std::nullopt;
+}
+
+// Why the phrase was not taken, and the verb forms near a verb no command knows (the dictionary's
+// forms near a word take longer on a large dictionary and are looked for apart).
 void AddFailureLines(const TGameVocabulary& game, const TSetAnalysisResult& result, QStringList& lines) {
     if (!result.Failure) {
         return;
@@ -140,19 +157,14 @@ void AddFailureLines(const TGameVocabulary& game, const TSetAnalysisResult& resu
         why += failure.Element ? QStringLiteral(", элемент №%1)").arg(*failure.Element) : QStringLiteral(")");
     }
     lines << why;
-    QString near;
     if (failure.Reason == TFailureReason::UnknownVerb) {
-        near = NearFormsLine(SuggestVerbForms(failure.Word, game.Commands));
-    } else if ((failure.Reason == TFailureReason::Unknown || failure.Reason == TFailureReason::OtherCase) &&
-               result.Command) {
-        if (const auto caseIndex = FailedCase(game.Commands.at(*result.Command).Command, failure)) {
-            near = NearFormsLine(game.Suggester.Suggest(game.Items, failure.Word, *caseIndex));
+        if (const QString near = NearFormsLine(SuggestVerbForms(failure.Word, game.Commands)); !near.isEmpty()) {
+            lines << near;
         }
     }
-    if (!near.isEmpty()) {
-        lines << near;
-    }
 }
+
+const QString kLookingForNear = QStringLiteral("Может быть: ищутся похожие слова...");
 
 // What a game takes from the phrase: the command that stands with its verb form, the template and
 // its objects by number and name, with the other objects the same words name; for a phrase not
@@ -315,6 +327,12 @@ TfrmGame::TfrmGame(TModel& model, const TUnsavedWork& unsaved, IPrompts& prompts
         }
     });
     connect(&work_, &TBackgroundWork::Finished, this, &TfrmGame::JobFinished);
+    connect(&nearForms_, &TBackgroundWork::Finished, this,
+            [](bool completed, const TBackgroundWork::TApply& apply, const std::exception_ptr& failure) {
+                if (completed) {
+                    TBackgroundWork::ApplyOrRethrow(apply, failure);
+                }
+            });
     // The unsaved marks change in the other windows; the title follows them.
     unsavedWatch_.setInterval(kUnsavedWatchMs);
     connect(&unsavedWatch_, &QTimer::timeout, this, &TfrmGame::RefreshTitle);
@@ -848,8 +866,33 @@ void TfrmGame::btnCheckClick() {
     const TSetAnalysisResult result =
         AnalyseCommandSet(phrase, vocabulary_->Commands, vocabulary_->Verbs, vocabulary_->Items,
                           [&report](const std::string& line) { report << ToQString(line); });
-    rchResult->setPlainText(GameResultLines(*vocabulary_, result).join(QLatin1Char('\n')));
+    QStringList lines = GameResultLines(*vocabulary_, result);
+    const auto near = NearWordOf(*vocabulary_, result);
+    if (near) {
+        lines << kLookingForNear;
+    }
+    rchResult->setPlainText(lines.join(QLatin1Char('\n')));
     rchReport->setPlainText(report.join(QLatin1Char('\n')));
+    ++checks_;
+    if (!near) {
+        nearForms_.Cancel();
+        return;
+    }
+    // On a work thread of its own: the window answers at once, and the line follows.
+    nearForms_.Start([this, game = vocabulary_, near = *near, check = checks_](TWorkProgress&) {
+        QString line = NearFormsLine(game->Suggester.Suggest(game->Items, near.Word, near.Case));
+        return TBackgroundWork::TApply([this, line = std::move(line), check] {
+            if (check != checks_) {
+                return; // another phrase was checked meanwhile
+            }
+            QStringList shown = rchResult->toPlainText().split(QLatin1Char('\n'));
+            shown.removeAll(kLookingForNear);
+            if (!line.isEmpty()) {
+                shown << line;
+            }
+            rchResult->setPlainText(shown.join(QLatin1Char('\n')));
+        });
+    });
 }
 
 // ---- Lint ----

@@ -161,6 +161,8 @@ private:
     TLastFile suiteFile_; // where dlgSuite starts
 
     TBackgroundWork work_;
+    TBackgroundWork nearForms_; // the dictionary's forms near the word a phrase failed on
+    std::size_t checks_ = 0;    // phrases checked: a late answer for an earlier one is dropped
     TJob job_ = TJob::None;
     bool dictionaryChanged_ = false; // while work ran: the set is made ready again after it
     QTimer unsavedWatch_;

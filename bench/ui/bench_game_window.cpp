@@ -1,6 +1,6 @@
 // The game window on a folder of 30 commands with a dictionary of a million objects: how long the
 // window's thread is ever kept from input while the folder loads (the longest gap between the
-// ticks of a 5 ms timer), a phrase on the whole set once loaded against the main window's check
+// ticks of a 5 ms timer) and the first phrase then, a phrase on the whole set against the main window's check
 // of one command on the same dictionary, and how soon lint stops once cancelled on a dictionary
 // where every other object shadows another.
 #include "bench/support/bench_vocabulary.h"
@@ -116,6 +116,7 @@ void BM_OpenFolderOfCommands(benchmark::State& state) {
     TGame& game = Game();
     TNoPrompts prompts;
     double longestGap = 0;
+    double firstPhrase = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto windows = CreateWindows(prompts);
@@ -133,9 +134,17 @@ void BM_OpenFolderOfCommands(benchmark::State& state) {
         QCoreApplication::processEvents();
         longestGap = std::max(longestGap, gap.LongestMs());
         state.PauseTiming();
+        // The first phrase once loaded, with a word that no object has: its near forms too.
+        auto* edit = windows->frmGame->findChild<QLineEdit*>(QStringLiteral("lbePhrase"));
+        edit->setText(ToQString(Cp1251("глаг") + Syllables(3) + Cp1251(" предбабаба")));
+        QElapsedTimer first;
+        first.start();
+        Q_EMIT edit->returnPressed();
+        firstPhrase = std::max(firstPhrase, static_cast<double>(first.nsecsElapsed()) / 1e6);
         windows.reset();
         state.ResumeTiming();
     }
+    state.counters["first_phrase_ms"] = firstPhrase;
     state.counters["longest_wait_ms"] = longestGap;
     state.counters["target_ms"] = 100;
 }

@@ -293,10 +293,12 @@ private slots:
         QFETCH(QStringList, lines);
         LoadGame();
         Check(phrase);
-        const QStringList shown = Lines(Control<QPlainTextEdit>(Game(), "rchResult"));
+        const auto* result = Control<QPlainTextEdit>(Game(), "rchResult");
         for (const QString& line : lines) {
-            QVERIFY2(shown.contains(line), qPrintable(shown.join(QLatin1Char('\n'))));
+            QTRY_VERIFY2(Lines(result).contains(line),
+                         qPrintable(result->toPlainText())); // near forms come a moment later
         }
+        QVERIFY(!Lines(result).contains(U("Может быть: ищутся похожие слова...")));
     }
 
     // A template finding opens its command in the main window with the template selected; an
