@@ -62,6 +62,7 @@ class Outcome(str, enum.Enum):
 # The library's outcome values, in order: veltron_outcome_name of each number.
 _OUTCOMES = tuple(Outcome(_lib.veltron_outcome_name(value).decode()) for value in range(len(Outcome)))
 _RECOGNISED = 0
+_RECOGNISED_OUTCOME = _OUTCOMES[_RECOGNISED]
 _UNKNOWN_VERB = 2
 _SUGGESTING = (_UNKNOWN_VERB, 3)
 _CASE_CODES = ("ИП", "РП", "ДП", "ВП", "ТП", "ПП")
@@ -256,9 +257,8 @@ class _ThreadWork(threading.local):
     library lets go of the interpreter during a call, so threads may recognise at once)."""
 
     def __init__(self) -> None:
-        self.out = ctypes.c_void_p()
-        self.out_ref = ctypes.byref(self.out)
-        self.values = (ctypes.c_longlong * _CAPACITY)()
+        out = ctypes.c_void_p()
+        self.buffers = (out, ctypes.byref(out), (ctypes.c_longlong * _CAPACITY)())
 
 
 _thread_work = _ThreadWork()
@@ -348,44 +348,45 @@ class Recogniser:
         phrase with a character outside the Windows-1251 code page or longer than 64 MiB."""
         handle = self._handle or self._open_handle()
         data = phrase.encode("utf-8", "surrogateescape")
-        work = _thread_work
+        out, out_ref, room = _thread_work.buffers
         flags = (_WITH_REPORT if report else 0) | (_LENIENT if lenient else 0)
         if scope is None:
-            status = _recognise_n(handle, data, len(data), flags, work.out_ref)
+            status = _recognise_n(handle, data, len(data), flags, out_ref)
         else:
             listed = sorted(scope)
             if listed and listed[0] < 0:
                 raise ValueError(f"no object {listed[0]}")
             status = _recognise_scope(handle, data, len(data), (ctypes.c_size_t * len(listed))(*listed), len(listed),
-                                      flags, work.out_ref)
+                                      flags, out_ref)
         if status:
             raise Error(Status(status), _take_string(_lib.veltron_phrase_problem(data, len(data))) or
                         Status(status).name)
-        result = work.out.value
+        result = out.value
         try:
-            return self._read(result, work, report)
+            # Every number of the result in one call: a ctypes call costs about as much as the
+            # recognition itself.
+            count = _result_numbers(result, room, _CAPACITY)
+            values = room[:count] if count <= _CAPACITY else self._all_numbers(result, count)
+            outcome, command, verb, template, end = values[:5]
+            end += 5
+            objects = values[5:end]
+            candidates = []
+            for _ in objects:
+                start = end + 1
+                end = start + values[end]
+                candidates.append(values[start:end])
+            if outcome == _RECOGNISED and not report:
+                return Result(_RECOGNISED_OUTCOME, self._command_names[command], self._verb_forms[command][verb],
+                              template, objects, list(map(self._names.__getitem__, objects)), candidates, None, [], [])
+            return Result(_OUTCOMES[outcome], self._command_names[command] if command >= 0 else None,
+                          self._verb_forms[command][verb] if verb >= 0 else None, template if template >= 0 else None,
+                          objects, list(map(self._names.__getitem__, objects)), candidates,
+                          None if outcome == _RECOGNISED else _failure(result, values[end:]),
+                          self._suggestions(result, outcome == _UNKNOWN_VERB) if outcome in _SUGGESTING else [],
+                          [_lib.veltron_result_report_line(result, i).decode("utf-8")
+                           for i in range(_lib.veltron_result_report_line_count(result))] if report else [])
         finally:
             _result_free(result)
-
-    def _read(self, result: int, work: _ThreadWork, report: bool) -> Result:
-        # One call for every number of the result; a ctypes call costs more than the recognition.
-        count = _result_numbers(result, work.values, _CAPACITY)
-        values = work.values[:count] if count <= _CAPACITY else self._all_numbers(result, count)
-        outcome, command, verb, template, object_count = values[:5]
-        end = 5 + object_count
-        objects = values[5:end]
-        candidates = []
-        for _ in objects:
-            start = end + 1
-            end = start + values[end]
-            candidates.append(values[start:end])
-        return Result(_OUTCOMES[outcome], self._command_names[command] if command >= 0 else None,
-                      self._verb_forms[command][verb] if verb >= 0 else None, template if template >= 0 else None,
-                      objects, list(map(self._names.__getitem__, objects)), candidates,
-                      None if outcome == _RECOGNISED else _failure(result, values[end:]),
-                      self._suggestions(result, outcome == _UNKNOWN_VERB) if outcome in _SUGGESTING else [],
-                      [_lib.veltron_result_report_line(result, i).decode("utf-8")
-                       for i in range(_lib.veltron_result_report_line_count(result))] if report else [])
 
     @staticmethod
     def _all_numbers(result: int, count: int) -> list[int]:
