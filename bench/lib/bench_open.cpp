@@ -1,8 +1,9 @@
 // Opening a vocabulary of a million objects and one command, as a game does at its start, in one
 // run beside its yardsticks:
 // - `wc -l` of the dictionary file: reading it once, 128 KiB at a time, counting its line ends;
-// - the open as it was before the look-up tables were built on demand: veltron_open_files followed
-//   at once by veltron_prepare, which builds what the old open built (every table the command needs);
+// - the open of a game that wants no pause later (veltron_open_files, then veltron_prepare, as
+//   VELTRON_OPEN_PREPARE does): every table the command needs, the tables of the other cases and
+//   the near forms, which a first word found in no object would otherwise wait for;
 // - the open of today, veltron_open_files alone, then the first phrase after it.
 // Counters: each one's milliseconds, open_to_wc and prepared_open_to_wc (the opens over wc -l),
 // open_to_prepared_open, and the memory over the file's size: what the process holds after the
