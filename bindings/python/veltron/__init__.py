@@ -292,7 +292,9 @@ class Recogniser:
         self.close()
 
     def __del__(self) -> None:
-        self.close()
+        # Also for a recogniser whose __init__ failed, and at the interpreter's exit.
+        if getattr(self, "_handle", None) and _lib is not None:
+            self.close()
 
     def _open_handle(self) -> ctypes.c_void_p:
         if not self._handle:
