@@ -645,6 +645,7 @@ QString TfrmGame::SetFolder() const {
 // ---- Long work ----
 
 void TfrmGame::StartJob(TJob job, const QString& what, TBackgroundWork::TWork work) {
+    work_.Cancel(); // first, so that its end does not end the new job's marks
     job_ = job;
     sttWork->setText(what);
     prgWork->setRange(0, 0);
