@@ -28,6 +28,8 @@ public:
             return "The name is a link to another place; it is not followed";
         case TFileProblem::ReadOnlyFile:
             return "The file is read-only";
+        case TFileProblem::FolderRefusesNewFile:
+            return "The folder does not allow a new file in it";
         }
         return "Unknown file problem";
     }
@@ -48,6 +50,8 @@ TErrorReason ReasonOfProblem(TFileProblem problem) noexcept {
         return TErrorReason::LinkNotFollowed;
     case TFileProblem::ReadOnlyFile:
         return TErrorReason::ReadOnly;
+    case TFileProblem::FolderRefusesNewFile:
+        return TErrorReason::FolderNotWritable;
     }
     return TErrorReason::Other;
 }
@@ -76,6 +80,11 @@ constexpr auto kReasons = std::to_array<TReasonOfCondition>({
 });
 
 } // namespace
+
+std::error_code NewFileRefusal(const std::error_code& failure) noexcept {
+    return ReasonOf(failure) == TErrorReason::AccessDenied ? make_error_code(TFileProblem::FolderRefusesNewFile)
+                                                           : failure;
+}
 
 const std::error_category& FileProblemCategory() noexcept {
     static const TFileProblemCategory category;

@@ -20,10 +20,11 @@ enum class TErrorReason {
     ReadOnly,     // a read-only file system or a read-only file
     NameInvalid,  // an empty name, a name the file system does not take
     NameTooLong,
-    LinkLoop,        // symbolic links that lead round in a circle
-    DanglingLink,    // a symbolic link to nothing
-    LinkNotFollowed, // a link that a save does not follow (another user's, or one that leads elsewhere)
-    Interrupted,     // a signal or console event ended the operation
+    LinkLoop,          // symbolic links that lead round in a circle
+    DanglingLink,      // a symbolic link to nothing
+    LinkNotFollowed,   // a link that a save does not follow (another user's, or one that leads elsewhere)
+    FolderNotWritable, // the folder takes no new file (a save's temporary file), whatever its files allow
+    Interrupted,       // a signal or console event ended the operation
     Other,
 };
 
@@ -34,9 +35,14 @@ enum class TFileProblem {
     DanglingLink,
     LinkLoop,
     LinkNotFollowed,
-    ReparsePoint, // Windows: a symbolic link or junction, which leads elsewhere
-    ReadOnlyFile, // Windows: the file has the read-only attribute
+    ReparsePoint,         // Windows: a symbolic link or junction, which leads elsewhere
+    ReadOnlyFile,         // Windows: the file has the read-only attribute
+    FolderRefusesNewFile, // a save's temporary file is not allowed in the target's folder
 };
+
+// A new file refused in a folder: the folder, not a file, is the cause (a writable file in a
+// read-only folder cannot be replaced by a save either).
+std::error_code NewFileRefusal(const std::error_code& failure) noexcept;
 
 const std::error_category& FileProblemCategory() noexcept;
 std::error_code make_error_code(TFileProblem problem) noexcept; // NOLINT(readability-identifier-naming)

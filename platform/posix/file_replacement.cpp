@@ -96,7 +96,7 @@ struct TFileReplacement::TState {
             }
         }
         if (!File.Valid()) {
-            return LastSystemError();
+            return NewFileRefusal(LastSystemError());
         }
         Created = true;
         Cleanup.Arm(Target.Folder.Get(), Name);

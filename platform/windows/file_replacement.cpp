@@ -143,7 +143,7 @@ struct TFileReplacement::TState {
             }
         }
         if (File == INVALID_HANDLE_VALUE) {
-            return LastSystemError();
+            return NewFileRefusal(LastSystemError());
         }
         Created = true;
         Cleanup.Arm(Temporary);

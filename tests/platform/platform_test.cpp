@@ -47,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         TReasonCase{"EmptyName", TFileProblem::EmptyName, TErrorReason::NameInvalid},
         TReasonCase{"DanglingLink", TFileProblem::DanglingLink, TErrorReason::DanglingLink},
         TReasonCase{"ReparsePoint", TFileProblem::ReparsePoint, TErrorReason::LinkNotFollowed},
-        TReasonCase{"ReadOnlyFile", TFileProblem::ReadOnlyFile, TErrorReason::ReadOnly}),
+        TReasonCase{"ReadOnlyFile", TFileProblem::ReadOnlyFile, TErrorReason::ReadOnly},
+        TReasonCase{"FolderRefusesNewFile", TFileProblem::FolderRefusesNewFile, TErrorReason::FolderNotWritable}),
     [](const testing::TestParamInfo<TReasonCase>& info) { return std::string(info.param.Name); });
 
 // The system's own code for a missing file comes with the same reason and the same words on

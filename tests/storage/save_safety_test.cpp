@@ -324,6 +324,41 @@ TEST(SaveAsRoot, KeepsTheOwnerGroupAndModeOfTheReplacedFile) {
     EXPECT_TRUE(ReadBytes(path) == NewBytes());
 }
 
+// ---- A writable file in a read-only folder ---------------------------------------------------------------
+
+// A save writes a new file beside the old one, so a folder that takes no new file refuses it even
+// over a writable file: the reason given is the folder, and the file stays as it was. Root may
+// write anywhere, so as root a child that is another user tries.
+TEST(SaveIntoAReadOnlyFolder, GivesTheFolderAsTheReason) {
+    const test::TScratchFolder scratch;
+    const std::filesystem::path folder = scratch.Path() / "ro";
+    std::filesystem::create_directory(folder);
+    const std::string path = test::Utf8(folder / "words.dic");
+    WriteBytes(path, "old");
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(scratch.Path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    const auto refusedForTheFolder = [&path] {
+        const test::TCaught caught = Caught([&path] { SaveDictionaryFile(SomeItems(2), path); });
+        return caught.Kind == TStorageErrorKind::CannotCreate && caught.Reason == TErrorReason::FolderNotWritable &&
+               ReadBytes(path) == "old";
+    };
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(refusedForTheFolder());
+    } else {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const bool asOther = ::setgid(kOtherGroup) == 0 && ::setuid(kOtherUser) == 0;
+            ::_exit(asOther && refusedForTheFolder() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    ::chmod(folder.c_str(), 0755);
+}
+
 // ---- A save ended by a signal --------------------------------------------------------------------------
 
 // Passes bytes on; after the first piece it tells the parent and waits for its word to go on.

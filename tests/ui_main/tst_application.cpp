@@ -105,6 +105,14 @@ private slots:
                                      failure(std::errc::permission_denied));
              },
              QString::fromUtf8("Cannot create file /root/a.dic\nНе удалось создать файл: доступ запрещён.")},
+            // A save into a folder that takes no new file: the folder is named, not the file.
+            {"a read-only folder over a writable file",
+             [] {
+                 throw TStorageError(TStorageErrorKind::CannotCreate, "Cannot create file /srv/ro/взять.tem",
+                                     make_error_code(TFileProblem::FolderRefusesNewFile));
+             },
+             QString::fromUtf8("Cannot create file /srv/ro/взять.tem\nНе удалось создать файл: в папке «/srv/ro» "
+                               "нельзя создавать файлы.")},
             {"a pipe",
              [] {
                  throw TStorageError(TStorageErrorKind::CannotOpen, "Cannot open file /tmp/p",
