@@ -23,6 +23,7 @@ struct TStreams {
     std::istream& In;
     std::ostream& Out;
     std::ostream& Err;
+    bool Standard = false; // the process's own standard streams
 };
 
 enum class TFileKind { Templates, Dictionary };

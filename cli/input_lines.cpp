@@ -19,7 +19,7 @@ void DropTrailingCarriageReturns(std::string& line) {
 
 } // namespace
 
-TInputLines::TInputLines(std::istream& in, std::size_t maxLength, std::function<void()> beforeWaiting)
+TInputLines::TInputLines(std::istream& in, std::size_t maxLength, std::function<bool()> beforeWaiting)
     : in_(in), maxLength_(maxLength), beforeWaiting_(std::move(beforeWaiting)), buffer_(kChunkSize) {}
 
 TInputLines::TResult TInputLines::Next(std::string& line) {
@@ -75,8 +75,7 @@ bool TInputLines::Refill() {
     std::streambuf& source = *in_.rdbuf();
     std::streamsize ready = source.in_avail();
     if (ready <= 0) {
-        beforeWaiting_();
-        if (source.sgetc() == std::char_traits<char>::eof()) {
+        if (!beforeWaiting_() || source.sgetc() == std::char_traits<char>::eof()) {
             return false;
         }
         ready = std::max<std::streamsize>(source.in_avail(), 1);

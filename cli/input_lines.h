@@ -1,7 +1,8 @@
 // The lines of an input stream, read in chunks, each at most a limit long: a longer line is
 // passed over to its end without being held, so that endless input (/dev/zero) cannot fill the
 // memory. Before it waits for more input, the reader says so, so that the answers to the lines
-// read so far can go out first (a program on the other end of a pipe waits for them).
+// read so far can go out first (a program on the other end of a pipe waits for them); it may then
+// end the input, for nobody reads the answers any more.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +18,8 @@ public:
     enum class TResult { Line, TooLong, End };
 
     // Throws std::ios_base::failure when the stream cannot be read.
-    TInputLines(std::istream& in, std::size_t maxLength, std::function<void()> beforeWaiting);
+    // beforeWaiting returns false to end the input there.
+    TInputLines(std::istream& in, std::size_t maxLength, std::function<bool()> beforeWaiting);
 
     // The next line without its line end (LF, and every CR before it or at the very end); a byte
     // order mark at the very start is not part of the first line. TooLong, for a line longer than
@@ -33,7 +35,7 @@ private:
 
     std::istream& in_;
     std::size_t maxLength_;
-    std::function<void()> beforeWaiting_;
+    std::function<bool()> beforeWaiting_;
     std::vector<char> buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;

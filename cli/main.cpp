@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     });
     try {
         const veltron::TStandardStreamsAsUtf8 utf8Streams;
-        int status = veltron::cli::RunCli(veltron::Utf8Arguments(argc, argv), {std::cin, std::cout, std::cerr});
+        int status = veltron::cli::RunCli(veltron::Utf8Arguments(argc, argv), {std::cin, std::cout, std::cerr, true});
         std::cout.flush();
         return status;
     } catch (const std::bad_alloc&) {

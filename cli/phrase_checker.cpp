@@ -2,6 +2,7 @@
 
 #include "core/codepage.h"
 #include "jsonio/utf8_text.h"
+#include "platform/console.h"
 #include "platform/parallel.h"
 #include "platform/worker_pool.h"
 
@@ -178,6 +179,14 @@ void TPhraseChecker::PrepareFor(std::size_t phrasesComing) {
 void TPhraseChecker::Flush() {
     Drain();
     streams_.Out.flush();
+}
+
+bool TPhraseChecker::WaitForInput() {
+    if (streams_.Standard && streams_.Out && !WaitForStandardInput()) {
+        streams_.Out.setstate(std::ios::badbit);
+        return false;
+    }
+    return true;
 }
 
 int TPhraseChecker::ExitStatus() const {
@@ -408,6 +417,7 @@ void CheckInputLines(TPhraseChecker& checker, std::istream& in) {
     TInputLines lines(in, kMaxPhraseBytes, [&checker] {
         checker.AnswerAll();
         checker.Flush();
+        return checker.WaitForInput();
     });
     std::string line;
     std::size_t waiting = 0; // lines read ahead after this one, as counted when the last count ran out

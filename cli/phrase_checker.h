@@ -63,6 +63,9 @@ public:
 
     // Everything written so far, out to the output.
     void Flush();
+    // Before the input waits: false, and the output failed, when the process's standard output
+    // leads nowhere any more.
+    bool WaitForInput();
 
     [[nodiscard]] int ExitStatus() const;
 

@@ -18,7 +18,10 @@ namespace veltron::cli {
 // The lines of the input through runner.Make(line, "line N"), blank ones passed over and those
 // over the limit refused through runner.RefuseLine; false when the input could not be read.
 template <class TRunner> bool MakeInputLines(TRunner& runner, const TStreams& streams) {
-    TInputLines lines(streams.In, kMaxPhraseBytes, [&streams] { streams.Out.flush(); });
+    TInputLines lines(streams.In, kMaxPhraseBytes, [&streams] {
+        streams.Out.flush();
+        return true;
+    });
     std::string line;
     try {
         for (std::size_t number = 1;; ++number) {

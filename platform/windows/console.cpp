@@ -31,6 +31,10 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
     return args;
 }
 
+bool WaitForStandardInput() {
+    return true;
+}
+
 TStandardStreamsAsUtf8::TStandardStreamsAsUtf8() {
     for (std::FILE* stream : {stdin, stdout, stderr}) {
         _setmode(_fileno(stream), _O_BINARY);

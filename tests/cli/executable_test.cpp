@@ -192,6 +192,7 @@ struct TChild {
     std::string Input = "/dev/null";
     std::string Output = "/dev/null";
     rlim_t MemoryLimit = RLIM_INFINITY;
+    rlim_t FileLimit = RLIM_INFINITY; // the largest file it may write (ulimit -f)
 };
 
 // Runs the program in a child process with the streams and the limit given; stderr goes to errorPath.
@@ -200,11 +201,12 @@ TRun RunChild(const std::vector<std::string>& args, const TChild& how, const std
     const pid_t child = ::fork();
     if (child == 0) {
         const rlimit rl{how.MemoryLimit, how.MemoryLimit};
+        const rlimit files{how.FileLimit, how.FileLimit};
         const int in = ::open(how.Input.c_str(), O_RDONLY);
         const int out = ::open(how.Output.c_str(), O_WRONLY);
         const int err = ::open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (in < 0 || err < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
-            ::setrlimit(RLIMIT_AS, &rl) != 0) {
+            ::setrlimit(RLIMIT_AS, &rl) != 0 || ::setrlimit(RLIMIT_FSIZE, &files) != 0) {
             ::_exit(127);
         }
         std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
@@ -271,6 +273,20 @@ TEST_F(ExecutableTest, MemoryLimits) {
         EXPECT_EQ(result.Err, run.Err) << run.Args[0] << " " << run.Input;
     }
     EXPECT_FALSE(std::filesystem::exists(PathOf("x.tem")));
+}
+
+// Output beyond the file size limit fails as any other write does: a message and status 2, never
+// the end by SIGXFSZ that the limit would bring.
+TEST_F(ExecutableTest, OutputBeyondTheFileSizeLimitIsAFailedWrite) {
+    const std::string output = PathOf("out.txt");
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"check", "--templates", Example("взять.tem"), "--dictionary", Example("veltron.dic"), "взять книгу"},
+             {"export", "--dictionary", Example("veltron.dic")}}) {
+        WriteBytes(output, "");
+        const TRun run = RunChild(args, {"/dev/null", output, RLIM_INFINITY, 100}, PathOf("stderr.txt"));
+        EXPECT_EQ(run.Status, 2) << args[0];
+        EXPECT_EQ(run.Err, "veltron-cli: cannot write to standard output\n") << args[0];
+    }
 }
 
 // Output that cannot be written (a full disk) is a failure with a message, whatever the command.
@@ -381,6 +397,33 @@ TEST_F(ExecutableTest, AnswersEachLineBeforeTheNextArrives) {
         }
     }
     EndPipedCheck(check);
+}
+
+// With SIGPIPE ignored (as a parent may leave it), a reader of the answers that goes away while
+// check waits for input is noticed at once: check ends with its message, without a next line.
+TEST_F(ExecutableTest, NoticesAtOnceThatNobodyReadsItsAnswers) {
+    const auto previous = std::signal(SIGPIPE, SIG_IGN); // inherited by the child
+    const std::string errors = PathOf("stderr.txt");
+    const TPipedCheck check = StartPipedCheck({"--templates", Example("взять.tem")}, errors);
+    std::signal(SIGPIPE, previous);
+    const std::string first = "взять\n";
+    ASSERT_EQ(::write(check.ToCheck, first.data(), first.size()), static_cast<ssize_t>(first.size()));
+    EXPECT_THAT(ReadLinesWithin(check.FromCheck, 1, 10), StartsWith(R"({"phrase":"взять")"));
+    ::close(check.FromCheck);
+    int status = 0;
+    pid_t ended = 0;
+    for (int tries = 0; tries < 200 && ended == 0; ++tries) {
+        ended = ::waitpid(check.Child, &status, WNOHANG);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::close(check.ToCheck);
+    if (ended == 0) {
+        ::waitpid(check.Child, &status, 0); // ends once its input does
+        ADD_FAILURE() << "check went on waiting for input";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(ReadBytes(errors), "veltron-cli: cannot write to standard output\n");
 }
 
 // A dictionary of 60,000 objects named PREFIX0 to PREFIX59999: over 1 MiB, big enough to be mapped.

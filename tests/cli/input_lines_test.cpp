@@ -23,7 +23,7 @@ class InputLines : public testing::TestWithParam<TLinesCase> {};
 
 TEST_P(InputLines, GivesEachLineOrRefusesItPastTheLimit) {
     std::istringstream in(GetParam().Input);
-    TInputLines lines(in, kLimit, [] {});
+    TInputLines lines(in, kLimit, [] { return true; });
     std::vector<std::string> seen;
     std::string line;
     for (TInputLines::TResult result = lines.Next(line); result != TInputLines::TResult::End;
