@@ -32,6 +32,7 @@ struct TKept {
     std::function<std::string(std::string_view)> Render;
     std::atomic<int> ExitStatus{0};
     std::atomic<bool> Ending{false};
+    std::atomic<bool> Ended{false};
 };
 
 TKept& Kept() {
@@ -102,6 +103,10 @@ const std::string* TextOfBrokenGuard(bool (*broken)(std::intptr_t guard) noexcep
 
 int ExitStatus() noexcept {
     return Kept().ExitStatus.load();
+}
+
+bool FirstToEnd() noexcept {
+    return !Kept().Ended.exchange(true);
 }
 
 } // namespace mapped_ranges

@@ -22,6 +22,9 @@ namespace veltron::mapped_ranges {
 // file, or null.
 [[nodiscard]] const std::string* TextOfBrokenGuard(bool (*broken)(std::intptr_t guard) noexcept) noexcept;
 [[nodiscard]] int ExitStatus() noexcept;
+// True for the first handler that ends the process; any other thread that faults meanwhile must
+// wait for the end instead of writing the message again.
+[[nodiscard]] bool FirstToEnd() noexcept;
 
 // Set up by each system's implementation: the handler of faults in mapped files, installed once.
 void InstallFaultHandler();

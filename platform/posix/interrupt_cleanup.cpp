@@ -27,6 +27,15 @@ constexpr auto kEndingSignals = std::to_array<int>({
     SIGVTALRM,
     SIGPROF,
     SIGABRT,
+    // A fault ends the process with these; any of them may also be sent from outside. The handler
+    // hands a fault on with its own information, so that a handler before it (a mapped file's, a
+    // sanitizer's) still sees the fault.
+    SIGSEGV,
+    SIGBUS,
+    SIGILL,
+    SIGFPE,
+    SIGTRAP,
+    SIGSYS,
 #ifdef SIGPOLL
     SIGPOLL,
 #endif

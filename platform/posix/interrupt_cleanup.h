@@ -5,9 +5,10 @@
 // so it stays async-signal-safe; afterwards the signal takes its previous course (by default it
 // ends the process). A signal that the process ignores is left alone.
 //
-// The faults that a bad instruction raises (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS) are
-// left alone too: a handler then runs in a process that is already broken, and SIGBUS may be the
-// mapped-file reader's to handle.
+// The signals that a fault raises (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS) are handled
+// too, as another program may send them: the handler only unlinks, then hands the signal on with
+// its own information, so that a handler before it (the mapped-file reader's SIGBUS, a
+// sanitizer's) sees a fault as a fault.
 //
 // SIGXFSZ is ignored while a save is in progress (unless the program handles it itself), so that
 // a save beyond the file size limit (ulimit -f) fails with EFBIG and is reported, instead of

@@ -45,13 +45,23 @@ void HandOn(const struct sigaction& previous, int signal, siginfo_t* info, void*
     }
 }
 
+// Writes the mapping's text once and ends the process; a thread that comes second waits for the end.
+[[noreturn]] void EndWith(const std::string& text) noexcept {
+    if (mapped_ranges::FirstToEnd()) {
+        WriteAll(text);
+        ::_exit(mapped_ranges::ExitStatus());
+    }
+    for (;;) {
+        ::pause();
+    }
+}
+
 // SIGBUS. A fault in a kept mapping (the file was cut short under it) ends the process with the
 // mapping's text; only async-signal-safe calls here.
 void OnBusError(int signal, siginfo_t* info, void* context) {
     if (info != nullptr && info->si_code > 0) { // raised by the fault itself, not sent
         if (const std::string* text = mapped_ranges::TextAt(reinterpret_cast<std::uintptr_t>(info->si_addr))) {
-            WriteAll(*text);
-            ::_exit(mapped_ranges::ExitStatus());
+            EndWith(*text);
         }
     }
     HandOn(previousBusHandler, signal, info, context);
@@ -67,8 +77,7 @@ bool LeaseBroken(std::intptr_t guard) noexcept {
 // the mapping's text before the file changes, so that no answer comes from changed bytes.
 void OnLeaseBreak(int signal, siginfo_t* info, void* context) {
     if (const std::string* text = mapped_ranges::TextOfBrokenGuard(LeaseBroken)) {
-        WriteAll(*text);
-        ::_exit(mapped_ranges::ExitStatus());
+        EndWith(*text);
     }
     if (previousLeaseHandler.sa_handler != SIG_IGN) {
         HandOn(previousLeaseHandler, signal, info, context);

@@ -18,6 +18,10 @@ LONG CALLBACK OnPageError(EXCEPTION_POINTERS* exception) {
         return EXCEPTION_CONTINUE_SEARCH;
     }
     if (const std::string* text = mapped_ranges::TextAt(static_cast<std::uintptr_t>(record->ExceptionInformation[1]))) {
+        // The message once: a thread that comes second waits for the end.
+        if (!mapped_ranges::FirstToEnd()) {
+            ::Sleep(INFINITE);
+        }
         DWORD written = 0;
         ::WriteFile(::GetStdHandle(STD_ERROR_HANDLE), text->data(), static_cast<DWORD>(text->size()), &written,
                     nullptr);

@@ -437,8 +437,24 @@ protected:
     test::TScratchFolder folder;
 };
 
+// AddressSanitizer takes SIGSEGV, SIGBUS and SIGFPE for its own reports.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizerTakesFaults = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizerTakesFaults = true;
+#else
+constexpr bool kSanitizerTakesFaults = false;
+#endif
+#else
+constexpr bool kSanitizerTakesFaults = false;
+#endif
+
 TEST_P(InterruptedSave, RemovesTheTemporaryFileAndEndsAsTheSignalAsks) {
     const TSignalCase& c = GetParam();
+    if (kSanitizerTakesFaults && (c.Signal == SIGSEGV || c.Signal == SIGBUS || c.Signal == SIGFPE)) {
+        GTEST_SKIP() << "the sanitizer reports this signal and ends the process its own way";
+    }
     const std::string path = folder.File("big.dic");
     WriteBytes(path, "old");
     std::array<int, 2> tell{};
@@ -494,6 +510,12 @@ INSTANTIATE_TEST_SUITE_P(
         TSignalCase{"Sigxcpu", SIGXCPU, TDisposition::Default},
         TSignalCase{"Sigvtalrm", SIGVTALRM, TDisposition::Default},
         TSignalCase{"Sigprof", SIGPROF, TDisposition::Default}, TSignalCase{"Sigabrt", SIGABRT, TDisposition::Default},
+        TSignalCase{"SigsegvSent", SIGSEGV, TDisposition::Default},
+        TSignalCase{"SigbusSent", SIGBUS, TDisposition::Default},
+        TSignalCase{"SigillSent", SIGILL, TDisposition::Default},
+        TSignalCase{"SigfpeSent", SIGFPE, TDisposition::Default},
+        TSignalCase{"SigtrapSent", SIGTRAP, TDisposition::Default},
+        TSignalCase{"SigsysSent", SIGSYS, TDisposition::Default},
         TSignalCase{"ARealTimeSignal", SIGRTMIN + 3, TDisposition::Default},
         TSignalCase{"SighupIgnoredAsUnderNohup", SIGHUP, TDisposition::Ignored},
         TSignalCase{"SigintWithTheProgramsOwnHandler", SIGINT, TDisposition::OwnHandler},
