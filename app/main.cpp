@@ -1,4 +1,4 @@
-// Start-up of the window program: the application object, the four windows, the files the program
+// Start-up of the window program: the application object, the windows, the files the program
 // was started with, the message loop.
 #include "ui/application.h"
 #include "ui/prompts.h"

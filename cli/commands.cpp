@@ -66,18 +66,6 @@ void LoadVocabulary(const TVocabularyFiles& files, std::vector<TNamedCommand>& c
     }
 }
 
-void LoadVocabulary(const TVocabularyFiles& files, TCommand& command, TItemList& items) {
-    const std::vector<std::string> templateFiles = TemplateFilesOf(files.TemplatesPaths);
-    if (templateFiles.size() != 1) {
-        throw TStorageError(TStorageErrorKind::CannotOpen,
-                            "This command takes one template file, not " + std::to_string(templateFiles.size()));
-    }
-    LoadTemplateFile(command, templateFiles.front());
-    if (files.DictionaryPath) {
-        LoadDictionaryFile(items, *files.DictionaryPath);
-    }
-}
-
 std::optional<std::vector<TScopeRange>> ParseScope(std::string_view text) {
     std::vector<TScopeRange> ranges;
     const auto number = [](std::string_view digits) -> std::optional<std::size_t> {

@@ -1,6 +1,6 @@
-// The three commands of veltron-cli, on given streams, so that they run the same from the command
-// line and in a test. Each returns the program's exit status and reports its failures, one line
-// each, on the error stream.
+// check, export and import of veltron-cli (the other commands have files of their own), on given
+// streams, so that they run the same from the command line and in a test. Each returns the
+// program's exit status and reports its failures, one line each, on the error stream.
 #pragma once
 
 #include "core/analysis.h"
@@ -38,9 +38,6 @@ struct TVocabularyFiles {
 
 // Loads the command set and, once, the dictionary file if one is named; throws TStorageError.
 void LoadVocabulary(const TVocabularyFiles& files, std::vector<TNamedCommand>& commands, TItemList& items);
-// The same for a command that works on one template file: throws TStorageError when the paths
-// name more than one.
-void LoadVocabulary(const TVocabularyFiles& files, TCommand& command, TItemList& items);
 
 // The objects of --scope, as ranges of numbers from First to Last, both included.
 struct TScopeRange {

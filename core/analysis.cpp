@@ -602,15 +602,6 @@ std::ptrdiff_t TPhraseLookups::FirstInScope(const TItemList& items, std::size_t 
     }
 }
 
-std::optional<std::string> TypedVerb(std::string_view phrase) {
-    TFormattedPhrase formatted;
-    FormatForAnalysis(phrase, formatted);
-    if (!formatted.HasVerb) {
-        return std::nullopt;
-    }
-    return std::string(formatted.Verb());
-}
-
 std::optional<std::size_t> FindVerbForm(const std::vector<std::string>& verbs, std::string_view verb) {
     for (std::size_t i = 0; i < verbs.size(); ++i) {
         if (SameLettersIgnoreCase(verbs[i], verb)) {

@@ -211,10 +211,6 @@ private:
     std::size_t used_ = 0;
 };
 
-// The verb of a phrase (Windows-1251, as typed) as the analysis cuts it: the first word once the
-// phrase is formatted (spaces collapsed and trimmed, lower case); none for a phrase of spaces only.
-[[nodiscard]] std::optional<std::string> TypedVerb(std::string_view phrase);
-
 // The position of the first verb form equal to the verb as the analysis compares them (without
 // regard to letter case, ё and е as one letter), or none.
 [[nodiscard]] std::optional<std::size_t> FindVerbForm(const std::vector<std::string>& verbs, std::string_view verb);

@@ -39,15 +39,9 @@ struct TElement {
     friend bool operator==(const TElement&, const TElement&) = default;
 };
 
-// No operation ever makes an auxiliary record; the type only gives AuxList its element type.
-struct TAuxRecord {
-    friend bool operator==(const TAuxRecord&, const TAuxRecord&) = default;
-};
-
 struct TTemplate {
     std::vector<TElement> Elements;
     std::string AuxText; // empty when the template has none: the file writes both alike
-    std::vector<TAuxRecord> AuxList;
 
     friend bool operator==(const TTemplate&, const TTemplate&) = default;
 };

@@ -34,7 +34,8 @@ public:
     // refused, the temporary file not made) error tells why and the replacement does nothing.
     [[nodiscard]] static TFileReplacement Begin(const std::string& path, std::error_code& error);
 
-    // Appends bytes to the temporary file, all of them or none on failure.
+    // Appends bytes to the temporary file. On failure some of them may have been written: the
+    // replacement is then to be abandoned, which leaves the target as it was.
     std::error_code Write(std::string_view bytes) noexcept;
     // Called once every byte is written: the file takes its final owner and mode, and with sync
     // its bytes are made durable.

@@ -133,12 +133,6 @@ void WriteItem(std::string& out, const TItem& item) {
     }
 }
 
-void ReadItem(TByteReader& in, TItem& item) {
-    for (std::string& text : item) {
-        text = ReadTextView(in);
-    }
-}
-
 std::string SerializeDictionaryFile(const TItemList& items) {
     if (const auto records = items.ContiguousRecords()) {
         return std::string(*records);

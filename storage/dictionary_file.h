@@ -12,7 +12,6 @@ namespace veltron {
 inline constexpr std::string_view kDictionaryExtension = ".dic";
 
 void WriteItem(std::string& out, const TItem& item);
-void ReadItem(TByteReader& in, TItem& item);
 
 std::string SerializeDictionaryFile(const TItemList& items);
 // Whether a whole file image reads as dictionary records, none cut short (so ParseDictionaryFile

@@ -68,10 +68,6 @@ void CheckWritable(const std::vector<std::string>& verbs, const std::vector<TTem
                             std::to_string(tmpl.Elements.size()) + ", а файл шаблонов вмещает не больше " +
                             std::to_string(kMaxElements) + " элементов в одном шаблоне.");
         }
-        if (tmpl.AuxList.size() > kMaxElements) {
-            ThrowUnsaveable("в шаблоне " + std::to_string(i + 1) + " по порядку больше " +
-                            std::to_string(kMaxElements) + " вспомогательных записей.");
-        }
         for (const TElement& element : tmpl.Elements) {
             if (element.Param.find('\0') != std::string::npos) {
                 ThrowUnsaveable("параметр элемента шаблона " + std::to_string(i + 1) +
@@ -100,7 +96,7 @@ void WriteTemplate(std::string& out, const TTemplate& tmpl) {
         WriteText(out, element.Param);
     }
     WriteText(out, tmpl.AuxText);
-    out.push_back(static_cast<char>(tmpl.AuxList.size()));
+    out.push_back('\0'); // the auxiliary count: the model holds no auxiliary records
 }
 
 void ReadTemplate(TByteReader& in, TTemplate& tmpl) {

@@ -1,4 +1,4 @@
-// Start-up: the four windows, created once, in order, and wired to each other.
+// Start-up: the windows, created once, in order, and wired to each other.
 #pragma once
 
 #include "core/model.h"

@@ -106,7 +106,7 @@ void MakeFiles(const TFiles& made) {
     }
     TCommand command;
     command.Verbs = {Cp1251("взять")};
-    command.Templates = {TTemplate{{TElement{kObjectElement, Cp1251("ВП")}}, {}, {}}};
+    command.Templates = {TTemplate{{TElement{kObjectElement, Cp1251("ВП")}}, {}}};
     SaveTemplateFile(command, made.Templates);
     WriteFile(made.OnePhrase, Phrases(items, 1));
     WriteFile(made.ManyPhrases, Phrases(items, kPhrases));

@@ -61,9 +61,9 @@ TCommand GameCommand(std::size_t c) {
     for (std::size_t t = 0; t < 6; ++t) {
         const std::string constant = Cp1251("при") + Syllables(t);
         command.Templates.push_back(TTemplate{
-            {{kObjectElement, codes[3]}, {kConstantElement, constant}, {kObjectElement, codes[1 + t % 4]}}, {}, {}});
+            {{kObjectElement, codes[3]}, {kConstantElement, constant}, {kObjectElement, codes[1 + t % 4]}}, {}});
     }
-    command.Templates.push_back(TTemplate{{{kObjectElement, codes[3]}}, {}, {}});
+    command.Templates.push_back(TTemplate{{{kObjectElement, codes[3]}}, {}});
     return command;
 }
 

@@ -14,7 +14,7 @@ namespace veltron {
 
 // Raised by the byte reader when a byte is needed and none is left. The file readers catch it and
 // raise a TStorageError that names the file and what was being read; it derives from TStorageError
-// so that a caller of ReadTemplate or ReadItem on its own still gets the one error type.
+// so that a caller of ReadTemplate on its own still gets the one error type.
 class TTruncatedFile : public TStorageError {
 public:
     TTruncatedFile() : TStorageError(TStorageErrorKind::Damaged, "Файл кончается раньше времени") {}

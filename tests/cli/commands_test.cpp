@@ -1,4 +1,4 @@
-// The three commands run in-process through the command line, on files in a scratch folder.
+// check, export and import run in-process through the command line, on files in a scratch folder.
 #include "cli/json_model.h"
 #include "storage/dictionary_file.h"
 #include "storage/file_io.h"

@@ -21,7 +21,7 @@ std::vector<std::string> TakeVerbs() {
     return {Cp1251("взять"), Cp1251("возьми")};
 }
 std::vector<TTemplate> TakeTemplates() {
-    return {TTemplate{{Object("ВП")}, {}, {}}, TTemplate{{Object("ВП"), Constant("со"), Object("РП")}, {}, {}}};
+    return {TTemplate{{Object("ВП")}, {}}, TTemplate{{Object("ВП"), Constant("со"), Object("РП")}, {}}};
 }
 
 TItem BlueBall() {
@@ -112,7 +112,7 @@ TEST(JsonRoundTrip, EveryByteOfTheCodePageSurvives) {
         }
     }
     const std::vector<std::string> verbs{verbText, "", Cp1251("Открыть")};
-    const std::vector<TTemplate> templates{TTemplate{{{0, anyText}, {1, ""}, {255, "x"}}, anyText, {}}, TTemplate{}};
+    const std::vector<TTemplate> templates{TTemplate{{{0, anyText}, {1, ""}, {255, "x"}}, anyText}, TTemplate{}};
     const TTemplateFileContent content = TemplatesFromText(TemplatesJsonOf(verbs, templates));
     EXPECT_EQ(content.Verbs, verbs);
     EXPECT_EQ(content.Templates, templates);
@@ -127,7 +127,7 @@ TEST(JsonImport, AuxTextAndPrefixMayBeLeftOut) {
     const auto content =
         TemplatesFromText(R"({"templates": [{"elements": [{"param": "ВП", "code": 0}]}], "verbs": [""]})");
     ASSERT_EQ(content.Templates.size(), 1U);
-    EXPECT_EQ(content.Templates[0], (TTemplate{{Object("ВП")}, "", {}}));
+    EXPECT_EQ(content.Templates[0], (TTemplate{{Object("ВП")}, ""}));
     EXPECT_EQ(content.Verbs, std::vector<std::string>{""}); // the format holds an empty verb form
 
     const auto items = DictionaryFromText(R"({"objects": [{"main": ["ключ", "", "а", "у", "", "ом", "е"]}]})");

@@ -24,7 +24,6 @@ TEST(Model, StartsEmpty) {
     const TTemplate made;
     EXPECT_TRUE(made.Elements.empty());
     EXPECT_TRUE(made.AuxText.empty());
-    EXPECT_TRUE(made.AuxList.empty());
 }
 
 TEST(Model, CaseCodesAreTheSixCasesInOrder) {
@@ -45,7 +44,6 @@ TEST(Model, FreeTemplatesReleasesTemplatesOnly) {
     for (int i = 0; i < 3; ++i) {
         TTemplate made = test::MakeTemplate({test::Object("ВП"), test::Constant("ключом")});
         made.AuxText = "aux";
-        made.AuxList.resize(2);
         command.Templates.push_back(made);
     }
     FreeTemplates(command);

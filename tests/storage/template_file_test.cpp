@@ -90,7 +90,6 @@ TEST(TemplateFile, WhatIsReadIsWrittenBackUnchanged) {
     EXPECT_EQ(content.Verbs, (std::vector<std::string>{"", Hex("E2")}));
     EXPECT_EQ(content.Templates[0].Elements, (std::vector<TElement>{{7, ""}, {1, Cp1251("со")}}));
     EXPECT_EQ(content.Templates[0].AuxText, Hex("C0 C1"));
-    EXPECT_TRUE(content.Templates[0].AuxList.empty());
     EXPECT_TRUE(content.Templates[1].Elements.empty());
 
     const std::string saved = SerializeTemplateFile(content.Verbs, content.Templates);

@@ -36,7 +36,7 @@ TCommand SmallCommand(const char* verb, std::size_t templates) {
     TCommand command;
     command.Verbs = {Cp1251(verb), Cp1251("возьми")};
     for (std::size_t i = 0; i < templates; ++i) {
-        command.Templates.push_back(TTemplate{{{0, Cp1251("ВП")}, {1, Cp1251("со")}}, {}, {}});
+        command.Templates.push_back(TTemplate{{{0, Cp1251("ВП")}, {1, Cp1251("со")}}, {}});
     }
     return command;
 }

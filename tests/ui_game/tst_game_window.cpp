@@ -61,7 +61,7 @@ TTemplate Template(std::vector<TElement> elements) {
     for (TElement& element : elements) {
         element.Param = Cp1251(element.Param);
     }
-    return TTemplate{std::move(elements), {}, {}};
+    return TTemplate{std::move(elements), {}};
 }
 
 // A small game: «взять» with an unreachable second template, «открыть» with one, and a dictionary

@@ -1,4 +1,4 @@
-// Shared by the main-window tests: the four windows on scripted prompts, and ways to drive them.
+// Shared by the main-window tests: the windows on scripted prompts, and ways to drive them.
 #pragma once
 
 #include "core/codepage.h"
@@ -175,7 +175,7 @@ inline void SetExampleDictionary(TModel& model) {
 }
 
 inline void SetExampleTemplates(TModel& model) {
-    model.Command.Templates = {TTemplate{{{0, W("ВП")}, {1, W("ключом")}}, {}, {}}, TTemplate{{{0, W("ВП")}}, {}, {}}};
+    model.Command.Templates = {TTemplate{{{0, W("ВП")}, {1, W("ключом")}}, {}}, TTemplate{{{0, W("ВП")}}, {}}};
 }
 
 inline const char* const kExamplePhrase = "Открыть  старый сундук ";

@@ -203,7 +203,7 @@ private slots:
     // A template from a file may have no elements: "Добавить" in its group, then "Закрыть", deletes it.
     void addElementCancelledOnTemplateWithoutElements() {
         TTemplate bare;
-        f_->model.Command.Templates = {bare, TTemplate{{{0, W("ВП")}}, {}, {}}};
+        f_->model.Command.Templates = {bare, TTemplate{{{0, W("ВП")}}, {}}};
         f_->main.UpdateTemplatesList();
         f_->ClickTemplate(0);
         QCOMPARE(Control<QTableWidget>(f_->main, "lsvTemplate")->rowCount(), 0);
@@ -217,7 +217,7 @@ private slots:
 
     // The row text shows object codes after a space and constants in quotes; other codes add nothing.
     void rowTextOfEveryCode() {
-        f_->model.Command.Templates = {TTemplate{{{0, W("ВП")}, {1, W("на")}, {7, W("x")}, {0, W("ПП")}}, {}, {}}};
+        f_->model.Command.Templates = {TTemplate{{{0, W("ВП")}, {1, W("на")}, {7, W("x")}, {0, W("ПП")}}, {}}};
         f_->main.UpdateTemplatesList();
         QCOMPARE(Control<QListWidget>(f_->main, "lstTemplates")->item(0)->text(), U(" ВП \"на\" ПП"));
         QCOMPARE(f_->main.SelectedTemplate(), -1); // the caller selects

@@ -242,7 +242,7 @@ private slots:
     // the text mode; accepted without a choice, the element keeps its code. A following add shows the
     // dialog as a constant, so that it makes only the codes the editor makes.
     void unknownCode() {
-        f_->model.Command.Templates = {TTemplate{{{7, W("x")}}, {}, {}}};
+        f_->model.Command.Templates = {TTemplate{{{7, W("x")}}, {}}};
         f_->main.UpdateTemplatesList();
         f_->ClickTemplate(0);
         f_->prompts.ExpectModal(true, [this](QDialog&) {
@@ -263,7 +263,7 @@ private slots:
 
     // An object element whose case code matched none gets the empty parameter when accepted as it is.
     void objectWithoutCaseCode() {
-        f_->model.Command.Templates = {TTemplate{{{0, W("XX")}}, {}, {}}};
+        f_->model.Command.Templates = {TTemplate{{{0, W("XX")}}, {}}};
         f_->main.UpdateTemplatesList();
         f_->ClickTemplate(0);
         f_->prompts.ExpectModal(true);

@@ -289,8 +289,8 @@ private slots:
     void loadReplacesEverything() {
         TModel source;
         source.Command.Verbs = {W("взять"), W("возьми")};
-        source.Command.Templates = {TTemplate{{{0, W("ВП")}}, {}, {}},
-                                    TTemplate{{{0, W("ВП")}, {1, W("со")}, {0, W("РП")}}, {}, {}}};
+        source.Command.Templates = {TTemplate{{{0, W("ВП")}}, {}},
+                                    TTemplate{{{0, W("ВП")}, {1, W("со")}, {0, W("РП")}}, {}}};
         SaveTemplateFile(source.Command, QFile::encodeName(Path("take.tem")).toStdString());
         f_->AddTemplate({{0, "ДП"}});
         f_->AddTemplate({{0, "ТП"}});
