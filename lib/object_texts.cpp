@@ -23,8 +23,7 @@ char* CopyOfUtf8(const std::string& cp1251) {
 } // namespace
 
 TObjectTexts::TObjectTexts(std::size_t objects)
-    : texts_(objects * kTextsPerObject),
-      chunks_(std::make_unique<std::atomic<TChunk*>[]>((texts_ + kChunkTexts - 1) / kChunkTexts)) {}
+    : texts_(objects * kTextsPerObject), chunks_((texts_ + kChunkTexts - 1) / kChunkTexts) {}
 
 TObjectTexts::~TObjectTexts() {
     for (std::size_t chunk = 0; chunk * kChunkTexts < texts_; ++chunk) {

@@ -37,7 +37,7 @@ private:
     template <typename TMake> const char* Text(std::size_t slot, const TMake& make) const noexcept;
 
     std::size_t texts_;
-    std::unique_ptr<std::atomic<TChunk*>[]> chunks_;
+    mutable std::vector<std::atomic<TChunk*>> chunks_; // filled by the const look-ups
 };
 
 } // namespace veltron::lib

@@ -41,7 +41,8 @@ std::vector<TFolderEntry> ListFolder(const std::string& path, std::error_code& e
     std::vector<TFolderEntry> entries;
     for (;;) {
         errno = 0;
-        const dirent* entry = ::readdir(folder.get());
+        // Only calls on the same stream race, and this one is the call's own.
+        const dirent* entry = ::readdir(folder.get()); // NOLINT(concurrency-mt-unsafe)
         if (entry == nullptr) {
             break;
         }
