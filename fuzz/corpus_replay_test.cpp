@@ -1,5 +1,6 @@
 // Replays every file of the fuzz seed corpus through the checks that the fuzz targets run.
 #include "fuzz/fuzz_checks.h"
+#include "fuzz/fuzz_text_checks.h"
 
 #include <filesystem>
 #include <fstream>
@@ -44,6 +45,18 @@ TEST(FuzzCorpus, TemplateFilesPassTheFuzzChecks) {
 
 TEST(FuzzCorpus, DictionaryFilesPassTheFuzzChecks) {
     ReplayCorpus("dictionary", veltron::fuzz::CheckDictionaryFileImage);
+}
+
+TEST(FuzzCorpus, JsonTextsPassTheFuzzChecks) {
+    ReplayCorpus("json", veltron::fuzz::CheckJsonText);
+}
+
+TEST(FuzzCorpus, Utf8TextsPassTheFuzzChecks) {
+    ReplayCorpus("utf8", veltron::fuzz::CheckUtf8Text);
+}
+
+TEST(FuzzCorpus, RecognitionsPassTheFuzzChecks) {
+    ReplayCorpus("recognition", veltron::fuzz::CheckRecognition);
 }
 
 } // namespace
