@@ -62,6 +62,8 @@ package: deps
 	cmake --build --preset package -j $(JOBS)
 	rm -f build/package/*.deb
 	cd build/package && cpack -G DEB
+	@# The symbols file that libveltron1 ships is the built library's (make symbols remakes it).
+	tests/lib/check-symbols build/package/lib/libveltron.so.1 .
 	@# lintian leaves files in its temporary folder: one of its own, which goes afterwards.
 	scratch=$$(mktemp -d) && TMPDIR=$$scratch lintian --fail-on error,warning \
 	    --suppress-tags initial-upload-closes-no-bugs build/package/*.deb; status=$$?; rm -rf "$$scratch"; exit $$status
