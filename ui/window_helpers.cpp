@@ -9,12 +9,18 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
+#include <QTreeView>
 #include <QWidget>
+#include <algorithm>
 
 namespace veltron {
 
@@ -31,6 +37,68 @@ Qt::WindowFlags FixedDialogFlags() {
            Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint;
 }
 
+namespace {
+
+constexpr qint64 kKibibyte = 1024;
+constexpr int kSizeColumn = 1;
+
+// The file sizes of a file dialog in bytes with the Russian plural of the unit (39 байт, 2 байта),
+// which Qt's translation gives as «39 байты».
+class TRussianFileSizes final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::DisplayRole && index.column() == kSizeColumn) {
+            const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+            const QModelIndex source = mapToSource(index);
+            if (files != nullptr && !files->isDir(source) && files->size(source) < kKibibyte) {
+                return ByteCount(files->size(source));
+            }
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// Opens wide enough for the columns of its list of files, which would otherwise be cut.
+class TFitColumns final : public QObject {
+public:
+    explicit TFitColumns(QFileDialog& dialog) : QObject(&dialog), dialog_(dialog) { dialog.installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &dialog_ && event->type() == QEvent::Show) {
+            Fit();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Fit() {
+        auto* view = dialog_.findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (view == nullptr) {
+            return;
+        }
+        const int missing = view->header()->length() + view->verticalScrollBar()->sizeHint().width() -
+                            view->viewport()->width() + 2 * view->frameWidth();
+        if (missing > 0) {
+            const QScreen* screen = dialog_.screen();
+            const int widest = screen != nullptr ? screen->availableGeometry().width() : dialog_.width() + missing;
+            dialog_.resize(std::min(dialog_.width() + missing, widest), dialog_.height());
+        }
+    }
+
+    QFileDialog& dialog_;
+};
+
+} // namespace
+
+QString ByteCount(qint64 bytes) {
+    const qint64 lastTwo = bytes % 100;
+    const qint64 last = bytes % 10;
+    const bool few = last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14);
+    return QStringLiteral("%1 %2").arg(bytes).arg(few ? QStringLiteral("байта") : QStringLiteral("байт"));
+}
+
 QFileDialog* MakeFileDialog(const QString& name, QFileDialog::AcceptMode mode, const QString& filter,
                             const QString& suffix, QWidget* parent) {
     auto* dialog = new QFileDialog(parent);
@@ -41,6 +109,8 @@ QFileDialog* MakeFileDialog(const QString& name, QFileDialog::AcceptMode mode, c
     dialog->setDefaultSuffix(suffix);
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setProxyModel(new TRussianFileSizes(dialog));
+    new TFitColumns(*dialog);
     return dialog;
 }
 

@@ -30,7 +30,11 @@ QPushButton* MakeButton(const QString& name, const QString& caption, QWidget* pa
 // A fixed-size dialog frame: title, system menu and close box, no minimise or maximise box.
 Qt::WindowFlags FixedDialogFlags();
 
-// An open or save dialog with one file type; it takes any typed name (a load reports a missing
+// "39 байт", "2 байта", "1 байт": a size in bytes with the Russian plural of the unit.
+[[nodiscard]] QString ByteCount(qint64 bytes);
+
+// An open or save dialog with one file type; its sizes say «39 байт» and it opens wide enough for
+// its columns; it takes any typed name (a load reports a missing
 // file itself) and replaces an existing file without asking. Qt's own dialog, not the desktop's,
 // so that it starts where TLastFile (last_file.h) says and Enter on a folder's name enters it (TQtPrompts).
 QFileDialog* MakeFileDialog(const QString& name, QFileDialog::AcceptMode mode, const QString& filter,

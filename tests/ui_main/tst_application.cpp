@@ -3,6 +3,7 @@
 #include "tests/ui_support/scripted_prompts.h"
 #include "ui/application.h"
 #include "ui/error_messages.h"
+#include "ui/window_helpers.h"
 
 #include <QAbstractFileIconProvider>
 #include <QAction>
@@ -16,10 +17,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <system_error>
@@ -237,6 +241,44 @@ private slots:
         }
         QCOMPARE(shown, (QStringList{QString::fromUtf8("Показывать: Размер"), QString::fromUtf8("Показывать: Тип"),
                                      QString::fromUtf8("Показывать: Дата изменения")}));
+    }
+
+    // The program's file dialogs give a size in bytes with the Russian plural of the unit, and open
+    // wide enough for their columns.
+    void fileDialogsSaySizesInRussianAndFitTheirColumns() {
+        const QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const std::vector<std::pair<QString, QString>> files = {
+            {QStringLiteral("a.dic"), QString::fromUtf8("39 байт")},
+            {QStringLiteral("b.dic"), QString::fromUtf8("2 байта")},
+            {QStringLiteral("c.dic"), QString::fromUtf8("1 байт")},
+            {QStringLiteral("d.dic"), QString::fromUtf8("12 байт")},
+            {QStringLiteral("e.dic"), QString::fromUtf8("22 байта")},
+            {QStringLiteral("f.dic"), QString::fromUtf8("0 байт")},
+        };
+        for (const auto& [name, size] : files) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(size.section(QLatin1Char(' '), 0, 0).toInt(), 'x'));
+        }
+        const std::unique_ptr<QFileDialog> dialog(MakeFileDialog(QStringLiteral("dlgLoad"), QFileDialog::AcceptOpen,
+                                                                 QString::fromUtf8("Словарь (*.dic)"),
+                                                                 QStringLiteral("dic"), nullptr));
+        dialog->setDirectory(dir.path());
+        dialog->resize(320, 300); // narrower than its columns, as a small screen or a large font makes it
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), static_cast<int>(files.size()));
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+            const QString name = view->model()->index(row, 0, view->rootIndex()).data().toString();
+            const auto expected =
+                std::find_if(files.begin(), files.end(), [&](const auto& f) { return f.first == name; });
+            QVERIFY2(expected != files.end(), qPrintable(name));
+            QCOMPARE(view->model()->index(row, 1, view->rootIndex()).data().toString(), expected->second);
+        }
+        QVERIFY2(view->header()->length() <= view->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(view->header()->length()).arg(view->viewport()->width())));
     }
 
     // Every window has the program's icon in its title bar, built into the program.
