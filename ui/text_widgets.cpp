@@ -92,7 +92,7 @@ private:
 class TCp1251Validator final : public QValidator {
 public:
     TCp1251Validator(bool lowerCase, bool oneLine, QLineEdit& edit)
-        : QValidator(&edit), edit_(edit), notice_(new TNotice(edit)), lowerCase_(lowerCase), oneLine_(oneLine) {
+        : QValidator(&edit), notice_(new TNotice(edit)), lowerCase_(lowerCase), oneLine_(oneLine) {
         // The notice is about the change that left the characters out: the next change, or Enter,
         // takes it away.
         connect(&edit, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -178,7 +178,6 @@ private:
 
     void HideNotice() const { notice_->Hide(); }
 
-    QLineEdit& edit_;
     TNotice* notice_; // owned by the edit
     bool lowerCase_;
     bool oneLine_;
