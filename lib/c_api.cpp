@@ -526,7 +526,8 @@ unsigned long veltron_version_number(void) {
 }
 
 const char* veltron_status_name(veltron_status status) {
-    switch (status) {
+    // Read as the int a C caller passed, as in veltron_outcome_name: any int may come here.
+    switch (CallersInt(status)) {
     case VELTRON_OK:
         return "ok";
     case VELTRON_ERROR_ARGUMENT:
@@ -539,8 +540,9 @@ const char* veltron_status_name(veltron_status status) {
         return "damaged";
     case VELTRON_ERROR_PHRASE:
         return "phrase";
+    default:
+        return nullptr;
     }
-    return nullptr;
 }
 
 veltron_status veltron_open_files(const char* const* template_paths, size_t template_count, const char* dictionary_path,
