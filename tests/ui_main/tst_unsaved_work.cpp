@@ -71,13 +71,12 @@ void EditElement(TMainFixture& f, const char* param) {
 
 // Runs act in the dictionary window on the object or verb form at row 0 of the list named.
 void OnFirstRow(TMainFixture& f, const char* list, const char* button, const std::function<void()>& answers) {
-    InDictionary(f, [&f, list, button, &answers](QDialog& dictionary) {
+    InDictionary(f, [list, button, &answers](QDialog& dictionary) {
         QAbstractItemView* view = Control<QAbstractItemView>(dictionary, list);
         view->setCurrentIndex(view->model()->index(0, 0));
         answers();
         Click(dictionary, button);
     });
-    static_cast<void>(f);
 }
 
 TStep Steps(std::vector<TStep> steps) {
