@@ -7,7 +7,6 @@
 #include "lib/vocabulary.h"
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>

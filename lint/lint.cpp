@@ -7,11 +7,8 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cstdint>
 #include <cstring>
 #include <initializer_list>
-#include <limits>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>

@@ -6,7 +6,6 @@
 #include "storage/storage_error.h"
 #include "storage/template_file.h"
 
-#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <utility>
