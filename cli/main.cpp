@@ -23,7 +23,10 @@ int main(int argc, char** argv) {
     });
     try {
         const veltron::TStandardStreamsAsUtf8 utf8Streams;
-        int status = veltron::cli::RunCli(veltron::Utf8Arguments(argc, argv), {std::cin, std::cout, std::cerr, true});
+        // Read through the platform layer, which tells a failed read from the end of the input.
+        veltron::TStandardInputBuffer inputBuffer;
+        std::istream input(&inputBuffer);
+        int status = veltron::cli::RunCli(veltron::Utf8Arguments(argc, argv), {input, std::cout, std::cerr, true});
         std::cout.flush();
         return status;
     } catch (const std::bad_alloc&) {

@@ -3,6 +3,8 @@
 // system.
 #pragma once
 
+#include <array>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,19 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv);
 // ignored. True where the system cannot tell (Windows, an output that is a file): the read then
 // waits as before.
 [[nodiscard]] bool WaitForStandardInput();
+
+// The process's standard input as a stream buffer that reads the system's handle itself, so that
+// a read that fails is known as such: underflow throws std::ios_base::failure with the system's
+// reason (EISDIR for a folder given as input, ...), where the C++ library's own buffer may just
+// end the input. What can be read without waiting is known too (in_avail), where the system tells.
+class TStandardInputBuffer final : public std::streambuf {
+protected:
+    int_type underflow() override;
+    std::streamsize showmanyc() override;
+
+private:
+    std::array<char, std::size_t{64} * 1024> buffer_{};
+};
 
 class TStandardStreamsAsUtf8 {
 public:

@@ -3,13 +3,38 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <ios>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace veltron {
 
 std::vector<std::string> Utf8Arguments(int argc, char** argv) {
     return {argv + 1, argv + argc};
+}
+
+TStandardInputBuffer::int_type TStandardInputBuffer::underflow() {
+    if (gptr() < egptr()) {
+        return traits_type::to_int_type(*gptr());
+    }
+    ssize_t count = 0;
+    while ((count = ::read(STDIN_FILENO, buffer_.data(), buffer_.size())) < 0) {
+        if (errno != EINTR) {
+            throw std::ios_base::failure("cannot read standard input", std::error_code(errno, std::system_category()));
+        }
+    }
+    if (count == 0) {
+        return traits_type::eof();
+    }
+    setg(buffer_.data(), buffer_.data(), buffer_.data() + count);
+    return traits_type::to_int_type(*gptr());
+}
+
+std::streamsize TStandardInputBuffer::showmanyc() {
+    int ready = 0;
+    return ::ioctl(STDIN_FILENO, FIONREAD, &ready) == 0 && ready > 0 ? ready : 0;
 }
 
 bool WaitForStandardInput() {

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
+#include <ios>
 #include <memory>
 #include <shellapi.h> // CommandLineToArgvW, left out by WIN32_LEAN_AND_MEAN
+#include <system_error>
 
 namespace veltron {
 namespace {
@@ -29,6 +31,49 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
         args.push_back(windows::Narrow(wide.get()[i]));
     }
     return args;
+}
+
+TStandardInputBuffer::int_type TStandardInputBuffer::underflow() {
+    if (gptr() < egptr()) {
+        return traits_type::to_int_type(*gptr());
+    }
+    DWORD count = 0;
+    if (ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer_.data(), static_cast<DWORD>(buffer_.size()), &count, nullptr) ==
+        0) {
+        const DWORD failure = GetLastError();
+        if (failure == ERROR_BROKEN_PIPE || failure == ERROR_HANDLE_EOF) {
+            return traits_type::eof(); // the writing end of a pipe closed: the end of the input
+        }
+        throw std::ios_base::failure("cannot read standard input",
+                                     std::error_code(static_cast<int>(failure), std::system_category()));
+    }
+    if (count == 0) {
+        return traits_type::eof();
+    }
+    setg(buffer_.data(), buffer_.data(), buffer_.data() + count);
+    return traits_type::to_int_type(*gptr());
+}
+
+std::streamsize TStandardInputBuffer::showmanyc() {
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    switch (GetFileType(input)) {
+    case FILE_TYPE_PIPE: {
+        DWORD ready = 0;
+        return PeekNamedPipe(input, nullptr, 0, nullptr, &ready, nullptr) != 0 ? static_cast<std::streamsize>(ready)
+                                                                               : 0;
+    }
+    case FILE_TYPE_DISK: {
+        LARGE_INTEGER size{};
+        LARGE_INTEGER at{};
+        if (GetFileSizeEx(input, &size) != 0 && SetFilePointerEx(input, LARGE_INTEGER{}, &at, FILE_CURRENT) != 0 &&
+            size.QuadPart > at.QuadPart) {
+            return static_cast<std::streamsize>(size.QuadPart - at.QuadPart);
+        }
+        return 0;
+    }
+    default:
+        return 0; // a console: a read waits for a line
+    }
 }
 
 bool WaitForStandardInput() {
