@@ -314,3 +314,32 @@ TEST(ResultMisuseDeathTest, AFreedResultIsCaught) {
 
 } // namespace
 } // namespace veltron::lib::test
+
+namespace veltron::lib::test {
+namespace {
+
+class FileReplaced : public TScratchTest {};
+
+// The recogniser reads its files into memory of its own: a dictionary overwritten in place, cut
+// short or replaced while a game runs changes none of its answers.
+TEST_F(FileReplaced, WhileOpenChangesNothing) {
+    const std::string bytes = cli::test::ReadBytes(kDictionary);
+    std::string big = bytes;
+    while (big.size() < (std::size_t{4} << 20U)) { // beyond what any reader would map
+        big += bytes;
+    }
+    const std::string dictionary = Write("game.dic", big);
+    const char* paths[] = {kTemplates.c_str()}; // NOLINT(*-avoid-c-arrays): the C interface's
+    veltron_recogniser* opened = nullptr;
+    ASSERT_EQ(veltron_open_files(paths, 1, dictionary.c_str(), &opened, nullptr), VELTRON_OK);
+    const TCRecogniser r(opened);
+    const std::string before = Json(r.get(), "взять книгу со стола");
+    for (const std::string& replacement : {std::string(big.size(), '\xFF'), std::string("x"), bytes}) {
+        Write("game.dic", replacement);
+        EXPECT_EQ(Json(r.get(), "взять книгу со стола"), before);
+        EXPECT_STREQ(veltron_object_form(r.get(), 3, 3), "книгу");
+    }
+}
+
+} // namespace
+} // namespace veltron::lib::test
