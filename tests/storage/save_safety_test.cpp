@@ -8,6 +8,8 @@
 #include "storage/template_file.h"
 #include "tests/storage/storage_test_support.h"
 
+#include <algorithm>
+#include <array>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -437,22 +439,27 @@ protected:
     test::TScratchFolder folder;
 };
 
-// AddressSanitizer takes SIGSEGV, SIGBUS and SIGFPE for its own reports.
+// AddressSanitizer takes SIGSEGV, SIGBUS and SIGFPE for its own reports; ThreadSanitizer takes
+// SIGSEGV and SIGFPE (its test runs leave SIGBUS to the program).
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitizerTakesFaults = true;
+constexpr std::array kSanitizersFaults{SIGSEGV, SIGBUS, SIGFPE};
+#elif defined(__SANITIZE_THREAD__)
+constexpr std::array kSanitizersFaults{SIGSEGV, SIGFPE};
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr bool kSanitizerTakesFaults = true;
+constexpr std::array kSanitizersFaults{SIGSEGV, SIGBUS, SIGFPE};
+#elif __has_feature(thread_sanitizer)
+constexpr std::array kSanitizersFaults{SIGSEGV, SIGFPE};
 #else
-constexpr bool kSanitizerTakesFaults = false;
+constexpr std::array<int, 0> kSanitizersFaults{};
 #endif
 #else
-constexpr bool kSanitizerTakesFaults = false;
+constexpr std::array<int, 0> kSanitizersFaults{};
 #endif
 
 TEST_P(InterruptedSave, RemovesTheTemporaryFileAndEndsAsTheSignalAsks) {
     const TSignalCase& c = GetParam();
-    if (kSanitizerTakesFaults && (c.Signal == SIGSEGV || c.Signal == SIGBUS || c.Signal == SIGFPE)) {
+    if (std::find(kSanitizersFaults.begin(), kSanitizersFaults.end(), c.Signal) != kSanitizersFaults.end()) {
         GTEST_SKIP() << "the sanitizer reports this signal and ends the process its own way";
     }
     const std::string path = folder.File("big.dic");
