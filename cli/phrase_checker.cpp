@@ -12,6 +12,7 @@
 #include <memory>
 #include <new>
 #include <ostream>
+#include <stdexcept>
 
 namespace veltron::cli {
 namespace {
@@ -147,7 +148,7 @@ bool TPhraseChecker::Rotate() {
         FinishOnThreads(analysed);
     }
     if (WorthThreads(taken)) {
-        StartOnThreads(taken);
+        StartOnThreads(taken, *shared_);
         const bool written = WriteOut(analysed);
         taking_ = 1 - taking_;
         return written;
@@ -170,8 +171,7 @@ void TPhraseChecker::PrepareFor(std::size_t phrasesComing) {
         return;
     }
     try {
-        items_.PrepareLookups(CaseIndexesLookedUp(commands_));
-        prepared_ = true;
+        shared_ = ShareItems(items_, CaseIndexesLookedUp(commands_));
     } catch (const std::bad_alloc&) {
     }
 }
@@ -298,10 +298,13 @@ void TPhraseChecker::AnalyseTaken(TQueue& queue, std::size_t thread) noexcept {
 // thread alone, and so do a few lines, unless their answers are long (as their analyses are).
 bool TPhraseChecker::WorthThreads(const TQueue& queue) const noexcept {
     const bool longAnswers = answersSeen_ != 0 && answerBytesSeen_ / answersSeen_ >= kMaxHeldAnswer / kLinesPerTake;
-    return prepared_ && (queue.Count >= 2 * kLinesPerThread || (longAnswers && queue.Count > 1)) && UsableCores() > 1;
+    return shared_ && (queue.Count >= 2 * kLinesPerThread || (longAnswers && queue.Count > 1)) && UsableCores() > 1;
 }
 
-void TPhraseChecker::StartOnThreads(TQueue& queue) {
+void TPhraseChecker::StartOnThreads(TQueue& queue, const TSharedItems& shared) {
+    if (&shared.Items() != &items_) {
+        throw std::logic_error("the lines are analysed on another dictionary than the one shared");
+    }
     if (!workers_) {
         workers_ = std::make_unique<TWorkerPool>(std::min(UsableCores(), kMaxCheckThreads) - 1);
         rooms_.resize(workers_->Threads() + 1);

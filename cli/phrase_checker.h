@@ -114,7 +114,7 @@ private:
     [[nodiscard]] bool QueueFull(const TQueue& queue) const noexcept;
     void AnalyseTaken(TQueue& queue, std::size_t thread) noexcept;
     [[nodiscard]] bool WorthThreads(const TQueue& queue) const noexcept;
-    void StartOnThreads(TQueue& queue);
+    void StartOnThreads(TQueue& queue, const TSharedItems& shared);
     void FinishOnThreads(TQueue& queue);
     bool WriteOut(TQueue& queue);
     bool AnswerInTurn(TQueue& queue);
@@ -140,7 +140,8 @@ private:
     std::function<void(std::size_t)> poolWork_;
     std::unique_ptr<TWorkerPool> workers_; // started for the first queue worth several threads
     bool prepareTried_ = false;
-    bool prepared_ = false; // look-ups change nothing: several threads may analyse at once
+    // Made once the look-ups are prepared, which then change nothing: several threads may analyse.
+    std::optional<TSharedItems> shared_;
     std::string buffer_;
     std::vector<std::size_t> parameters_;
     std::size_t reportsPrinted_ = 0;

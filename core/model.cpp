@@ -479,6 +479,11 @@ void TItemList::FindForms(std::span<const std::string_view> words, std::size_t c
     index_->FindMany(RecordsOf(bytes_, starts_, unusedBytes_), prefix ? 0 : 1, words, caseIndex, found);
 }
 
+TSharedItems ShareItems(const TItemList& items, std::span<const std::size_t> caseIndexes) {
+    items.PrepareLookups(caseIndexes);
+    return TSharedItems(items);
+}
+
 void TItemList::PrepareLookups(std::span<const std::size_t> caseIndexes) const {
     if (empty() || size() > kMaxIndexedItems) {
         return; // found by a scan, which changes nothing

@@ -181,6 +181,24 @@ private:
     mutable std::unique_ptr<TFormIndex> index_;
 };
 
+// A dictionary that any number of threads may read at once, for the entry points that analyse on
+// several threads: only ShareItems makes one, once it has prepared the look-ups of the cases given
+// (PrepareLookups). It stays valid until the list is next changed.
+class TSharedItems {
+public:
+    [[nodiscard]] const TItemList& Items() const noexcept { return *items_; }
+
+private:
+    explicit TSharedItems(const TItemList& items) noexcept : items_(&items) {}
+    friend TSharedItems ShareItems(const TItemList& items, std::span<const std::size_t> caseIndexes);
+
+    const TItemList* items_;
+};
+
+// Prepares the look-ups of the cases and gives the list to share; throws std::bad_alloc as
+// PrepareLookups does.
+[[nodiscard]] TSharedItems ShareItems(const TItemList& items, std::span<const std::size_t> caseIndexes);
+
 // An object's name as its author wrote it, in the nominative (Windows-1251): the qualifying word's
 // form in the first case, a space and the main word's form in the first case; the main word alone
 // when the object has no qualifying word (an empty prefix form). Throws std::out_of_range for a
