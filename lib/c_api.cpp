@@ -1006,6 +1006,39 @@ size_t veltron_result_suggestion_command(const veltron_result* result, size_t i,
     return Holder(result, i, k, true);
 }
 
+veltron_status veltron_recognise_numbers(const veltron_recogniser* r, const char* phrase_utf8, size_t size,
+                                         const size_t* scope, size_t scope_count, unsigned flags, long long* values,
+                                         size_t capacity, size_t* count, veltron_result** out) {
+    if (out == nullptr || count == nullptr) {
+        if (out != nullptr) {
+            *out = nullptr;
+        }
+        if (count != nullptr) {
+            *count = 0;
+        }
+        return VELTRON_ERROR_ARGUMENT;
+    }
+    *count = 0;
+    const veltron_status status = veltron_recognise_scope(r, phrase_utf8, size, scope, scope_count, flags, out);
+    if (status != VELTRON_OK) {
+        return status;
+    }
+    try {
+        *count = veltron_result_numbers(*out, values, capacity);
+        const bool numbersSay = (*out)->Outcome == VELTRON_RECOGNISED && (flags & VELTRON_WITH_REPORT) == 0U;
+        if (numbersSay && *count <= capacity) {
+            veltron_result_free(*out);
+            *out = nullptr;
+        }
+        return VELTRON_OK;
+    } catch (...) {
+        veltron_result_free(*out);
+        *out = nullptr;
+        *count = 0;
+        return VELTRON_ERROR_NO_MEMORY;
+    }
+}
+
 void veltron_result_free(veltron_result* result) {
     if (result == nullptr) {
         return;

@@ -298,6 +298,17 @@ VELTRON_API size_t veltron_result_suggestion_command(const veltron_result* resul
    those objects. Returns the number of values the result has, whatever capacity is, and writes the first capacity
    of them (values may be NULL when capacity is 0); a NULL result has none. (1.1) */
 VELTRON_API size_t veltron_result_numbers(const veltron_result* result, long long* values, size_t capacity);
+/* Recognises as veltron_recognise_scope does and writes the result's numbers as
+   veltron_result_numbers does, the first capacity of them at values and how many there are at
+   *count, in one call instead of three for a binding to which every call is costly. The result is
+   freed inside unless there is more to read than the numbers: when the phrase was not recognised,
+   a report was asked for or the numbers exceed capacity, *out is the result, to be freed with
+   veltron_result_free; else *out is NULL. A NULL out or count is VELTRON_ERROR_ARGUMENT; on any
+   refusal *out is NULL and *count 0. (1.1) */
+VELTRON_API veltron_status veltron_recognise_numbers(const veltron_recogniser* r, const char* phrase_utf8, size_t size,
+                                                     const size_t* scope, size_t scope_count, unsigned flags,
+                                                     long long* values, size_t capacity, size_t* count,
+                                                     veltron_result** out);
 /* Frees a result; NULL is allowed. A release build keeps a few freed results per thread (those of
    phrases up to 64 KiB) and hands them out again for that thread's next phrases, so that
    recognising seldom allocates: a freed result's handle must not be used again, since it may then

@@ -386,6 +386,81 @@ static void test_result_numbers(const veltron_recogniser* r) {
     CHECK(veltron_result_numbers(NULL, NULL, 0) == 0);
 }
 
+/* Recognising with the numbers in one call: the numbers of the same phrase recognised on its own,
+   the result kept exactly when the numbers do not say everything, and a refusal leaving nothing. */
+static void test_recognise_numbers(const veltron_recogniser* r) {
+    const size_t none_at_hand = 0;
+    struct {
+        const char* phrase;
+        const size_t* scope;
+        size_t scope_count;
+        unsigned flags;
+        size_t capacity;
+        int kept;
+    } cases[] = {
+        {"взять книгу со стола", NULL, 0, 0u, 16, 0},
+        {"взять книгу со стола", NULL, 0, 0u, 11, 0},
+        {"взять книгу со стола", NULL, 0, 0u, 10, 1}, /* one number beyond the room */
+        {"взять книгу со стола", NULL, 0, 0u, 0, 1},
+        {"открыть старый сундук", NULL, 0, VELTRON_WITH_REPORT, 16, 1},
+        {"взять меч", NULL, 0, 0u, 16, 1},
+        {"съесть яблоко", NULL, 0, 0u, 16, 1},
+        {"взять книгу со стола", &none_at_hand, 0, 0u, 16, 1},
+    };
+    size_t c;
+    for (c = 0; c < sizeof cases / sizeof cases[0]; ++c) {
+        veltron_result* alone = NULL;
+        veltron_result* kept = (veltron_result*)&kept;
+        long long expected[16];
+        long long values[17];
+        size_t count = 99;
+        size_t expected_count;
+        size_t i;
+        CHECK(veltron_recognise_scope(r, cases[c].phrase, strlen(cases[c].phrase), cases[c].scope, cases[c].scope_count,
+                                      cases[c].flags, &alone) == VELTRON_OK);
+        expected_count = veltron_result_numbers(alone, expected, 16);
+        for (i = 0; i < 17; ++i) {
+            values[i] = 99;
+        }
+        CHECK(veltron_recognise_numbers(r, cases[c].phrase, strlen(cases[c].phrase), cases[c].scope,
+                                        cases[c].scope_count, cases[c].flags, values, cases[c].capacity, &count,
+                                        &kept) == VELTRON_OK);
+        CHECK(count == expected_count && values[cases[c].capacity] == 99);
+        CHECK(memcmp(values, expected, (count < cases[c].capacity ? count : cases[c].capacity) * sizeof values[0]) ==
+              0);
+        CHECK((kept != NULL) == cases[c].kept);
+        if (kept != NULL) {
+            CHECK(veltron_result_numbers(kept, NULL, 0) == expected_count);
+            CHECK(veltron_result_report_line_count(kept) == veltron_result_report_line_count(alone));
+            CHECK(veltron_result_suggestion_count(kept) == veltron_result_suggestion_count(alone));
+        }
+        veltron_result_free(kept);
+        veltron_result_free(alone);
+    }
+}
+
+static void test_recognise_numbers_refusals(const veltron_recogniser* r) {
+    veltron_result* result = (veltron_result*)&result;
+    long long values[16];
+    size_t count = 99;
+    CHECK(veltron_recognise_numbers(r, "взять 中", strlen("взять 中"), NULL, 0, 0u, values, 16, &count, &result) ==
+          VELTRON_ERROR_PHRASE);
+    CHECK(result == NULL && count == 0);
+    count = 99;
+    result = (veltron_result*)&result;
+    CHECK(veltron_recognise_numbers(NULL, "взять книгу", 11, NULL, 0, 0u, values, 16, &count, &result) ==
+          VELTRON_ERROR_ARGUMENT);
+    CHECK(result == NULL && count == 0);
+    count = 99;
+    CHECK(veltron_recognise_numbers(r, "взять книгу", 11, NULL, 0, 0u, values, 16, &count, NULL) ==
+          VELTRON_ERROR_ARGUMENT);
+    CHECK(count == 0);
+    result = (veltron_result*)&result;
+    CHECK(veltron_recognise_numbers(r, "взять книгу", 11, NULL, 0, 0u, values, 16, NULL, &result) ==
+          VELTRON_ERROR_ARGUMENT);
+    CHECK(result == NULL);
+}
+
 static void test_outcomes(const veltron_recogniser* r) {
     struct {
         const char* phrase;
@@ -806,6 +881,8 @@ int main(int argc, char** argv) {
     test_read_back(r);
     test_recognised(r);
     test_result_numbers(r);
+    test_recognise_numbers(r);
+    test_recognise_numbers_refusals(r);
     test_outcomes(r);
     test_refusals(r);
     test_typed_input(r);
