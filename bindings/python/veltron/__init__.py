@@ -19,14 +19,16 @@ from __future__ import annotations
 
 import ctypes
 import enum
+import operator
 import os
 import sys
 import threading
-from dataclasses import dataclass, field
+from dataclasses import dataclass, field, fields
 from typing import Iterable, Mapping, Sequence, Union
 
 from ._native import File as _File
 from ._native import lib as _lib
+from ._native import recognise_numbers as _recognise_numbers
 from ._native import take_string as _take_string
 
 __all__ = ["Command", "Element", "Error", "Failure", "Outcome", "Recogniser", "Result", "Status", "Suggestion", "Template", "open",
@@ -138,7 +140,7 @@ class Failure:
     objects: list[int]
 
 
-@dataclass(**({"slots": True} if sys.version_info >= (3, 10) else {}))
+@dataclass(eq=False, **({"slots": True} if sys.version_info >= (3, 10) else {}))
 class Result:
     """What the recogniser made of one phrase. `command` is the name of the command that analysed
     it and `verb` its verb form that the phrase began with (None when no command holds the verb);
@@ -160,6 +162,53 @@ class Result:
     failure: Failure | None = None
     suggestions: list[Suggestion] = field(default_factory=list)
     report: list[str] = field(default_factory=list)
+
+    def __eq__(self, other: object) -> bool:
+        # Any two results with equal fields, a recognised one whose fields are yet to be read too.
+        if not isinstance(other, Result):
+            return NotImplemented
+        return _result_fields(self) == _result_fields(other)
+
+
+_RESULT_FIELDS = tuple(f.name for f in fields(Result))
+_result_fields = operator.attrgetter(*_RESULT_FIELDS)
+
+
+class _Recognised(Result):
+    """A recognised phrase's result as the numbers and names that the library gave: the other
+    fields are made when one is first read, since a game often reads no more than the command."""
+
+    __slots__ = ("_values", "_vocabulary")
+    __qualname__ = "Result"  # as its repr names it
+    _values: list[int] | None
+    _vocabulary: Recogniser
+
+    def __getattr__(self, name: str) -> object:
+        # Only reached for a field not set yet.
+        values = object.__getattribute__(self, "_values")
+        if name not in _RESULT_FIELDS or values is None:
+            raise AttributeError(name)
+        self._values = None
+        vocabulary = self._vocabulary
+        command, end = values[1], values[4] + 5
+        objects = values[5:end]
+        candidates = []
+        for _ in objects:
+            start = end + 1
+            end = start + values[end]
+            candidates.append(values[start:end])
+        made = (_RECOGNISED_OUTCOME, vocabulary._command_names[command], vocabulary._verb_forms[command][values[2]],
+                values[3], objects, None, candidates, None, [], [])
+        for field_name, value in zip(_RESULT_FIELDS, made):
+            try:
+                object.__getattribute__(self, field_name)  # set already, by the names or the caller
+            except AttributeError:
+                object.__setattr__(self, field_name, value)
+        return object.__getattribute__(self, name)
+
+    def __reduce__(self) -> tuple[type, tuple[object, ...]]:
+        # Copied and pickled as the plain Result it stands for.
+        return Result, _result_fields(self)
 
 
 def version() -> str:
@@ -224,12 +273,16 @@ def open_memory(templates: Mapping[str, bytes] | Iterable[tuple[str, bytes]], di
     return _opened(status, handle, error)
 
 
-_recognise_n = _lib.veltron_recognise_n
-_recognise_scope = _lib.veltron_recognise_scope
 _result_numbers = _lib.veltron_result_numbers
 _result_free = _lib.veltron_result_free
 # Room for the numbers of a result with up to 59 objects; a larger one is read again whole.
 _CAPACITY = 64
+_C_CAPACITY = ctypes.c_size_t(_CAPACITY)
+_NO_SCOPE = ctypes.c_size_t(0)
+# The flags by (not report, not lenient), as the C type that the call takes ("not" makes any value
+# a bool, at less cost than bool()).
+_FLAGS = {(not report, not lenient): ctypes.c_uint((_WITH_REPORT if report else 0) | (_LENIENT if lenient else 0))
+          for report in (False, True) for lenient in (False, True)}
 
 
 def _failure(result: int, values: list[int]) -> Failure:
@@ -253,15 +306,18 @@ class _ObjectNames(dict):  # type: ignore[type-arg]
 
 
 class _ThreadWork(threading.local):
-    """What a thread's recognitions reuse: the result's handle and the room for its numbers (the
-    library lets go of the interpreter during a call, so threads may recognise at once)."""
+    """What a thread's recognitions reuse: the result's handle, the count and the room for its
+    numbers (the library lets go of the interpreter during a call, so threads may recognise at
+    once)."""
 
     def __init__(self) -> None:
-        out = ctypes.c_void_p()
-        self.buffers = (out, ctypes.byref(out), (ctypes.c_longlong * _CAPACITY)())
+        out, count = ctypes.c_void_p(), ctypes.c_size_t()
+        self.buffers = (ctypes.c_size_t(), out, ctypes.byref(out), count, ctypes.byref(count),
+                        (ctypes.c_longlong * _CAPACITY)())
 
 
 _thread_work = _ThreadWork()
+_new_recognised = object.__new__
 
 
 class Recogniser:
@@ -350,45 +406,54 @@ class Recogniser:
         phrase with a character outside the Windows-1251 code page or longer than 64 MiB."""
         handle = self._handle or self._open_handle()
         data = phrase.encode("utf-8", "surrogateescape")
-        out, out_ref, room = _thread_work.buffers
-        flags = (_WITH_REPORT if report else 0) | (_LENIENT if lenient else 0)
+        size, out, out_ref, count, count_ref, room = _thread_work.buffers
+        size.value = len(data)
         if scope is None:
-            status = _recognise_n(handle, data, len(data), flags, out_ref)
+            at_hand, at_hand_count = None, _NO_SCOPE
         else:
             listed = sorted(scope)
             if listed and listed[0] < 0:
                 raise ValueError(f"no object {listed[0]}")
-            status = _recognise_scope(handle, data, len(data), (ctypes.c_size_t * len(listed))(*listed), len(listed),
-                                      flags, out_ref)
+            at_hand, at_hand_count = (ctypes.c_size_t * len(listed))(*listed), ctypes.c_size_t(len(listed))
+        # One call recognises and writes the numbers; the result stays only when the numbers do
+        # not say everything. A ctypes call costs about as much as the recognition itself.
+        status = _recognise_numbers(handle, data, size, at_hand, at_hand_count, _FLAGS[not report, not lenient], room,
+                                    _C_CAPACITY, count_ref, out_ref)
         if status:
             raise Error(Status(status), _take_string(_lib.veltron_phrase_problem(data, len(data))) or
                         Status(status).name)
         result = out.value
+        if result is None:
+            # Recognised: only the names are read now, while the vocabulary is surely open.
+            values = room[:count.value]
+            recognised = _new_recognised(_Recognised)
+            recognised.names = list(map(self._names.__getitem__, values[5:values[4] + 5]))
+            recognised._values = values
+            recognised._vocabulary = self
+            return recognised
         try:
-            # Every number of the result in one call: a ctypes call costs about as much as the
-            # recognition itself.
-            count = _result_numbers(result, room, _CAPACITY)
-            values = room[:count] if count <= _CAPACITY else self._all_numbers(result, count)
-            outcome, command, verb, template, end = values[:5]
-            end += 5
-            objects = values[5:end]
-            candidates = []
-            for _ in objects:
-                start = end + 1
-                end = start + values[end]
-                candidates.append(values[start:end])
-            if outcome == _RECOGNISED and not report:
-                return Result(_RECOGNISED_OUTCOME, self._command_names[command], self._verb_forms[command][verb],
-                              template, objects, list(map(self._names.__getitem__, objects)), candidates, None, [], [])
-            return Result(_OUTCOMES[outcome], self._command_names[command] if command >= 0 else None,
-                          self._verb_forms[command][verb] if verb >= 0 else None, template if template >= 0 else None,
-                          objects, list(map(self._names.__getitem__, objects)), candidates,
-                          None if outcome == _RECOGNISED else _failure(result, values[end:]),
-                          self._suggestions(result, outcome == _UNKNOWN_VERB) if outcome in _SUGGESTING else [],
-                          [_lib.veltron_result_report_line(result, i).decode("utf-8")
-                           for i in range(_lib.veltron_result_report_line_count(result))] if report else [])
+            return self._result(result, report, self._all_numbers(result, count.value) if count.value > _CAPACITY
+                                else room[:count.value])
         finally:
             _result_free(result)
+
+    def _result(self, result: int, report: bool, values: list[int]) -> Result:
+        """Any result from its numbers and what else the library holds of it."""
+        outcome, command, verb, template, end = values[:5]
+        end += 5
+        objects = values[5:end]
+        candidates = []
+        for _ in objects:
+            start = end + 1
+            end = start + values[end]
+            candidates.append(values[start:end])
+        return Result(_OUTCOMES[outcome], self._command_names[command] if command >= 0 else None,
+                      self._verb_forms[command][verb] if verb >= 0 else None, template if template >= 0 else None,
+                      objects, list(map(self._names.__getitem__, objects)), candidates,
+                      None if outcome == _RECOGNISED else _failure(result, values[end:]),
+                      self._suggestions(result, outcome == _UNKNOWN_VERB) if outcome in _SUGGESTING else [],
+                      [_lib.veltron_result_report_line(result, i).decode("utf-8")
+                       for i in range(_lib.veltron_result_report_line_count(result))] if report else [])
 
     @staticmethod
     def _all_numbers(result: int, count: int) -> list[int]:

@@ -103,6 +103,14 @@ def declare(lib: ctypes.CDLL) -> ctypes.CDLL:
 
 lib = declare(load())
 
+# veltron_recognise_numbers (r, phrase, size, scope, scope_count, flags, values, capacity, count,
+# out), called once a phrase with arguments that are already of their C types: c_void_p, bytes,
+# c_size_t, a c_size_t array or None, c_size_t, c_uint, a c_longlong array, c_size_t, byref(c_size_t),
+# byref(c_void_p). Without argtypes ctypes converts nothing, which on ten arguments saves about as
+# much time as the recognition takes.
+recognise_numbers = lib["veltron_recognise_numbers"]
+recognise_numbers.restype = ctypes.c_int
+
 
 def take_string(pointer: int | None) -> str | None:
     """A char* that the library handed over, decoded and given back."""
