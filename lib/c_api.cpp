@@ -6,6 +6,7 @@
 #include "lib/recognition.h"
 #include "lib/vocabulary.h"
 #include "platform/folder.h"
+#include "platform/system_error.h"
 #include "platform/thread_slot.h"
 #include "storage/command_set_files.h"
 #include "storage/error_text.h"
@@ -25,6 +26,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -174,12 +176,22 @@ std::string Numbered(std::string_view name, std::size_t i) {
     return std::string(name) + "[" + std::to_string(i) + "]";
 }
 
+// Why path, which is no folder, cannot be opened as one: nothing is there, or something else is.
+std::string NotAFolderMessage(const std::string& path) {
+    std::error_code failure;
+    (void)veltron::ListFolder(path, failure);
+    const std::string what = "Не удалось открыть папку " + path;
+    return veltron::ReasonOf(failure) == veltron::TErrorReason::NotFound
+               ? veltron::FailureSentence(what, veltron::TErrorReason::NotFound)
+               : what + ": это не папка.";
+}
+
 // The template files of paths, folders opened, each named by its file; requireFolders refuses a path
 // that is no folder. Throws TLoadFailure.
 std::vector<TSourceFile> TemplateSources(const std::vector<std::string>& paths, bool requireFolders) {
     for (const std::string& path : paths) {
         if (requireFolders && !veltron::IsFolder(path)) {
-            throw TLoadFailure(VELTRON_ERROR_FILE, "Не удалось открыть папку " + path + ": это не папка.");
+            throw TLoadFailure(VELTRON_ERROR_FILE, NotAFolderMessage(path));
         }
     }
     std::vector<std::string> files;

@@ -112,6 +112,33 @@ TEST_F(Open, ReportsWhyItFailed) {
     }
 }
 
+// A folder that cannot be opened is refused with the reason that holds: nothing there, a file, or
+// no command in it.
+TEST_F(Open, FolderRefusalsSayWhy) {
+    const std::string missing = PathOf("нет такой");
+    const std::string file = Write("взять.tem", cli::test::ReadBytes(kTemplates));
+    const std::string empty = PathOf("пустая");
+    std::filesystem::create_directory(::veltron::test::FromUtf8(empty));
+    struct TCase {
+        const std::string& Folder;
+        std::string Message;
+    };
+    const TCase cases[] = {
+        {missing, "Не удалось открыть папку " + missing + ": нет такого файла или папки."},
+        {file, "Не удалось открыть папку " + file + ": это не папка."},
+        {empty, "В папке " + empty + " нет файлов команд (*.tem)."},
+    };
+    for (const TCase& c : cases) {
+        veltron_recogniser* r = nullptr;
+        char* error = nullptr;
+        EXPECT_EQ(veltron_open_folder(c.Folder.c_str(), nullptr, &r, &error), VELTRON_ERROR_FILE) << c.Folder;
+        const TCString message(error);
+        EXPECT_EQ(r, nullptr) << c.Folder;
+        ASSERT_NE(error, nullptr) << c.Folder;
+        EXPECT_EQ(std::string(error), c.Message);
+    }
+}
+
 TEST(OpenWithoutDictionary, FindsNoObjects) {
     char* error = reinterpret_cast<char*>(&error); // anything but NULL: success must clear it
     const TCRecogniser r(veltron_open(kTemplates.c_str(), nullptr, &error));
