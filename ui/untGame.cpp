@@ -30,8 +30,10 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
@@ -220,6 +222,11 @@ QStringList FindingRow(const TLintFinding& finding) {
             ToQString(finding.Message)};
 }
 
+// A suite case's verdict as the cases list shows it.
+QString Verdict(bool passed) {
+    return passed ? QStringLiteral("прошёл") : QStringLiteral("не прошёл");
+}
+
 QTableView* MakeReportList(const QString& name, TTextTableModel* model, QWidget* parent) {
     auto* list = new QTableView(parent);
     list->setObjectName(name);
@@ -405,7 +412,12 @@ void TfrmGame::CreatePhraseTab() {
     auto* result = new QGroupBox(QStringLiteral("Как фразу поймёт игра"), tab);
     result->setObjectName(QStringLiteral("grbResult"));
     rchResult = MakeReadOnlyPane(QStringLiteral("rchResult"), result);
-    rchResult->setMaximumHeight(rchResult->fontMetrics().height() * 6 + 12);
+    // Room for a result's lines (outcome, command, verb, template, objects, the others its words
+    // name) with one of them wrapped, and half a line more, without which the pane counts the last
+    // line as hidden and scrolls.
+    constexpr int kResultLines = 7;
+    const int margins = 2 * (static_cast<int>(rchResult->document()->documentMargin()) + rchResult->frameWidth());
+    rchResult->setFixedHeight(rchResult->fontMetrics().lineSpacing() * (2 * kResultLines + 1) / 2 + margins);
     (new QVBoxLayout(result))->addWidget(rchResult);
     auto* report = new QGroupBox(QStringLiteral("Отчёт команды"), tab);
     report->setObjectName(QStringLiteral("grbReport"));
@@ -462,9 +474,12 @@ void TfrmGame::CreateSuiteTab() {
     lsvCases->setToolTip(QStringLiteral("Двойной щелчок проверяет фразу"));
     // Fixed widths, set once: measuring ten thousand rows to fit them would hold the window.
     const int character = lsvCases->fontMetrics().averageCharWidth();
-    for (const auto& [column, characters] : {std::pair{0, 6}, std::pair{1, 28}, std::pair{2, 10}, std::pair{3, 34}}) {
+    for (const auto& [column, characters] : {std::pair{0, 6}, std::pair{1, 28}, std::pair{3, 34}}) {
         lsvCases->setColumnWidth(column, character * characters);
     }
+    // The verdict column fits its longer word whole, with the margins the list draws a cell with.
+    const int cellMargins = 2 * (lsvCases->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lsvCases) + 1);
+    lsvCases->setColumnWidth(2, lsvCases->fontMetrics().horizontalAdvance(Verdict(false)) + cellMargins + character);
     connect(btnSuite, &QPushButton::clicked, this, &TfrmGame::btnSuiteClick);
     connect(btnRunSuite, &QPushButton::clicked, this, &TfrmGame::btnRunSuiteClick);
     connect(btnUpdateSuite, &QPushButton::clicked, this, &TfrmGame::btnUpdateSuiteClick);
@@ -507,6 +522,7 @@ void TfrmGame::CreateFileDialogs() {
     dlgAddCommand->setWindowTitle(QStringLiteral("Добавить команду: файл шаблонов, есть он или нет"));
     dlgSuite = MakeFileDialog(QStringLiteral("dlgSuite"), QFileDialog::AcceptOpen, QStringLiteral("Тесты (*.json)"),
                               QStringLiteral("json"), this);
+    dlgSuite->setFileMode(QFileDialog::ExistingFile); // a suite is run, never made, here
 }
 
 void TfrmGame::SetMainWindow(TfrmMain* window) {
@@ -972,6 +988,9 @@ void TfrmGame::ShowFinding(const TLintFinding& finding) {
 
 void TfrmGame::btnSuiteClick() {
     suiteFile_.Prepare(*dlgSuite);
+    if (suiteFile_.Path().isEmpty() && !SetFolder().isEmpty()) {
+        dlgSuite->setDirectory(SetFolder()); // where a game's suite lies, beside its commands
+    }
     const auto path = prompts_.ChooseFile(*dlgSuite);
     if (!path) {
         return;
@@ -1018,7 +1037,7 @@ void TfrmGame::RunSuite(bool update) {
                          const bool passed = SameResult(suiteCase, now);
                          outcome->Failed += passed ? 0U : 1U;
                          outcome->Rows.push_back({QString::number(index), QString::fromUtf8(suiteCase.Phrase),
-                                                  passed ? QStringLiteral("прошёл") : QStringLiteral("не прошёл"),
+                                                  Verdict(passed),
                                                   passed ? QString() : QString::fromUtf8(ResultText(suiteCase)),
                                                   passed ? QString() : QString::fromUtf8(ResultText(now))});
                          if (update) {

@@ -27,6 +27,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -287,7 +288,7 @@ private slots:
     }
 
     // Beside the match: the other objects its words name, why a phrase is not taken and the forms
-    // near the word it failed on.
+    // near the word it failed on, every line in sight without scrolling.
     void whatTheGameTakes() {
         QFETCH(QString, phrase);
         QFETCH(QStringList, lines);
@@ -299,6 +300,7 @@ private slots:
                          qPrintable(result->toPlainText())); // near forms come a moment later
         }
         QVERIFY(!Lines(result).contains(U("Может быть: ищутся похожие слова...")));
+        QCOMPARE(result->verticalScrollBar()->maximum(), 0);
     }
 
     // A template finding opens its command in the main window with the template selected; an
@@ -368,8 +370,9 @@ private slots:
         windows_.reset();
     }
 
-    // A suite: each case passed or failed with what differed; "Обновить" after its question
-    // rewrites the expectations, after which every case passes.
+    // A suite, chosen where the commands lie: each case passed or failed (the verdict whole) with
+    // what differed; "Обновить" after its question rewrites the expectations, after which every
+    // case passes.
     void suiteRunAndUpdate() {
         const QString suite = File("игра.suite.json");
         WriteText(suite, U(R"({"cases": [
@@ -381,10 +384,12 @@ private slots:
         ShowTab(2);
         prompts_->ExpectFile(suite);
         Click(Game(), "btnSuite");
+        QCOMPARE(prompts_->Shown().back().Folder, QDir(folder_->path()).absolutePath());
         Click(Game(), "btnRunSuite");
         WaitIdle();
         const QTableView* cases = List(Game(), "lsvCases");
         QCOMPARE(cases->model()->rowCount(), 3);
+        QVERIFY(cases->columnWidth(2) >= static_cast<const QAbstractItemView*>(cases)->sizeHintForColumn(2));
         QCOMPARE(Cell(cases, 0, 2), U("прошёл"));
         QCOMPARE(Cell(cases, 1, 2), U("не прошёл"));
         QCOMPARE(Cell(cases, 1, 3), U("recognised, template 0, command \"открыть\""));
