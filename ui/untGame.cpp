@@ -561,6 +561,9 @@ void TfrmGame::ShowWindow() {
     show();
     raise();
     activateWindow();
+    if (tbcGame->currentWidget() == lbePhrase->parentWidget()) {
+        lbePhrase->setFocus(); // what one does first here is type a phrase
+    }
     unsavedWatch_.start();
 }
 

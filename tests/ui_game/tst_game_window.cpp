@@ -173,7 +173,7 @@ private slots:
     }
 
     // The main window's one new button, in the free place left of the template-file buttons and
-    // last in the tab order, shows the game window.
+    // last in the tab order, shows the game window, ready for a phrase to be typed.
     void mainWindowButtonShowsTheGame() {
         auto* button = Control<QPushButton>(*windows_->frmMain, "btnGame");
         QCOMPARE(button->text(), U("Игра..."));
@@ -182,6 +182,7 @@ private slots:
         Click(*windows_->frmMain, "btnGame");
         QVERIFY(Game().isVisible());
         QVERIFY(Game().windowTitle().startsWith(U("Игра")));
+        QCOMPARE(Game().focusWidget(), Control<QLineEdit>(Game(), "lbePhrase"));
         // The program ends with the main window, the game window too.
         windows_->frmMain->close();
         QVERIFY(!Game().isVisible());
