@@ -283,6 +283,7 @@ _NO_SCOPE = ctypes.c_size_t(0)
 # a bool, at less cost than bool()).
 _FLAGS = {(not report, not lenient): ctypes.c_uint((_WITH_REPORT if report else 0) | (_LENIENT if lenient else 0))
           for report in (False, True) for lenient in (False, True)}
+_NO_FLAGS = _FLAGS[True, True]
 
 
 def _failure(result: int, values: list[int]) -> Failure:
@@ -328,6 +329,7 @@ class Recogniser:
         self._handle = handle
         # What results name by number, read back once: object names and verb forms.
         self._names = _ObjectNames(handle)
+        self._name_of = self._names.__getitem__
         self._commands: tuple[Command, ...] | None = None
         self._command_names = tuple(_lib.veltron_command_name(handle, c).decode("utf-8")
                                     for c in range(_lib.veltron_command_count(handle)))
@@ -417,7 +419,8 @@ class Recogniser:
             at_hand, at_hand_count = (ctypes.c_size_t * len(listed))(*listed), ctypes.c_size_t(len(listed))
         # One call recognises and writes the numbers; the result stays only when the numbers do
         # not say everything. A ctypes call costs about as much as the recognition itself.
-        status = _recognise_numbers(handle, data, size, at_hand, at_hand_count, _FLAGS[not report, not lenient], room,
+        status = _recognise_numbers(handle, data, size, at_hand, at_hand_count,
+                                    _FLAGS[not report, not lenient] if report or lenient else _NO_FLAGS, room,
                                     _C_CAPACITY, count_ref, out_ref)
         if status:
             raise Error(Status(status), _take_string(_lib.veltron_phrase_problem(data, len(data))) or
@@ -427,7 +430,7 @@ class Recogniser:
             # Recognised: only the names are read now, while the vocabulary is surely open.
             values = room[:count.value]
             recognised = _new_recognised(_Recognised)
-            recognised.names = list(map(self._names.__getitem__, values[5:values[4] + 5]))
+            recognised.names = list(map(self._name_of, values[5:values[4] + 5]))
             recognised._values = values
             recognised._vocabulary = self
             return recognised
