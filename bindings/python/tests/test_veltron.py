@@ -2,10 +2,7 @@
 vocabulary read back as `export` writes it, and every refusal as an Error with its status."""
 from __future__ import annotations
 
-import copy
-import dataclasses
 import json
-import pickle
 import threading
 from pathlib import Path
 from typing import Any, Callable
@@ -208,30 +205,6 @@ def test_a_closed_recogniser_is_refused(examples: Path) -> None:
     r.close()
     with pytest.raises(ValueError):
         r.recognise("взять")
-
-
-# "взять книгу со стола" as a plain Result.
-TAKEN = veltron.Result(veltron.Outcome.RECOGNISED, "взять", "взять", 1, [3, 4], ["книга", "стол"], [[3], [4]])
-
-
-@pytest.mark.parametrize("read", [
-    lambda result: result,
-    lambda result: copy.copy(result),
-    lambda result: copy.deepcopy(result),
-    lambda result: pickle.loads(pickle.dumps(result)),
-    lambda result: dataclasses.replace(result),
-    lambda result: veltron.Result(**dataclasses.asdict(result)),
-])
-def test_a_recognised_result_is_its_fields_however_read(game: veltron.Recogniser, read) -> None:
-    result = read(game.recognise("взять книгу со стола"))
-    assert result == TAKEN and TAKEN == result and result != dataclasses.replace(TAKEN, template=0)
-    assert repr(result) == repr(TAKEN) and isinstance(result, veltron.Result)
-
-
-def test_a_result_keeps_a_field_set_before_the_others_are_read(game: veltron.Recogniser) -> None:
-    result = game.recognise("взять книгу со стола")
-    result.objects = [9]
-    assert (result.objects, result.command, result.candidates) == ([9], "взять", [[3], [4]])
 
 
 def test_a_result_reads_the_same_after_its_recogniser_closed(examples: Path) -> None:

@@ -19,11 +19,10 @@ from __future__ import annotations
 
 import ctypes
 import enum
-import operator
 import os
 import sys
 import threading
-from dataclasses import dataclass, field, fields
+from dataclasses import dataclass, field
 from typing import Iterable, Mapping, Sequence, Union
 
 from ._native import File as _File
@@ -140,7 +139,7 @@ class Failure:
     objects: list[int]
 
 
-@dataclass(eq=False, **({"slots": True} if sys.version_info >= (3, 10) else {}))
+@dataclass(**({"slots": True} if sys.version_info >= (3, 10) else {}))
 class Result:
     """What the recogniser made of one phrase. `command` is the name of the command that analysed
     it and `verb` its verb form that the phrase began with (None when no command holds the verb);
@@ -162,53 +161,6 @@ class Result:
     failure: Failure | None = None
     suggestions: list[Suggestion] = field(default_factory=list)
     report: list[str] = field(default_factory=list)
-
-    def __eq__(self, other: object) -> bool:
-        # Any two results with equal fields, a recognised one whose fields are yet to be read too.
-        if not isinstance(other, Result):
-            return NotImplemented
-        return _result_fields(self) == _result_fields(other)
-
-
-_RESULT_FIELDS = tuple(f.name for f in fields(Result))
-_result_fields = operator.attrgetter(*_RESULT_FIELDS)
-
-
-class _Recognised(Result):
-    """A recognised phrase's result as the numbers and names that the library gave: the other
-    fields are made when one is first read, since a game often reads no more than the command."""
-
-    __slots__ = ("_values", "_vocabulary")
-    __qualname__ = "Result"  # as its repr names it
-    _values: list[int] | None
-    _vocabulary: Recogniser
-
-    def __getattr__(self, name: str) -> object:
-        # Only reached for a field not set yet.
-        values = object.__getattribute__(self, "_values")
-        if name not in _RESULT_FIELDS or values is None:
-            raise AttributeError(name)
-        self._values = None
-        vocabulary = self._vocabulary
-        command, end = values[1], values[4] + 5
-        objects = values[5:end]
-        candidates = []
-        for _ in objects:
-            start = end + 1
-            end = start + values[end]
-            candidates.append(values[start:end])
-        made = (_RECOGNISED_OUTCOME, vocabulary._command_names[command], vocabulary._verb_forms[command][values[2]],
-                values[3], objects, None, candidates, None, [], [])
-        for field_name, value in zip(_RESULT_FIELDS, made):
-            try:
-                object.__getattribute__(self, field_name)  # set already, by the names or the caller
-            except AttributeError:
-                object.__setattr__(self, field_name, value)
-        return object.__getattribute__(self, name)
-
-    def __reduce__(self) -> tuple[type, tuple[object, ...]]:
-        # Copied and pickled as the plain Result it stands for.
-        return Result, _result_fields(self)
 
 
 def version() -> str:
@@ -318,7 +270,6 @@ class _ThreadWork(threading.local):
 
 
 _thread_work = _ThreadWork()
-_new_recognised = object.__new__
 
 
 class Recogniser:
@@ -427,13 +378,17 @@ class Recogniser:
                         Status(status).name)
         result = out.value
         if result is None:
-            # Recognised: only the names are read now, while the vocabulary is surely open.
+            # Recognised: the numbers say everything.
             values = room[:count.value]
-            recognised = _new_recognised(_Recognised)
-            recognised.names = list(map(self._name_of, values[5:values[4] + 5]))
-            recognised._values = values
-            recognised._vocabulary = self
-            return recognised
+            command, end = values[1], values[4] + 5
+            objects = values[5:end]
+            candidates = []
+            for _ in objects:
+                start = end + 1
+                end = start + values[end]
+                candidates.append(values[start:end])
+            return Result(_RECOGNISED_OUTCOME, self._command_names[command], self._verb_forms[command][values[2]],
+                          values[3], objects, list(map(self._name_of, objects)), candidates, None, [], [])
         try:
             return self._result(result, report, self._all_numbers(result, count.value) if count.value > _CAPACITY
                                 else room[:count.value])
