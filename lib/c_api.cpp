@@ -1019,34 +1019,30 @@ size_t veltron_result_suggestion_command(const veltron_result* result, size_t i,
 }
 
 veltron_status veltron_recognise_numbers(const veltron_recogniser* r, const char* phrase_utf8, size_t size,
-                                         const size_t* scope, size_t scope_count, unsigned flags, long long* values,
-                                         size_t capacity, size_t* count, veltron_result** out) {
-    if (out == nullptr || count == nullptr) {
-        if (out != nullptr) {
-            *out = nullptr;
-        }
-        if (count != nullptr) {
-            *count = 0;
-        }
+                                         const size_t* scope, size_t scope_count, unsigned flags,
+                                         veltron_numbers* numbers) {
+    if (numbers == nullptr) {
         return VELTRON_ERROR_ARGUMENT;
     }
-    *count = 0;
-    const veltron_status status = veltron_recognise_scope(r, phrase_utf8, size, scope, scope_count, flags, out);
+    numbers->count = 0;
+    const veltron_status status =
+        veltron_recognise_scope(r, phrase_utf8, size, scope, scope_count, flags, &numbers->result);
     if (status != VELTRON_OK) {
         return status;
     }
     try {
-        *count = veltron_result_numbers(*out, values, capacity);
-        const bool numbersSay = (*out)->Outcome == VELTRON_RECOGNISED && (flags & VELTRON_WITH_REPORT) == 0U;
-        if (numbersSay && *count <= capacity) {
-            veltron_result_free(*out);
-            *out = nullptr;
+        veltron_result* result = numbers->result;
+        numbers->count = veltron_result_numbers(result, numbers->values, numbers->capacity);
+        const bool numbersSay = result->Outcome == VELTRON_RECOGNISED && (flags & VELTRON_WITH_REPORT) == 0U;
+        if (numbersSay && numbers->count <= numbers->capacity) {
+            veltron_result_free(result);
+            numbers->result = nullptr;
         }
         return VELTRON_OK;
     } catch (...) {
-        veltron_result_free(*out);
-        *out = nullptr;
-        *count = 0;
+        veltron_result_free(numbers->result);
+        numbers->result = nullptr;
+        numbers->count = 0;
         return VELTRON_ERROR_NO_MEMORY;
     }
 }

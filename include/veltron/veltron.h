@@ -298,17 +298,25 @@ VELTRON_API size_t veltron_result_suggestion_command(const veltron_result* resul
    those objects. Returns the number of values the result has, whatever capacity is, and writes the first capacity
    of them (values may be NULL when capacity is 0); a NULL result has none. (1.1) */
 VELTRON_API size_t veltron_result_numbers(const veltron_result* result, long long* values, size_t capacity);
+/* Where veltron_recognise_numbers puts a result's numbers: the caller's room for capacity of them
+   at values, then, written by the call, count, how many numbers the result has (whatever capacity
+   is), and result, the result itself when there is more to read than the numbers. A binding keeps
+   one from phrase to phrase, so that a call passes few arguments. (1.1) */
+typedef struct veltron_numbers {
+    long long* values;
+    size_t capacity;
+    size_t count;
+    veltron_result* result;
+} veltron_numbers;
 /* Recognises as veltron_recognise_scope does and writes the result's numbers as
-   veltron_result_numbers does, the first capacity of them at values and how many there are at
-   *count, in one call instead of three for a binding to which every call is costly. The result is
-   freed inside unless there is more to read than the numbers: when the phrase was not recognised,
-   a report was asked for or the numbers exceed capacity, *out is the result, to be freed with
-   veltron_result_free; else *out is NULL. A NULL out or count is VELTRON_ERROR_ARGUMENT; on any
-   refusal *out is NULL and *count 0. (1.1) */
+   veltron_result_numbers does, in one call instead of three for a binding to which every call is
+   costly. The result is freed inside unless there is more to read than the numbers: when the
+   phrase was not recognised, a report was asked for or the numbers exceed capacity,
+   numbers->result is the result, to be freed with veltron_result_free; else it is NULL. A NULL
+   numbers is VELTRON_ERROR_ARGUMENT; on any refusal count is 0 and result NULL. (1.1) */
 VELTRON_API veltron_status veltron_recognise_numbers(const veltron_recogniser* r, const char* phrase_utf8, size_t size,
                                                      const size_t* scope, size_t scope_count, unsigned flags,
-                                                     long long* values, size_t capacity, size_t* count,
-                                                     veltron_result** out);
+                                                     veltron_numbers* numbers);
 /* Frees a result; NULL is allowed. A release build keeps a few freed results per thread (those of
    phrases up to 64 KiB) and hands them out again for that thread's next phrases, so that
    recognising seldom allocates: a freed result's handle must not be used again, since it may then

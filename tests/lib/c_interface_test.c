@@ -410,10 +410,9 @@ static void test_recognise_numbers(const veltron_recogniser* r) {
     size_t c;
     for (c = 0; c < sizeof cases / sizeof cases[0]; ++c) {
         veltron_result* alone = NULL;
-        veltron_result* kept = (veltron_result*)&kept;
         long long expected[16];
         long long values[17];
-        size_t count = 99;
+        veltron_numbers numbers;
         size_t expected_count;
         size_t i;
         CHECK(veltron_recognise_scope(r, cases[c].phrase, strlen(cases[c].phrase), cases[c].scope, cases[c].scope_count,
@@ -422,43 +421,40 @@ static void test_recognise_numbers(const veltron_recogniser* r) {
         for (i = 0; i < 17; ++i) {
             values[i] = 99;
         }
+        numbers.values = values;
+        numbers.capacity = cases[c].capacity;
+        numbers.count = 99;
+        numbers.result = (veltron_result*)&numbers;
         CHECK(veltron_recognise_numbers(r, cases[c].phrase, strlen(cases[c].phrase), cases[c].scope,
-                                        cases[c].scope_count, cases[c].flags, values, cases[c].capacity, &count,
-                                        &kept) == VELTRON_OK);
-        CHECK(count == expected_count && values[cases[c].capacity] == 99);
-        CHECK(memcmp(values, expected, (count < cases[c].capacity ? count : cases[c].capacity) * sizeof values[0]) ==
-              0);
-        CHECK((kept != NULL) == cases[c].kept);
-        if (kept != NULL) {
-            CHECK(veltron_result_numbers(kept, NULL, 0) == expected_count);
-            CHECK(veltron_result_report_line_count(kept) == veltron_result_report_line_count(alone));
-            CHECK(veltron_result_suggestion_count(kept) == veltron_result_suggestion_count(alone));
+                                        cases[c].scope_count, cases[c].flags, &numbers) == VELTRON_OK);
+        CHECK(numbers.count == expected_count && values[cases[c].capacity] == 99);
+        CHECK(memcmp(values, expected,
+                     (expected_count < numbers.capacity ? expected_count : numbers.capacity) * sizeof values[0]) == 0);
+        CHECK((numbers.result != NULL) == cases[c].kept);
+        if (numbers.result != NULL) {
+            CHECK(veltron_result_numbers(numbers.result, NULL, 0) == expected_count);
+            CHECK(veltron_result_report_line_count(numbers.result) == veltron_result_report_line_count(alone));
+            CHECK(veltron_result_suggestion_count(numbers.result) == veltron_result_suggestion_count(alone));
         }
-        veltron_result_free(kept);
+        veltron_result_free(numbers.result);
         veltron_result_free(alone);
     }
 }
 
 static void test_recognise_numbers_refusals(const veltron_recogniser* r) {
-    veltron_result* result = (veltron_result*)&result;
     long long values[16];
-    size_t count = 99;
-    CHECK(veltron_recognise_numbers(r, "взять 中", strlen("взять 中"), NULL, 0, 0u, values, 16, &count, &result) ==
-          VELTRON_ERROR_PHRASE);
-    CHECK(result == NULL && count == 0);
-    count = 99;
-    result = (veltron_result*)&result;
-    CHECK(veltron_recognise_numbers(NULL, "взять книгу", 11, NULL, 0, 0u, values, 16, &count, &result) ==
-          VELTRON_ERROR_ARGUMENT);
-    CHECK(result == NULL && count == 0);
-    count = 99;
-    CHECK(veltron_recognise_numbers(r, "взять книгу", 11, NULL, 0, 0u, values, 16, &count, NULL) ==
-          VELTRON_ERROR_ARGUMENT);
-    CHECK(count == 0);
-    result = (veltron_result*)&result;
-    CHECK(veltron_recognise_numbers(r, "взять книгу", 11, NULL, 0, 0u, values, 16, NULL, &result) ==
-          VELTRON_ERROR_ARGUMENT);
-    CHECK(result == NULL);
+    veltron_numbers numbers;
+    numbers.values = values;
+    numbers.capacity = 16;
+    numbers.count = 99;
+    numbers.result = (veltron_result*)&numbers;
+    CHECK(veltron_recognise_numbers(r, "взять 中", strlen("взять 中"), NULL, 0, 0u, &numbers) == VELTRON_ERROR_PHRASE);
+    CHECK(numbers.result == NULL && numbers.count == 0);
+    numbers.count = 99;
+    numbers.result = (veltron_result*)&numbers;
+    CHECK(veltron_recognise_numbers(NULL, "взять книгу", 11, NULL, 0, 0u, &numbers) == VELTRON_ERROR_ARGUMENT);
+    CHECK(numbers.result == NULL && numbers.count == 0);
+    CHECK(veltron_recognise_numbers(r, "взять книгу", 11, NULL, 0, 0u, NULL) == VELTRON_ERROR_ARGUMENT);
 }
 
 static void test_outcomes(const veltron_recogniser* r) {

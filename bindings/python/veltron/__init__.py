@@ -26,6 +26,7 @@ from dataclasses import dataclass, field
 from typing import Iterable, Mapping, Sequence, Union
 
 from ._native import File as _File
+from ._native import Numbers as _Numbers
 from ._native import lib as _lib
 from ._native import recognise_numbers as _recognise_numbers
 from ._native import take_string as _take_string
@@ -229,7 +230,6 @@ _result_numbers = _lib.veltron_result_numbers
 _result_free = _lib.veltron_result_free
 # Room for the numbers of a result with up to 59 objects; a larger one is read again whole.
 _CAPACITY = 64
-_C_CAPACITY = ctypes.c_size_t(_CAPACITY)
 _NO_SCOPE = ctypes.c_size_t(0)
 # The flags by (not report, not lenient), as the C type that the call takes ("not" makes any value
 # a bool, at less cost than bool()).
@@ -259,14 +259,14 @@ class _ObjectNames(dict):  # type: ignore[type-arg]
 
 
 class _ThreadWork(threading.local):
-    """What a thread's recognitions reuse: the result's handle, the count and the room for its
-    numbers (the library lets go of the interpreter during a call, so threads may recognise at
-    once)."""
+    """What a thread's recognitions reuse: the phrase's size, the room for the numbers and what the
+    call wrote beside them (the library lets go of the interpreter during a call, so threads may
+    recognise at once)."""
 
     def __init__(self) -> None:
-        out, count = ctypes.c_void_p(), ctypes.c_size_t()
-        self.buffers = (ctypes.c_size_t(), out, ctypes.byref(out), count, ctypes.byref(count),
-                        (ctypes.c_longlong * _CAPACITY)())
+        room = (ctypes.c_longlong * _CAPACITY)()
+        numbers = _Numbers(room, _CAPACITY)
+        self.buffers = (ctypes.c_size_t(), numbers, ctypes.byref(numbers), room)
 
 
 _thread_work = _ThreadWork()
@@ -359,7 +359,7 @@ class Recogniser:
         phrase with a character outside the Windows-1251 code page or longer than 64 MiB."""
         handle = self._handle or self._open_handle()
         data = phrase.encode("utf-8", "surrogateescape")
-        size, out, out_ref, count, count_ref, room = _thread_work.buffers
+        size, numbers, numbers_ref, room = _thread_work.buffers
         size.value = len(data)
         if scope is None:
             at_hand, at_hand_count = None, _NO_SCOPE
@@ -371,15 +371,14 @@ class Recogniser:
         # One call recognises and writes the numbers; the result stays only when the numbers do
         # not say everything. A ctypes call costs about as much as the recognition itself.
         status = _recognise_numbers(handle, data, size, at_hand, at_hand_count,
-                                    _FLAGS[not report, not lenient] if report or lenient else _NO_FLAGS, room,
-                                    _C_CAPACITY, count_ref, out_ref)
+                                    _FLAGS[not report, not lenient] if report or lenient else _NO_FLAGS, numbers_ref)
         if status:
             raise Error(Status(status), _take_string(_lib.veltron_phrase_problem(data, len(data))) or
                         Status(status).name)
-        result = out.value
+        result, count = numbers.result, numbers.count
         if result is None:
             # Recognised: the numbers say everything.
-            values = room[:count.value]
+            values = room[:count]
             command, end = values[1], values[4] + 5
             objects = values[5:end]
             candidates = []
@@ -390,8 +389,8 @@ class Recogniser:
             return Result(_RECOGNISED_OUTCOME, self._command_names[command], self._verb_forms[command][values[2]],
                           values[3], objects, list(map(self._name_of, objects)), candidates, None, [], [])
         try:
-            return self._result(result, report, self._all_numbers(result, count.value) if count.value > _CAPACITY
-                                else room[:count.value])
+            return self._result(result, report, self._all_numbers(result, count) if count > _CAPACITY
+                                else room[:count])
         finally:
             _result_free(result)
 

@@ -103,11 +103,19 @@ def declare(lib: ctypes.CDLL) -> ctypes.CDLL:
 
 lib = declare(load())
 
-# veltron_recognise_numbers (r, phrase, size, scope, scope_count, flags, values, capacity, count,
-# out), called once a phrase with arguments that are already of their C types: c_void_p, bytes,
-# c_size_t, a c_size_t array or None, c_size_t, c_uint, a c_longlong array, c_size_t, byref(c_size_t),
-# byref(c_void_p). Without argtypes ctypes converts nothing, which on ten arguments saves about as
-# much time as the recognition takes.
+
+
+class Numbers(ctypes.Structure):
+    """veltron_numbers: the room for a result's numbers, and what veltron_recognise_numbers wrote."""
+
+    _fields_ = [("values", ctypes.POINTER(ctypes.c_longlong)), ("capacity", _c_size), ("count", _c_size),
+                ("result", _c_pointer)]
+
+
+# veltron_recognise_numbers (r, phrase, size, scope, scope_count, flags, numbers), called once a
+# phrase with arguments that are already of their C types: c_void_p, bytes, c_size_t, a c_size_t
+# array or None, c_size_t, c_uint, byref(Numbers). Without argtypes ctypes converts nothing, which
+# saves about half the time that the recognition takes.
 recognise_numbers = lib["veltron_recognise_numbers"]
 recognise_numbers.restype = ctypes.c_int
 
