@@ -6,6 +6,8 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -14,9 +16,11 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QItemSelectionModel>
+#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeView>
 #include <QWidget>
@@ -41,6 +45,8 @@ namespace {
 
 constexpr qint64 kKibibyte = 1024;
 constexpr int kSizeColumn = 1;
+constexpr int kTypeColumn = 2;
+constexpr int kDateColumn = 3;
 
 // The file sizes of a file dialog in bytes with the Russian plural of the unit (39 байт, 2 байта),
 // which Qt's translation gives as «39 байты».
@@ -60,6 +66,37 @@ public:
     }
 };
 
+// The widest of texts as a cell of view draws it, margins included.
+int CellWidth(const QTreeView& view, const QStringList& texts) {
+    const QFontMetrics metrics = view.fontMetrics();
+    int widest = 0;
+    for (const QString& text : texts) {
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    }
+    const int margins = 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1);
+    return widest + margins + metrics.averageCharWidth();
+}
+
+// The type and date columns made as wide as what they will show: a folder's and an unknown file's
+// type, and a time of each month as the file model writes it. Qt's file dialogs take their column
+// widths from settings that every Qt program of the user shares, and narrower ones cut these
+// («Неи...тно», «4 Jan 2...9:13:58»). The rows themselves come later, read on a thread.
+void WidenTypeAndDate(QTreeView& view) {
+    QStringList dates;
+    for (int month = 1; month <= 12; ++month) {
+        dates << QLocale::system().toString(QDateTime(QDate(2000, month, 28), QTime(23, 58, 58)), QLocale::ShortFormat);
+    }
+    const QStringList types = {
+        QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
+        QCoreApplication::translate("QAbstractFileIconProvider", "Unknown")};
+    for (const auto& [column, texts] : {std::pair{kTypeColumn, types}, std::pair{kDateColumn, dates}}) {
+        const int width = CellWidth(view, texts);
+        if (view.header()->sectionSize(column) < width) {
+            view.header()->resizeSection(column, width);
+        }
+    }
+}
+
 // Opens wide enough for the columns of its list of files, which would otherwise be cut.
 class TFitColumns final : public QObject {
 public:
@@ -78,6 +115,7 @@ private:
         if (view == nullptr) {
             return;
         }
+        WidenTypeAndDate(*view);
         const int missing = view->header()->length() + view->verticalScrollBar()->sizeHint().width() -
                             view->viewport()->width() + 2 * view->frameWidth();
         if (missing > 0) {

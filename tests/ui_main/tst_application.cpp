@@ -281,6 +281,37 @@ private slots:
                  qPrintable(QStringLiteral("%1 > %2").arg(view->header()->length()).arg(view->viewport()->width())));
     }
 
+    // The type and date columns of a file dialog show a folder's and a file's type and date whole,
+    // also after narrower widths came with the settings that every program's Qt file dialogs share.
+    void fileDialogColumnsShowTypeAndDateWhole() {
+        const QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("commands")));
+        QFile file(dir.filePath(QStringLiteral("взять.tem")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\xE2\xE7\xFF\xF2\xFC\0\x01\x01\0\xC2\xCF\0\0\0", 14));
+        file.close();
+        const std::unique_ptr<QFileDialog> dialog(MakeFileDialog(QStringLiteral("dlgOpen"), QFileDialog::AcceptOpen,
+                                                                 QString::fromUtf8("Шаблоны (*.tem)"),
+                                                                 QStringLiteral("tem"), nullptr));
+        auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        for (const int column : {2, 3}) {
+            view->header()->resizeSection(column, 30);
+        }
+        dialog->setDirectory(dir.path());
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 2);
+        for (const int column : {2, 3}) { // type, date
+            const int needed = static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(column);
+            QVERIFY2(view->header()->sectionSize(column) >= needed,
+                     qPrintable(QStringLiteral("column %1: %2 < %3")
+                                    .arg(column)
+                                    .arg(view->header()->sectionSize(column))
+                                    .arg(needed)));
+        }
+    }
+
     // Every window has the program's icon in its title bar, built into the program.
     void programIcon() {
         const QIcon icon = QApplication::windowIcon();
