@@ -445,17 +445,8 @@ std::ptrdiff_t TAnalysis::FindPair(std::size_t caseIndex, std::string_view prefi
 }
 
 bool TAnalysis::IsFormInOtherCase(std::string_view word, std::size_t caseIndex) const {
-    for (std::size_t c = 0; c < kCaseCount; ++c) {
-        if (c == caseIndex) {
-            continue;
-        }
-        for (const std::size_t stemSlot : {kPrefixStemSlot, kMainStemSlot}) {
-            if (lookups_->FindInAnyCase(items_, stemSlot, c, word) != -1) {
-                return true;
-            }
-        }
-    }
-    return false;
+    const unsigned others = ((1U << kCaseCount) - 1) & ~(caseIndex < kCaseCount ? 1U << caseIndex : 0U);
+    return lookups_->HasFormInCases(items_, word, others);
 }
 
 bool TAnalysis::IsAnyForm(std::string_view word) const {
@@ -550,6 +541,22 @@ std::ptrdiff_t TPhraseLookups::FindInAnyCase(const TItemList& items, std::size_t
         return items.FindInAnyCase(stemSlot, word, caseIndex);
     }
     return FindInScope(items, stemSlot, caseIndex, word, true);
+}
+
+// The whole dictionary is asked first: a word that no object has in those cases needs no look-up
+// among the objects at hand, which may build every table.
+bool TPhraseLookups::HasFormInCases(const TItemList& items, std::string_view word, unsigned cases) const {
+    const unsigned found = items.CasesWithForm(word, cases);
+    if (found == 0 || scope_.Whole()) {
+        return found != 0;
+    }
+    for (std::size_t c = 0; c < kCaseCount; ++c) {
+        if ((found & (1U << c)) != 0 && (FindInAnyCase(items, kPrefixStemSlot, c, word) != -1 ||
+                                         FindInAnyCase(items, kMainStemSlot, c, word) != -1)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::ptrdiff_t TPhraseLookups::FindInScope(const TItemList& items, std::size_t stemSlot, std::size_t caseIndex,

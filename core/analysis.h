@@ -188,6 +188,9 @@ public:
     // not kept.
     [[nodiscard]] std::ptrdiff_t FindInAnyCase(const TItemList& items, std::size_t stemSlot, std::size_t caseIndex,
                                                std::string_view word) const;
+    // Whether an object at hand has the word as its prefix or main form in one of the cases (bit c
+    // for case index c), whatever cases the dictionary was prepared for.
+    [[nodiscard]] bool HasFormInCases(const TItemList& items, std::string_view word, unsigned cases) const;
     [[nodiscard]] const TScope& Scope() const noexcept { return scope_; }
 
 private:

@@ -327,8 +327,10 @@ bool NoTextBeginsWith(const TRecords& records, std::size_t number, const record_
 // The first object in [begin, end) with the form, or end, for records that lie back to back in
 // list order: their bytes are read once, a block at a time, and only the records that hold a text
 // with the word's first letters are compared in full, in list order.
-std::size_t ScanBackToBack(const TRecords& records, std::size_t begin, std::size_t end, std::size_t stemSlot,
-                           const TScanWord& word, std::size_t caseIndex) noexcept {
+// `holds(record)` tells whether a record compared in full is the one looked for.
+template <typename THolds>
+std::size_t ScanBackToBack(const TRecords& records, std::size_t begin, std::size_t end, const TScanWord& word,
+                           const THolds& holds) noexcept {
     const record_scan::TTextStartTest<> test(word.Start());
     const std::uint64_t from = records.Starts[begin];
     const std::uint64_t to =
@@ -346,7 +348,7 @@ std::size_t ScanBackToBack(const TRecords& records, std::size_t begin, std::size
             while (record + 1 < end && records.Starts[record + 1] <= at) {
                 ++record;
             }
-            if (HasForm(records.Record(record), stemSlot, word, caseIndex)) {
+            if (holds(record)) {
                 return record;
             }
             const std::uint64_t recordEnd = record + 1 < end ? records.Starts[record + 1] : to;
@@ -358,15 +360,16 @@ std::size_t ScanBackToBack(const TRecords& records, std::size_t begin, std::size
     return end;
 }
 
-// The first object in [begin, end) with the form, or end: records that do not lie back to back are
-// read one by one.
-std::size_t ScanRange(const TRecords& records, std::size_t begin, std::size_t end, std::size_t stemSlot,
-                      const TScanWord& word, std::size_t caseIndex) noexcept {
+// The first object in [begin, end) that holds the word, or end: records that do not lie back to
+// back are read one by one. Only records with a text that begins as the word does are compared.
+template <typename THolds>
+std::size_t ScanRangeFor(const TRecords& records, std::size_t begin, std::size_t end, const TScanWord& word,
+                         const THolds& holds) noexcept {
     if (begin == end) {
         return end;
     }
     if (records.BackToBack && !word.Text().empty()) {
-        return ScanBackToBack(records, begin, end, stemSlot, word, caseIndex);
+        return ScanBackToBack(records, begin, end, word, holds);
     }
     const bool filtered = !word.Text().empty();
     const record_scan::TTextStartTest<> test(filtered ? word.Start() : record_scan::TWordStart{});
@@ -374,11 +377,19 @@ std::size_t ScanRange(const TRecords& records, std::size_t begin, std::size_t en
         if (filtered && NoTextBeginsWith(records, i, test)) {
             continue;
         }
-        if (HasForm(records.Record(i), stemSlot, word, caseIndex)) {
+        if (holds(i)) {
             return i;
         }
     }
     return end;
+}
+
+// The first object in [begin, end) with the form, or end.
+std::size_t ScanRange(const TRecords& records, std::size_t begin, std::size_t end, std::size_t stemSlot,
+                      const TScanWord& word, std::size_t caseIndex) noexcept {
+    return ScanRangeFor(records, begin, end, word, [&](std::size_t record) noexcept {
+        return HasForm(records.Record(record), stemSlot, word, caseIndex);
+    });
 }
 
 // A scan of a big list on a few threads, which take its parts in list order as they become free; no
@@ -404,6 +415,47 @@ std::ptrdiff_t ParallelScan(const TRecords& records, std::size_t threads, std::s
     RunSharedParts(threads, (size + partObjects - 1) / partObjects, scanPart);
     const std::size_t found = best.load();
     return found == size ? -1 : static_cast<std::ptrdiff_t>(found);
+}
+
+// The cases among `cases` (bit c for case c) in which the record has the word as its prefix or
+// main form.
+unsigned CasesOfForm(const char* record, const TScanWord& word, unsigned cases) noexcept {
+    unsigned found = 0;
+    for (const std::size_t stemSlot : kStemSlots) {
+        for (std::size_t c = 0; c < kCaseCount; ++c) {
+            const unsigned bit = 1U << c;
+            if ((cases & ~found & bit) != 0 && HasForm(record, stemSlot, word, c)) {
+                found |= bit;
+            }
+        }
+    }
+    return found;
+}
+
+std::size_t ThreadsFor(std::size_t objects, std::size_t tasks) noexcept;
+
+// The cases among `cases` in which some object has the word as its prefix or main form, found by
+// one scan for all of them, on a few threads for a big list; it ends once every case is found.
+unsigned ScanForCases(const TRecords& records, std::string_view word, unsigned cases) {
+    const TScanWord scanWord(word);
+    const std::size_t size = records.size();
+    const std::size_t threads = ThreadsFor(size, size);
+    const std::size_t partObjects = std::clamp<std::size_t>(size / (8 * threads), 1, 4096);
+    std::atomic<unsigned> found{0};
+    const auto scanPart = [&](std::size_t part) {
+        if ((found.load(std::memory_order_relaxed) & cases) == cases) {
+            return;
+        }
+        const std::size_t begin = part * partObjects;
+        ScanRangeFor(records, begin, std::min(size, begin + partObjects), scanWord, [&](std::size_t record) noexcept {
+            if (const unsigned inRecord = CasesOfForm(records.Record(record), scanWord, cases); inRecord != 0) {
+                return ((found.fetch_or(inRecord, std::memory_order_relaxed) | inRecord) & cases) == cases;
+            }
+            return false;
+        });
+    };
+    RunSharedParts(threads, (size + partObjects - 1) / partObjects, scanPart);
+    return found.load() & cases;
 }
 
 std::size_t ThreadsFor(std::size_t objects, std::size_t tasks) noexcept {
@@ -1290,20 +1342,56 @@ std::ptrdiff_t TFormIndex::Next(const TRecords& items, std::size_t kind, std::st
     return tables_[kind * kCaseCount + caseIndex]->Next(items, word, after);
 }
 
-std::ptrdiff_t TFormIndex::FindInAnyCase(const TRecords& items, std::size_t kind, std::string_view word,
-                                         std::size_t caseIndex) {
+void TFormIndex::BuildEveryTable(const TRecords& items) {
     std::call_once(allBuilt_, [&] {
         try {
             Prepare(items, std::array<std::size_t, kCaseCount>{0, 1, 2, 3, 4, 5});
         } catch (const std::bad_alloc&) { // found by scans instead
         }
+        everyTableBuilt_.store(true, std::memory_order_release);
     });
+}
+
+std::ptrdiff_t TFormIndex::FindInAnyCase(const TRecords& items, std::size_t kind, std::string_view word,
+                                         std::size_t caseIndex) {
+    BuildEveryTable(items);
     const TFormTable& table = Table(kind, caseIndex);
     return table.State() == TTableState::Scanning ? ScanForForm(items, table.StemSlot(), word, caseIndex)
                                                   : table.Find(items, word);
 }
 
+unsigned TFormIndex::CasesWithForm(const TRecords& items, std::string_view word, unsigned cases) {
+    cases &= (1U << kCaseCount) - 1;
+    if (!everyTableBuilt_.load(std::memory_order_acquire)) {
+        const std::lock_guard lock(casesFound_);
+        for (const TCasesFound& known : casesMemo_) {
+            if ((cases & ~known.Asked) == 0 && known.Word == word) {
+                return known.Found & cases;
+            }
+        }
+        // The tables' states are not read here: another thread may be building them.
+        if (casesScanned_ < 2 * items.size() * tables_.size()) {
+            casesScanned_ += items.size();
+            const unsigned found = ScanForCases(items, word, cases);
+            try {
+                casesMemo_.push_back({std::string(word), cases, found});
+            } catch (const std::bad_alloc&) { // the memo only saves a scan
+            }
+            return found;
+        }
+        BuildEveryTable(items);
+    }
+    unsigned found = 0;
+    for (std::size_t c = 0; c < kCaseCount; ++c) {
+        if ((cases & (1U << c)) != 0 && (Table(0, c).Find(items, word) != -1 || Table(1, c).Find(items, word) != -1)) {
+            found |= 1U << c;
+        }
+    }
+    return found;
+}
+
 void TFormIndex::Appended(const TRecords& items) {
+    casesMemo_.clear(); // a word may be found now
     for (const std::unique_ptr<TFormTable>& table : tables_) {
         table->Append(items, items.size() - 1);
     }

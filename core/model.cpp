@@ -458,6 +458,27 @@ std::ptrdiff_t TItemList::FindInAnyCase(std::size_t stemSlot, std::string_view w
     return index_->FindInAnyCase(records, stemSlot == kPrefixStemSlot ? 0 : 1, word, caseIndex);
 }
 
+unsigned TItemList::CasesWithForm(std::string_view word, unsigned cases) const {
+    if (empty()) {
+        return 0;
+    }
+    const TRecords records = RecordsOf(bytes_, starts_, unusedBytes_);
+    if (size() > kMaxIndexedItems) {
+        unsigned found = 0;
+        for (std::size_t c = 0; c < kCaseCount; ++c) {
+            if ((cases & (1U << c)) != 0 && (ScanForForm(records, kPrefixStemSlot, word, c) != -1 ||
+                                             ScanForForm(records, kMainStemSlot, word, c) != -1)) {
+                found |= 1U << c;
+            }
+        }
+        return found;
+    }
+    if (!index_) {
+        index_ = std::make_unique<TFormIndex>();
+    }
+    return index_->CasesWithForm(records, word, cases);
+}
+
 bool TItemList::HasForm(std::size_t object, std::size_t stemSlot, std::string_view word, std::size_t caseIndex) const {
     CheckIndex(object);
     return caseIndex < kCaseCount &&

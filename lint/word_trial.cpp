@@ -94,15 +94,7 @@ std::ptrdiff_t TWordAnalysis::FindPair(std::size_t prefixWord, std::size_t mainW
 bool TWordAnalysis::IsFormOutside(std::size_t word, std::size_t caseIndex) {
     std::optional<unsigned>& cases = formCases_[word];
     if (!cases) {
-        unsigned found = 0;
-        for (std::size_t k = 0; k < kCaseCount; ++k) {
-            for (const std::size_t stemSlot : {kPrefixStemSlot, kMainStemSlot}) {
-                if (items_.FindInAnyCase(stemSlot, texts_[word], k) != -1) {
-                    found |= 1U << k;
-                }
-            }
-        }
-        cases = found;
+        cases = items_.CasesWithForm(texts_[word], (1U << kCaseCount) - 1);
     }
     const unsigned others = caseIndex < kCaseCount ? ~(1U << caseIndex) : ~0U;
     return (*cases & others) != 0;

@@ -5,11 +5,13 @@
 #include "core/model.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -80,6 +82,11 @@ public:
     // Find for a case that may not be prepared: the first such look-up builds every table (once,
     // while any other thread that asks waits), and from then on it only reads.
     std::ptrdiff_t FindInAnyCase(const TRecords& items, std::size_t kind, std::string_view word, std::size_t caseIndex);
+    // Of the cases in `cases` (bit c for case c), those in which some object has the word as its
+    // prefix or main form. Many threads may ask at once: until such scans have cost about as much
+    // as building every table, each word is answered by one scan for all its cases
+    // (and remembered); from then on, by the tables, which the first such look-up builds once.
+    unsigned CasesWithForm(const TRecords& items, std::string_view word, unsigned cases);
     // Builds both kinds of table for each case index given (those from 0 to 5), in one go.
     void Prepare(const TRecords& items, std::span<const std::size_t> caseIndexes);
     // Keeps the built tables right after the list's last object was appended.
@@ -90,9 +97,20 @@ public:
 private:
     TFormTable& Table(std::size_t kind, std::size_t caseIndex) noexcept;
     void BuildInUse(const TRecords& items, std::size_t kind, std::size_t caseIndex);
+    void BuildEveryTable(const TRecords& items);
+
+    struct TCasesFound {
+        std::string Word;
+        unsigned Asked;
+        unsigned Found;
+    };
 
     std::vector<std::unique_ptr<TFormTable>> tables_;
     std::once_flag allBuilt_;
+    std::atomic<bool> everyTableBuilt_{false};
+    std::mutex casesFound_; // guards the two below
+    std::vector<TCasesFound> casesMemo_;
+    std::size_t casesScanned_ = 0; // objects passed by the scans for the cases of a word
 };
 
 } // namespace veltron

@@ -556,6 +556,95 @@ TEST(ItemIndexPrepared, ConcurrentLookUpsAgreeWithAScan) {
     EXPECT_EQ(list.IndexMemoryBytes(), indexBytes);
 }
 
+unsigned CasesByScan(const std::vector<TItem>& items, const std::string& word, unsigned cases) {
+    unsigned found = 0;
+    for (std::size_t c = 0; c < kCaseCount; ++c) {
+        if ((cases & (1U << c)) != 0 &&
+            (ScanFor(items, kPrefixStemSlot, word, c) != -1 || ScanFor(items, kMainStemSlot, word, c) != -1)) {
+            found |= 1U << c;
+        }
+    }
+    return found;
+}
+
+// The cases of a word, asked for several sets of cases in turn (a remembered answer must not serve
+// a set it was not found for), before the tables are built and after enough words have built them,
+// on one thread and several, and again after objects are appended (a word not found may be now).
+TEST(ItemIndexCases, CasesOfAWordAgreeWithAScan) {
+    for (const std::size_t parallelFrom : {std::size_t{1} << 16, std::size_t{64}}) {
+        SetBuildPolicy({parallelFrom, 4});
+        TRandomDictionary random(31);
+        std::vector<TItem> mirror = random.Items(300);
+        TItemList list;
+        list.Assign(mirror);
+        const auto expectCases = [&](const std::string& context) {
+            for (int n = 0; n < 40; ++n) {
+                const TItem& source = mirror[random.Pick(mirror.size())];
+                const std::size_t slot = random.Pick(2) == 0 ? kPrefixStemSlot : kMainStemSlot;
+                const std::string word = n % 3 == 0 ? random.Text(5) : source[slot] + source[slot + 1 + random.Pick(6)];
+                for (const unsigned cases : {0b000110U, 0b111111U, 0b101001U}) {
+                    ASSERT_EQ(list.CasesWithForm(word, cases), CasesByScan(mirror, word, cases))
+                        << context << ", word " << word << ", cases " << cases;
+                }
+            }
+        };
+        expectCases("scanning");
+        const TFormIndex* index = TItemListInternals::Index(list);
+        ASSERT_NE(index, nullptr);
+        EXPECT_EQ(index->State(1, 5), TTableState::Indexed) << "so many scans pay for the tables";
+        for (int i = 0; i < 100; ++i) {
+            mirror.push_back(random.Item());
+            list.Add(mirror.back());
+        }
+        expectCases("appended");
+    }
+    SetBuildPolicy({});
+    TRandomDictionary random(32);
+    std::vector<TItem> mirror = random.Items(50);
+    TItemList list;
+    list.Assign(mirror);
+    const std::string absent = "zz";
+    ASSERT_EQ(list.CasesWithForm(absent, 0b111111U), 0U);
+    TItem added{};
+    added[kMainStemSlot] = "z";
+    added[kMainStemSlot + 1 + 4] = "z";
+    mirror.push_back(added);
+    list.Add(added);
+    EXPECT_EQ(list.CasesWithForm(absent, 0b111111U), 0b010000U) << "the word not found before is found now";
+}
+
+// Many threads asking for the cases of words at once, before any table is built: they scan,
+// remember and at last build the tables while others still ask (the sanitizer build checks that
+// they share no state unsafely).
+TEST(ItemIndexCases, ConcurrentQuestionsAgreeWithAScan) {
+    SetBuildPolicy({64, 4});
+    TRandomDictionary random(33);
+    const std::vector<TItem> mirror = random.Items(3000);
+    TItemList list;
+    list.Assign(mirror);
+    std::vector<std::pair<std::string, unsigned>> probes;
+    for (int i = 0; i < 60; ++i) {
+        const std::string word = random.Text(4);
+        probes.emplace_back(word, CasesByScan(mirror, word, 0b111111U));
+    }
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < 4; ++t) {
+        threads.emplace_back([&list, &probes, &mismatches, t] {
+            for (std::size_t i = t; i < probes.size(); i += 2) {
+                if (list.CasesWithForm(probes[i].first, 0b111111U) != probes[i].second) {
+                    ++mismatches;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    SetBuildPolicy({});
+    EXPECT_EQ(mismatches.load(), 0);
+}
+
 // A word longer than any form in practice is still looked up with ё as е, by a scan and a table.
 TEST(ItemIndexYo, FindsLongWordsWithYoAsYe) {
     TItem item{};
