@@ -570,6 +570,7 @@ public:
     // The build: Start, then Insert for every object in list order, then Finish; Abandon when
     // anything failed in between.
     void Start(const TRecords& items, const THashKey& key) {
+        places_.reset();
         key_ = key;
         Allocate(CapacityFor(EstimatedEntries(items)), items.size());
     }
@@ -600,6 +601,7 @@ public:
     }
 
     void Abandon() noexcept {
+        places_.reset();
         slots_ = TSlotArray();
         used_ = 0;
         gaveUp_ = false;
@@ -678,6 +680,7 @@ public:
     // with its form, so that all of them are walked without a scan. A table without the links (its
     // build gave up, or there was no room for them) scans for the next one instead.
     void LinkHolders(const TRecords& items) {
+        const std::unique_ptr<std::uint32_t[]> places = std::move(places_);
         next_.clear();
         last_.clear();
         if (state_ != TTableState::Indexed || items.size() == 0) {
@@ -688,6 +691,11 @@ public:
         // form) has one holder, found once. A form's home slot is fetched a few objects ahead.
         std::vector<std::uint32_t> first(objects);
         const std::ptrdiff_t emptyHolder = FindHashed(items, {}, WordHash({}));
+        if (places) {
+            HoldersFromPlaces(places.get(), first, static_cast<std::uint32_t>(emptyHolder));
+            LinkFirsts(first);
+            return;
+        }
         const auto findFirsts = [&](std::size_t begin, std::size_t end) noexcept {
             constexpr std::size_t kAhead = 8;
             std::array<std::uint64_t, kAhead> hashes{};
@@ -718,6 +726,33 @@ public:
         RunSharedParts(threads, parts, [&](std::size_t part) {
             findFirsts(part * kPartObjects, std::min(objects, (part + 1) * kPartObjects));
         });
+        LinkFirsts(first);
+    }
+
+    // Each object's first holder, read from the slot that the build kept for it: no form is
+    // hashed or compared again. The slots are fetched a few objects ahead.
+    void HoldersFromPlaces(const std::uint32_t* places, std::vector<std::uint32_t>& first,
+                           std::uint32_t emptyHolder) const noexcept {
+        const std::size_t objects = first.size();
+        const auto holders = [&](std::size_t begin, std::size_t end) noexcept {
+            constexpr std::size_t kAhead = 16;
+            for (std::size_t i = begin; i < end; ++i) {
+                if (i + kAhead < end && places[i + kAhead] != kEmptyPlace) {
+                    Prefetch(slots_.data() + places[i + kAhead]);
+                }
+                const std::uint32_t place = places[i];
+                first[i] = place == kEmptyPlace ? emptyHolder : static_cast<std::uint32_t>(NumberOf(slots_[place]));
+            }
+        };
+        constexpr std::size_t kPartObjects = 16384;
+        const std::size_t parts = (objects + kPartObjects - 1) / kPartObjects;
+        RunSharedParts(ThreadsFor(objects, parts), parts, [&](std::size_t part) {
+            holders(part * kPartObjects, std::min(objects, (part + 1) * kPartObjects));
+        });
+    }
+
+    void LinkFirsts(std::vector<std::uint32_t>& first) {
+        const std::size_t objects = first.size();
         // In list order; a holder is never after its object, so `first` becomes `last` in place:
         // once object i is read, its place holds the last object with its form so far.
         std::vector<std::uint32_t> next(objects, kNoObject);
@@ -761,6 +796,7 @@ public:
             std::uint32_t seen = slot.load(std::memory_order_relaxed);
             while (seen == kFree) {
                 if (slot.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {
+                    KeepPlace(number, pos);
                     return TPlaced::Placed;
                 }
             }
@@ -768,11 +804,23 @@ public:
                 // Values of one form differ in their number alone.
                 while (value < seen && !slot.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {
                 }
+                KeepPlace(number, pos);
                 return TPlaced::Known;
             }
         }
         return TPlaced::TooFar;
     }
+
+    // Where each object's form lies, kept by a concurrent build for the links: each object's slot,
+    // or kEmptyPlace for an object with the empty form. Every object's place is set by the build
+    // unless the table gives up or is built again, which drops them.
+    void KeepPlaces(std::size_t objects) { places_ = std::make_unique_for_overwrite<std::uint32_t[]>(objects); }
+    void KeepPlace(std::size_t number, std::size_t pos) noexcept {
+        if (places_) {
+            places_[number] = static_cast<std::uint32_t>(pos);
+        }
+    }
+    void KeepEmptyPlace(std::size_t number) noexcept { KeepPlace(number, kEmptyPlace); }
 
     // A hint for fetching ahead during a concurrent build: the object in the first slot near the
     // form's home slot whose tag is the form's, which most likely has the form; -1 when there is
@@ -800,6 +848,7 @@ public:
     void CountUsed(std::size_t placed) noexcept { used_ += placed; }
     // Drops the slots when forms crowd too few home slots; after Finish every look-up scans.
     void GiveUp() noexcept {
+        places_.reset();
         gaveUp_ = true;
         slots_ = TSlotArray();
         used_ = 0;
@@ -808,6 +857,7 @@ public:
 private:
     static constexpr std::uint32_t kFree = 0; // what a zeroed slot array holds
     static constexpr std::uint32_t kNoObject = ~std::uint32_t{0};
+    static constexpr std::uint32_t kEmptyPlace = ~std::uint32_t{0}; // no slot: tables have fewer
     static constexpr std::size_t kMinCapacity = 16;
     static constexpr std::size_t kMemoSize = 8;
     static constexpr std::size_t kMemoHitsPerScan = 16;
@@ -956,7 +1006,8 @@ private:
 
     std::vector<std::pair<std::string, std::ptrdiff_t>> memo_;
     std::size_t nextMemo_ = 0;
-    std::vector<std::uint32_t> next_; // per object: the next one with its form, or kNoObject
+    std::vector<std::uint32_t> next_;         // per object: the next one with its form, or kNoObject
+    std::unique_ptr<std::uint32_t[]> places_; // from a concurrent build until the links are made
     // Per object that is the first with its form: the last one. Made only when objects are appended
     // to a built table; a build keeps the links alone.
     std::vector<std::uint32_t> last_;
@@ -1048,6 +1099,7 @@ public:
         std::size_t texts = 0;
         for (TFormTable* table : group_) {
             table->Start(items_, key);
+            table->KeepPlaces(items_.size());
             texts = std::max(texts, table->LastText() + 1);
         }
         RunSharedParts(threads_, parts_, [this, texts](std::size_t part) { InsertPart(part, texts); });
@@ -1128,6 +1180,7 @@ private:
             const TFormTable& table = *group_[t];
             const TFormParts form = record.Form(table.StemSlot(), table.CaseIndex());
             if (form.Stem.empty() && form.Ending.empty()) {
+                group_[t]->KeepEmptyPlace(i);
                 if (emptyQueued[t]) {
                     continue; // only the part's first empty form can be the list's first
                 }

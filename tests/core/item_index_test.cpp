@@ -473,6 +473,10 @@ TEST(ItemIndexHolders, EveryObjectWithAFormIsWalkedInListOrder) {
             const std::string context =
                 "seed " + std::to_string(seed) + ", parallel from " + std::to_string(parallelFrom);
             ExpectWalksAsScans(list, mirror, random, context + ", scanning");
+            TItemList oneCase; // two tables, built by every thread together
+            oneCase.Assign(mirror);
+            oneCase.PrepareLookups(std::vector<std::size_t>{2});
+            ExpectWalksAsScans(oneCase, mirror, random, context + ", one case built");
             list.PrepareLookups(std::vector<std::size_t>{0, 1, 2, 3, 4, 5});
             ExpectWalksAsScans(list, mirror, random, context + ", built");
             for (int i = 0; i < 200; ++i) {
