@@ -147,7 +147,8 @@ public:
                                                std::size_t caseIndex) const;
     // Of the cases in `cases` (bit c for case index c), those in which some object's prefix or
     // main form equals the word, compared as FindPrefix compares. May be called from many threads
-    // at once, as FindInAnyCase may; builds no table until scans have cost about as much.
+    // at once after PrepareLookups, as FindInAnyCase may; builds no table until scans have cost
+    // about as much as the tables.
     [[nodiscard]] unsigned CasesWithForm(std::string_view word, unsigned cases) const;
     // Whether the object's form of the kind in the case equals the word, compared as FindPrefix
     // compares. Throws std::out_of_range for an object beyond the list.

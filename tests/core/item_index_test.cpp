@@ -617,15 +617,16 @@ TEST(ItemIndexCases, CasesOfAWordAgreeWithAScan) {
     EXPECT_EQ(list.CasesWithForm(absent, 0b111111U), 0b010000U) << "the word not found before is found now";
 }
 
-// Many threads asking for the cases of words at once, before any table is built: they scan,
-// remember and at last build the tables while others still ask (the sanitizer build checks that
-// they share no state unsafely).
+// Many threads asking for the cases of words at once, after one case was prepared: they scan,
+// remember and at last build the other tables while others still ask (the sanitizer build checks
+// that they share no state unsafely).
 TEST(ItemIndexCases, ConcurrentQuestionsAgreeWithAScan) {
     SetBuildPolicy({64, 4});
     TRandomDictionary random(33);
     const std::vector<TItem> mirror = random.Items(3000);
     TItemList list;
     list.Assign(mirror);
+    list.PrepareLookups(std::vector<std::size_t>{0});
     std::vector<std::pair<std::string, unsigned>> probes;
     for (int i = 0; i < 60; ++i) {
         const std::string word = random.Text(4);
