@@ -1032,9 +1032,11 @@ veltron_status veltron_recognise_numbers(const veltron_recogniser* r, const char
     }
     try {
         veltron_result* result = numbers->result;
-        numbers->count = veltron_result_numbers(result, numbers->values, numbers->capacity);
+        // No room at all where values is NULL, whatever capacity says.
+        const std::size_t capacity = numbers->values == nullptr ? 0 : numbers->capacity;
+        numbers->count = veltron_result_numbers(result, numbers->values, capacity);
         const bool numbersSay = result->Outcome == VELTRON_RECOGNISED && (flags & VELTRON_WITH_REPORT) == 0U;
-        if (numbersSay && numbers->count <= numbers->capacity) {
+        if (numbersSay && numbers->count <= capacity) {
             veltron_result_free(result);
             numbers->result = nullptr;
         }

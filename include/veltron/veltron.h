@@ -302,6 +302,7 @@ VELTRON_API size_t veltron_result_numbers(const veltron_result* result, long lon
    at values, then, written by the call, count, how many numbers the result has (whatever capacity
    is), and result, the result itself when there is more to read than the numbers. A binding keeps
    one from phrase to phrase, so that a call passes few arguments. (1.1) */
+/* NOLINTNEXTLINE(modernize-use-using): this header is C */
 typedef struct veltron_numbers {
     long long* values;
     size_t capacity;
@@ -313,7 +314,8 @@ typedef struct veltron_numbers {
    costly. The result is freed inside unless there is more to read than the numbers: when the
    phrase was not recognised, a report was asked for or the numbers exceed capacity,
    numbers->result is the result, to be freed with veltron_result_free; else it is NULL. A NULL
-   numbers is VELTRON_ERROR_ARGUMENT; on any refusal count is 0 and result NULL. (1.1) */
+   values is no room, whatever capacity says. A NULL numbers is VELTRON_ERROR_ARGUMENT; on any
+   refusal count is 0 and result NULL. (1.1) */
 VELTRON_API veltron_status veltron_recognise_numbers(const veltron_recogniser* r, const char* phrase_utf8, size_t size,
                                                      const size_t* scope, size_t scope_count, unsigned flags,
                                                      veltron_numbers* numbers);

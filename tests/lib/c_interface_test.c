@@ -455,6 +455,12 @@ static void test_recognise_numbers_refusals(const veltron_recogniser* r) {
     CHECK(veltron_recognise_numbers(NULL, "взять книгу", 11, NULL, 0, 0u, &numbers) == VELTRON_ERROR_ARGUMENT);
     CHECK(numbers.result == NULL && numbers.count == 0);
     CHECK(veltron_recognise_numbers(r, "взять книгу", 11, NULL, 0, 0u, NULL) == VELTRON_ERROR_ARGUMENT);
+    /* No room to write to: the result is kept for its numbers to be read. */
+    numbers.values = NULL;
+    CHECK(veltron_recognise_numbers(r, "взять книгу со стола", strlen("взять книгу со стола"), NULL, 0, 0u, &numbers) ==
+          VELTRON_OK);
+    CHECK(numbers.count == 11 && numbers.result != NULL);
+    veltron_result_free(numbers.result);
 }
 
 static void test_outcomes(const veltron_recogniser* r) {
