@@ -185,8 +185,10 @@ void ForEachForm(const TItemList& items, std::size_t caseIndex, std::size_t firs
 
 using TLengthCounts = std::array<std::size_t, kLongestForm + 2>;
 
-// A dictionary is listed in parts of this many objects at least, a part on a thread of its own.
+// A dictionary is listed in parts of this many objects at least, a part on a thread of its own,
+// on up to as many threads as the look-up tables are built on: the list waits on memory as they do.
 constexpr std::size_t kObjectsPerPart = std::size_t{1} << 16;
+constexpr std::size_t kMaxListThreads = 16;
 
 std::unique_ptr<const TFormSuggester::TCaseForms> BuildCaseForms(const TItemList& items, std::size_t caseIndex) {
     if (items.size() > std::numeric_limits<std::uint32_t>::max() / 2) {
@@ -195,7 +197,7 @@ std::unique_ptr<const TFormSuggester::TCaseForms> BuildCaseForms(const TItemList
     auto forms = std::make_unique<TFormSuggester::TCaseForms>();
     // Each part's forms are counted by length first; then each part fills its own places, after
     // those of the parts before it, so that every length's forms stay in rank order.
-    const std::size_t parts = ThreadsForParts(items.size() / kObjectsPerPart + 1);
+    const std::size_t parts = ThreadsForParts(items.size() / kObjectsPerPart + 1, kMaxListThreads);
     const auto partStart = [&](std::size_t part) { return items.size() * part / parts; };
     std::vector<TLengthCounts> counts(parts);
     RunParts(parts, [&](std::size_t part) {
