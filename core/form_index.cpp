@@ -571,6 +571,9 @@ public:
     // anything failed in between.
     void Start(const TRecords& items, const THashKey& key) {
         places_.reset();
+        next_ = {};
+        last_ = {};
+        linked_.store(false, std::memory_order_relaxed);
         key_ = key;
         Allocate(CapacityFor(EstimatedEntries(items)), items.size());
     }
@@ -673,7 +676,27 @@ public:
     }
 
     [[nodiscard]] std::size_t MemoryBytes() const noexcept {
-        return slots_.size() * sizeof(std::uint32_t) + (next_.capacity() + last_.capacity()) * sizeof(std::uint32_t);
+        const std::size_t places = places_ ? placeCount_ : 0;
+        return (slots_.size() + next_.capacity() + last_.capacity() + places) * sizeof(std::uint32_t);
+    }
+
+    // The links are made by the first walk after a build, so that a table whose objects are never
+    // walked (the qualifying forms, as a rule) never pays for them. Safe with walks on other
+    // threads: they wait for the links.
+    void LinkOnce(const TRecords& items) noexcept {
+        if (linked_.load(std::memory_order_acquire)) {
+            return;
+        }
+        const std::lock_guard lock(linking_);
+        if (linked_.load(std::memory_order_relaxed)) {
+            return;
+        }
+        try {
+            LinkHolders(items);
+        } catch (const std::bad_alloc&) {
+            LinkHolders(TRecords{}); // drops what there was: walks scan instead
+        }
+        linked_.store(true, std::memory_order_release);
     }
 
     // The objects that share a form, linked in list order: after a build, every object's next one
@@ -768,7 +791,10 @@ public:
     }
 
     // The object after `after` (which has the form) with the same form, or -1.
-    [[nodiscard]] std::ptrdiff_t Next(const TRecords& items, std::string_view word, std::size_t after) const noexcept {
+    [[nodiscard]] std::ptrdiff_t Next(const TRecords& items, std::string_view word, std::size_t after) noexcept {
+        if (state_ == TTableState::Indexed) {
+            LinkOnce(items);
+        }
         if (state_ == TTableState::Indexed && next_.size() == items.size()) {
             const std::uint32_t next = next_[after];
             return next == kNoObject ? -1 : static_cast<std::ptrdiff_t>(next);
@@ -814,7 +840,10 @@ public:
     // Where each object's form lies, kept by a concurrent build for the links: each object's slot,
     // or kEmptyPlace for an object with the empty form. Every object's place is set by the build
     // unless the table gives up or is built again, which drops them.
-    void KeepPlaces(std::size_t objects) { places_ = std::make_unique_for_overwrite<std::uint32_t[]>(objects); }
+    void KeepPlaces(std::size_t objects) {
+        places_ = std::make_unique_for_overwrite<std::uint32_t[]>(objects);
+        placeCount_ = objects;
+    }
     void KeepPlace(std::size_t number, std::size_t pos) noexcept {
         if (places_) {
             places_[number] = static_cast<std::uint32_t>(pos);
@@ -964,6 +993,10 @@ private:
     std::uint32_t numberMask_ = 0;
     // Keeps the links right for the object just appended, when the table has them.
     void LinkAppended(const TRecords& items, std::size_t index) {
+        if (!linked_.load(std::memory_order_relaxed)) {
+            places_.reset(); // the first walk links the whole list
+            return;
+        }
         if (state_ != TTableState::Indexed || next_.size() != index) {
             next_.clear();
             last_.clear();
@@ -1008,6 +1041,9 @@ private:
     std::size_t nextMemo_ = 0;
     std::vector<std::uint32_t> next_;         // per object: the next one with its form, or kNoObject
     std::unique_ptr<std::uint32_t[]> places_; // from a concurrent build until the links are made
+    std::size_t placeCount_ = 0;
+    std::atomic<bool> linked_{false}; // whether next_ is made (or left empty) since the build
+    std::mutex linking_;
     // Per object that is the first with its form: the last one. Made only when objects are appended
     // to a built table; a build keeps the links alone.
     std::vector<std::uint32_t> last_;
@@ -1256,17 +1292,9 @@ void BuildInParallel(const TRecords& items, std::span<TFormTable* const> group, 
 // tables of a failed group stay unbuilt.
 void BuildTables(const TRecords& items, std::span<TFormTable* const> tables);
 
-// Builds the tables, then links the objects that share a form in each table built. Without room
-// for the links a table works without them.
+// Builds the tables; the first walk through a table's objects links them.
 void BuildAndLink(const TRecords& items, std::span<TFormTable* const> tables) {
     BuildTables(items, tables);
-    for (TFormTable* table : tables) {
-        try {
-            table->LinkHolders(items);
-        } catch (const std::bad_alloc&) {
-            table->LinkHolders(TRecords{}); // drops what there was
-        }
-    }
 }
 
 void BuildTables(const TRecords& items, std::span<TFormTable* const> tables) {

@@ -512,9 +512,9 @@ TEST(ItemIndexGrowth, EarliestObjectSurvivesShrinkAndGrowth) {
     }
 }
 
-// After PrepareLookups, look-ups in the prepared cases from several threads at once find what a
-// scan finds and build nothing more (the sanitizer build checks that they touch no shared state
-// unsafely). Case 5 is left out: it is not prepared, and no thread looks in it.
+// After PrepareLookups, look-ups and walks in the prepared cases from several threads at once find
+// what a scan finds and build nothing more than the links, which the first walk of a table makes (the sanitizer build
+// checks that they touch no shared state unsafely). Case 5 is left out: it is not prepared, and no thread looks in it.
 TEST(ItemIndexPrepared, ConcurrentLookUpsAgreeWithAScan) {
     TRandomDictionary random(21);
     std::vector<TItem> mirror = random.Items(2000);
@@ -522,20 +522,21 @@ TEST(ItemIndexPrepared, ConcurrentLookUpsAgreeWithAScan) {
     list.Assign(mirror);
     const std::vector<std::size_t> prepared = {0, 1, 2, 3, 4, 9};
     list.PrepareLookups(prepared);
-    const std::size_t indexBytes = list.IndexMemoryBytes();
-    ASSERT_GT(indexBytes, 0U);
+    ASSERT_GT(list.IndexMemoryBytes(), 0U);
 
     struct TProbe {
         std::string Word;
         std::size_t Case;
         std::ptrdiff_t Prefix;
         std::ptrdiff_t Main;
+        std::vector<std::size_t> Walk; // every object with the main form
     };
     std::vector<TProbe> probes;
     for (int i = 0; i < 400; ++i) {
-        TProbe probe{random.Text(4), random.Pick(5), 0, 0};
+        TProbe probe{random.Text(4), random.Pick(5), 0, 0, {}};
         probe.Prefix = ScanFor(mirror, kPrefixStemSlot, probe.Word, probe.Case);
         probe.Main = ScanFor(mirror, kMainStemSlot, probe.Word, probe.Case);
+        probe.Walk = ScanAll(mirror, kMainStemSlot, probe.Word, probe.Case);
         probes.push_back(probe);
     }
     std::atomic<int> mismatches{0};
@@ -546,7 +547,8 @@ TEST(ItemIndexPrepared, ConcurrentLookUpsAgreeWithAScan) {
                 for (std::size_t i = static_cast<std::size_t>(t); i < probes.size(); i += 3) {
                     const TProbe& probe = probes[i];
                     if (list.FindPrefix(probe.Word, probe.Case) != probe.Prefix ||
-                        list.FindMainWord(probe.Word, probe.Case) != probe.Main) {
+                        list.FindMainWord(probe.Word, probe.Case) != probe.Main ||
+                        (round < 2 && WalkAll(list, kMainStemSlot, probe.Word, probe.Case) != probe.Walk)) {
                         ++mismatches;
                     }
                 }
@@ -557,7 +559,11 @@ TEST(ItemIndexPrepared, ConcurrentLookUpsAgreeWithAScan) {
         thread.join();
     }
     EXPECT_EQ(mismatches.load(), 0);
-    EXPECT_EQ(list.IndexMemoryBytes(), indexBytes);
+    const std::size_t linkedBytes = list.IndexMemoryBytes();
+    for (const TProbe& probe : probes) {
+        EXPECT_EQ(WalkAll(list, kMainStemSlot, probe.Word, probe.Case), probe.Walk);
+    }
+    EXPECT_EQ(list.IndexMemoryBytes(), linkedBytes) << "made once, the links are only read";
 }
 
 unsigned CasesByScan(const std::vector<TItem>& items, const std::string& word, unsigned cases) {
