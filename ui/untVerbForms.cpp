@@ -24,7 +24,7 @@ TfrmVerbForms::TfrmVerbForms(const std::string& infinitive, const std::vector<TO
     const QString name = ToQString(infinitive);
     const bool several = verbs.size() > 1;
     auto* label = new QLabel(
-        several ? QStringLiteral("За «%1» стоят разные глаголы; отмечены формы самого частого. "
+        several ? QStringLiteral("За словом «%1» стоят разные глаголы; отмечены формы самого частого. "
                                  "Добавить и другие формы? Снимите галочку с ненужных.")
                       .arg(name)
                 : QStringLiteral("Добавить и другие формы глагола «%1»? Снимите галочку с ненужных.").arg(name),
