@@ -514,6 +514,10 @@ private:
     std::size_t size_ = 0;
 };
 
+// Each object's place in a table, as a concurrent build keeps them: left unset until the build
+// writes each one (make_unique_for_overwrite), where a std::vector would zero them all first.
+using TPlaces = std::unique_ptr<std::uint32_t[]>; // NOLINT(modernize-avoid-c-arrays): see above
+
 // One open-addressing table (linear probing) for one kind of form in one case. It holds each
 // distinct form once, as the number of the first object in list order that has it. At most half
 // the slots are used, so probe runs stay short; a form never lies more than kMaxProbes slots from
@@ -703,7 +707,7 @@ public:
     // with its form, so that all of them are walked without a scan. A table without the links (its
     // build gave up, or there was no room for them) scans for the next one instead.
     void LinkHolders(const TRecords& items) {
-        const std::unique_ptr<std::uint32_t[]> places = std::move(places_);
+        const TPlaces places = std::move(places_);
         next_.clear();
         last_.clear();
         if (state_ != TTableState::Indexed || items.size() == 0) {
@@ -841,7 +845,7 @@ public:
     // or kEmptyPlace for an object with the empty form. Every object's place is set by the build
     // unless the table gives up or is built again, which drops them.
     void KeepPlaces(std::size_t objects) {
-        places_ = std::make_unique_for_overwrite<std::uint32_t[]>(objects);
+        places_ = std::make_unique_for_overwrite<std::uint32_t[]>(objects); // NOLINT(modernize-avoid-c-arrays)
         placeCount_ = objects;
     }
     void KeepPlace(std::size_t number, std::size_t pos) noexcept {
@@ -1039,8 +1043,8 @@ private:
 
     std::vector<std::pair<std::string, std::ptrdiff_t>> memo_;
     std::size_t nextMemo_ = 0;
-    std::vector<std::uint32_t> next_;         // per object: the next one with its form, or kNoObject
-    std::unique_ptr<std::uint32_t[]> places_; // from a concurrent build until the links are made
+    std::vector<std::uint32_t> next_; // per object: the next one with its form, or kNoObject
+    TPlaces places_;                  // from a concurrent build until the links are made
     std::size_t placeCount_ = 0;
     std::atomic<bool> linked_{false}; // whether next_ is made (or left empty) since the build
     std::mutex linking_;
