@@ -1,14 +1,16 @@
 // What the web build's C++ library (Emscripten 3.1.6's libc++) lacks of C++20 and the layers use:
-// std::bit_cast, std::atomic_ref (on a single thread, a plain reference) and the std::ranges
-// algorithms below, over whole ranges without projections. cmake/web.cmake puts this header before
-// every source file of the web build, so that the layers' code stays the same on every system.
-// A layer that starts using another of them is added here (the web build's compile error says which).
+// std::bit_cast, std::atomic_ref (on a single thread, a plain reference), std::make_unique_for_overwrite
+// of an array, and the std::ranges algorithms below, over whole ranges without projections. cmake/web.cmake puts this
+// header before every source file of the web build, so that the layers' code stays the same on every system. A layer
+// that starts using another of them is added here (the web build's compile error says which).
 #pragma once
 
 #include <algorithm>
 #include <atomic>
 #include <functional>
 #include <iterator>
+#include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace std { // NOLINT(cert-dcl58-cpp): standard names that this library does not have yet
@@ -41,6 +43,12 @@ public:
 private:
     T& value_;
 };
+
+// As the standard defines it: the elements are default-initialised, so the caller writes each one.
+template <class T, std::enable_if_t<std::is_unbounded_array_v<T>, int> = 0>
+std::unique_ptr<T> make_unique_for_overwrite(std::size_t size) {
+    return std::unique_ptr<T>(new std::remove_extent_t<T>[size]); // NOLINT(cppcoreguidelines-owning-memory)
+}
 
 namespace ranges {
 
