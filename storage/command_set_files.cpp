@@ -3,6 +3,7 @@
 #include "core/codepage.h"
 #include "platform/folder.h"
 #include "platform/path.h"
+#include "storage/dictionary_file.h"
 #include "storage/template_file.h"
 
 #include <algorithm>
@@ -18,33 +19,42 @@ void AppendHexByte(std::string& out, unsigned char byte) {
     out.append(escaped.data(), escaped.size());
 }
 
-bool IsTemplateFileName(std::string_view name) {
-    return name.ends_with(kTemplateExtension) && !name.starts_with('.');
+bool IsFileNamed(std::string_view name, std::string_view extension) {
+    return name.ends_with(extension) && !name.starts_with('.');
+}
+
+// The names of the files directly in a folder that end in the extension and are not hidden, in
+// byte order.
+std::vector<std::string> FileNamesIn(const std::string& folder, std::string_view extension, std::error_code& error) {
+    std::vector<std::string> names;
+    for (TFolderEntry& entry : ListFolder(folder, error)) {
+        if (!entry.IsFolder && IsFileNamed(entry.Name, extension)) {
+            names.push_back(std::move(entry.Name));
+        }
+    }
+    std::ranges::sort(names); // std::string compares as unsigned bytes: the names' byte order
+    return names;
+}
+
+std::string PathIn(const std::string& folder, const std::string& name) {
+    const bool endsInSeparator = !folder.empty() && kNameSeparators.find(folder.back()) != std::string_view::npos;
+    return endsInSeparator ? folder + name : folder + '/' + name;
 }
 
 // The template files directly in a folder, in byte order of their names.
 std::vector<std::string> TemplateFilesIn(const std::string& folder) {
     std::error_code error;
-    std::vector<TFolderEntry> entries = ListFolder(folder, error);
+    const std::vector<std::string> names = FileNamesIn(folder, kTemplateExtension, error);
     if (error) {
         throw TCommandFolderError(folder, error);
-    }
-    std::vector<std::string> names;
-    for (TFolderEntry& entry : entries) {
-        if (!entry.IsFolder && IsTemplateFileName(entry.Name)) {
-            names.push_back(std::move(entry.Name));
-        }
     }
     if (names.empty()) {
         throw TCommandFolderError(folder);
     }
-    std::ranges::sort(names); // std::string compares as unsigned bytes: the names' byte order
-    const bool endsInSeparator = !folder.empty() && kNameSeparators.find(folder.back()) != std::string_view::npos;
-    const std::string prefix = endsInSeparator ? folder : folder + '/';
     std::vector<std::string> files;
     files.reserve(names.size());
     for (const std::string& name : names) {
-        files.push_back(prefix + name);
+        files.push_back(PathIn(folder, name));
     }
     return files;
 }
@@ -91,6 +101,15 @@ std::vector<std::string> TemplateFilesOf(const std::vector<std::string>& paths) 
         }
     }
     return files;
+}
+
+std::optional<std::string> LoneDictionaryIn(const std::string& folder) {
+    std::error_code error;
+    const std::vector<std::string> names = FileNamesIn(folder, kDictionaryExtension, error);
+    if (error || names.size() != 1) {
+        return std::nullopt;
+    }
+    return PathIn(folder, names.front());
 }
 
 std::vector<TNamedCommand> LoadCommandSet(const std::vector<std::string>& paths) {

@@ -6,6 +6,7 @@
 #include "storage/storage_error.h"
 #include "storage/template_file.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,10 @@ private:
 // directly in it, in byte order of the names. A name starting with "." is no command (the hidden
 // files that systems leave beside others, "._взять.tem"). Throws TCommandFolderError.
 [[nodiscard]] std::vector<std::string> TemplateFilesOf(const std::vector<std::string>& paths);
+
+// The one dictionary file ("*.dic", not hidden) directly in a folder that holds exactly one; none
+// when it holds none, several, or cannot be read.
+[[nodiscard]] std::optional<std::string> LoneDictionaryIn(const std::string& folder);
 
 // Every template file that the paths name, each loaded as one command, in that order. Throws
 // TStorageError, naming the file or folder that cannot be used.

@@ -83,6 +83,11 @@ void OpenStartupFiles(TWindows& windows, IPrompts& prompts, const QStringList& f
     }
     // After the dictionary, which the set is made ready with.
     if (!folders.isEmpty()) {
+        if (dictionary < 0) {
+            for (const QString& folder : folders) {
+                windows.frmDictionary->LoadDictionaryOfFolder(folder, *windows.frmMain);
+            }
+        }
         windows.frmGame->ShowWindow();
         windows.frmGame->OpenSet(folders);
     }

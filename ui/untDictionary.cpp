@@ -2,6 +2,7 @@
 
 #include "core/codepage.h"
 #include "morphology/verb_forms.h"
+#include "storage/command_set_files.h"
 #include "storage/dictionary_file.h"
 #include "ui/focused_button.h"
 #include "ui/group_box_style.h"
@@ -326,6 +327,16 @@ void TfrmDictionary::LoadDictionary(const QString& path, QWidget& errorParent) {
     if (anyObject) {
         SelectItemRow(model_.ItemList.size() - 1);
         SetObjectButtonsEnabled(true);
+    }
+}
+
+void TfrmDictionary::LoadDictionaryOfFolder(const QString& folder, QWidget& errorParent) {
+    const bool fromFile = !model_.ItemList.empty() && !dictionaryFile_.Path().isEmpty();
+    if (fromFile || unsaved_.ObjectsUnsaved()) {
+        return;
+    }
+    if (const auto file = LoneDictionaryIn(LocalPath(folder))) {
+        LoadDictionary(FromLocalPath(*file), errorParent);
     }
 }
 

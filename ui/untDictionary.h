@@ -45,6 +45,9 @@ public:
     // refilled. A file that cannot be read is an error box over errorParent (this window while it is
     // shown) and changes nothing.
     void LoadDictionary(const QString& path, QWidget& errorParent);
+    // A command set's folder brings its dictionary: the folder's one "*.dic" is loaded as
+    // LoadDictionary does, unless the objects came from a file or hold unsaved changes.
+    void LoadDictionaryOfFolder(const QString& folder, QWidget& errorParent);
 
     // For the game window: selects an object or a verb form as the user's click would (the next
     // showing shows it), and names the dictionary file last loaded or saved (empty before one).

@@ -768,6 +768,9 @@ void TfrmGame::btnOpenFolderClick() {
         return;
     }
     folder_.Remember(*path);
+    if (frmDictionary_ != nullptr) {
+        frmDictionary_->LoadDictionaryOfFolder(*path, *this);
+    }
     OpenSet({*path});
 }
 

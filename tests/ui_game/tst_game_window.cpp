@@ -213,6 +213,64 @@ private slots:
         QCOMPARE(List(Game(), "lsvCommands")->model()->rowCount(), 2);
     }
 
+    // A folder that holds one dictionary brings it, as "Загрузить..." would, unless a dictionary is
+    // given beside the folder or the folder holds several; hidden files are no dictionary.
+    void folderBringsItsOneDictionary_data() {
+        QTest::addColumn<QString>("otherFile");
+        QTest::addColumn<bool>("givenBeside");
+        QTest::addColumn<int>("objects");
+        QTest::newRow("the one dictionary") << QString() << false << 4;
+        QTest::newRow("a hidden one aside") << U(".скрытый.dic") << false << 4;
+        QTest::newRow("two dictionaries") << U("другой.dic") << false << 0;
+        QTest::newRow("one given beside wins") << U("другой.dic") << true << 1;
+    }
+
+    void folderBringsItsOneDictionary() {
+        QFETCH(QString, otherFile);
+        QFETCH(bool, givenBeside);
+        QFETCH(int, objects);
+        QTemporaryDir aside;
+        QStringList files;
+        if (!otherFile.isEmpty()) {
+            TItemList other;
+            other.Assign({Object("", "стол")});
+            const QString path = givenBeside ? aside.filePath(otherFile) : folder_->filePath(otherFile);
+            SaveDictionaryFile(other, LocalPath(path));
+            if (givenBeside) {
+                files << path;
+            }
+        }
+        files << folder_->path();
+        windows_ = CreateWindows(*prompts_);
+        OpenStartupFiles(*windows_, *prompts_, files);
+        WaitIdle();
+        QVERIFY(Game().Vocabulary() != nullptr);
+        QCOMPARE(Game().Vocabulary()->Items.size(), static_cast<std::size_t>(objects));
+    }
+
+    // "Открыть папку..." brings the folder's dictionary too, but never over one loaded from a file.
+    void openedFolderBringsItsDictionary() {
+        windows_ = CreateWindows(*prompts_);
+        Game().ShowWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&Game()));
+        prompts_->ExpectFile(folder_->path());
+        Click(Game(), "btnOpenFolder");
+        WaitIdle();
+        QCOMPARE(windows_->frmDictionary->DictionaryFile(), File("игра.dic"));
+        QCOMPARE(Game().Vocabulary()->Items.size(), GameObjects().size());
+
+        QTemporaryDir second;
+        SaveTemplateFile(OpenCommand(), LocalPath(second.filePath(U("открыть.tem"))));
+        TItemList other;
+        other.Assign({Object("", "стол")});
+        SaveDictionaryFile(other, LocalPath(second.filePath(U("другой.dic"))));
+        prompts_->ExpectFile(second.path());
+        Click(Game(), "btnOpenFolder");
+        WaitIdle();
+        QCOMPARE(windows_->frmDictionary->DictionaryFile(), File("игра.dic"));
+        QCOMPARE(Game().Vocabulary()->Items.size(), GameObjects().size());
+    }
+
     // A folder without template files is refused, naming it, and nothing is loaded.
     void folderWithoutCommandsIsRefused() {
         QTemporaryDir empty;
