@@ -11,6 +11,7 @@
 #include "suite/suite.h"
 #include "ui/error_messages.h"
 #include "ui/group_box_style.h"
+#include "ui/suite_texts.h"
 #include "ui/text_table_model.h"
 #include "ui/text_widgets.h"
 #include "ui/untDictionary.h"
@@ -474,9 +475,12 @@ void TfrmGame::CreateSuiteTab() {
     lsvCases->setToolTip(QStringLiteral("Двойной щелчок проверяет фразу"));
     // Fixed widths, set once: measuring ten thousand rows to fit them would hold the window.
     const int character = lsvCases->fontMetrics().averageCharWidth();
-    for (const auto& [column, characters] : {std::pair{0, 6}, std::pair{1, 28}, std::pair{3, 34}}) {
+    for (const auto& [column, characters] : {std::pair{0, 5}, std::pair{1, 22}}) {
         lsvCases->setColumnWidth(column, character * characters);
     }
+    // What was expected and what came share the rest, so that both stay in view at any width.
+    lsvCases->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    lsvCases->horizontalHeader()->setSectionResizeMode(4, QHeaderView::Stretch);
     // The verdict column fits its longer word whole, with the margins the list draws a cell with.
     const int cellMargins = 2 * (lsvCases->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lsvCases) + 1);
     lsvCases->setColumnWidth(2, lsvCases->fontMetrics().horizontalAdvance(Verdict(false)) + cellMargins + character);
@@ -682,7 +686,7 @@ void TfrmGame::JobFinished(bool completed, const TBackgroundWork::TApply& apply,
         }
     } catch (const TJsonModelError& error) {
         prompts_.ShowError(this, QStringLiteral("Файл тестов %1 не годится: %2")
-                                     .arg(QDir::toNativeSeparators(suitePath_), QString::fromUtf8(error.what())));
+                                     .arg(QDir::toNativeSeparators(suitePath_), SuiteFaultText(error.what())));
     }
     RefreshButtons();
     // The dictionary changed while the work ran: the set is made ready again with it.
@@ -1043,9 +1047,8 @@ void TfrmGame::RunSuite(bool update) {
                          const bool passed = SameResult(suiteCase, now);
                          outcome->Failed += passed ? 0U : 1U;
                          outcome->Rows.push_back({QString::number(index), QString::fromUtf8(suiteCase.Phrase),
-                                                  Verdict(passed),
-                                                  passed ? QString() : QString::fromUtf8(ResultText(suiteCase)),
-                                                  passed ? QString() : QString::fromUtf8(ResultText(now))});
+                                                  Verdict(passed), passed ? QString() : SuiteResultText(suiteCase),
+                                                  passed ? QString() : SuiteResultText(now)});
                          if (update) {
                              rewrite.Add(now);
                          }

@@ -451,8 +451,14 @@ private slots:
         QVERIFY(cases->columnWidth(2) >= static_cast<const QAbstractItemView*>(cases)->sizeHintForColumn(2));
         QCOMPARE(Cell(cases, 0, 2), U("прошёл"));
         QCOMPARE(Cell(cases, 1, 2), U("не прошёл"));
-        QCOMPARE(Cell(cases, 1, 3), U("recognised, template 0, command \"открыть\""));
-        QCOMPARE(Cell(cases, 1, 4), U("recognised, template 1, command \"открыть\""));
+        QCOMPARE(Cell(cases, 1, 3), U("распознана, шаблон 0, команда «открыть»"));
+        QCOMPARE(Cell(cases, 1, 4), U("распознана, шаблон 1, команда «открыть»"));
+        // Both descriptions begin inside the list at the window's default size, with room to read.
+        const int room = 12 * cases->fontMetrics().averageCharWidth();
+        QVERIFY(cases->columnWidth(3) >= room);
+        QVERIFY2(cases->columnViewportPosition(4) + room <= cases->viewport()->width(),
+                 qPrintable(
+                     QStringLiteral("%1 of %2").arg(cases->columnViewportPosition(4)).arg(cases->viewport()->width())));
         QCOMPARE(Cell(cases, 2, 2), U("прошёл"));
 
         prompts_->ExpectConfirm(false);
@@ -473,10 +479,25 @@ private slots:
         }
     }
 
-    // A suite that is not valid is refused with its place named; nothing is listed.
+    // A suite that is not valid is refused with its place and reason named in Russian; nothing is
+    // listed.
+    void invalidSuiteIsRefused_data() {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("missing key") << QStringLiteral(R"({"cases": [{"phrase": "x"}]})")
+                                     << U("тест 0: нет ключа «outcome»");
+        QTest::newRow("unknown outcome") << QStringLiteral(R"({"cases": [{"phrase": "x", "outcome": "ok"}]})")
+                                         << U("тест 0, ключ «outcome»: ожидалось одно из: recognised, ");
+        QTest::newRow("cases not an array")
+            << QStringLiteral(R"({"cases": 1})") << U("ключ «cases»: ожидался массив тестов");
+        QTest::newRow("no cases") << QStringLiteral(R"({})") << U("нет ключа «cases»");
+    }
+
     void invalidSuiteIsRefused() {
+        QFETCH(QString, json);
+        QFETCH(QString, named);
         const QString suite = File("плохой.json");
-        WriteText(suite, QStringLiteral(R"({"cases": [{"phrase": "x"}]})"));
+        WriteText(suite, json);
         LoadGame();
         ShowTab(2);
         prompts_->ExpectFile(suite);
@@ -485,8 +506,7 @@ private slots:
         Click(Game(), "btnRunSuite");
         WaitIdle();
         QVERIFY(!prompts_->Shown().empty());
-        QVERIFY2(prompts_->Shown().back().Text.contains(QStringLiteral("cases[0]: missing key \"outcome\"")),
-                 qPrintable(prompts_->Shown().back().Text));
+        QVERIFY2(prompts_->Shown().back().Text.contains(named), qPrintable(prompts_->Shown().back().Text));
         QCOMPARE(List(Game(), "lsvCases")->model()->rowCount(), 0);
     }
 
