@@ -26,6 +26,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -448,12 +449,24 @@ void TfrmGame::CreateLintTab() {
     lsvFindings->setToolTip(QStringLiteral("Двойной щелчок открывает место находки"));
     connect(btnLint, &QPushButton::clicked, this, &TfrmGame::btnLintClick);
     connect(lsvFindings, &QTableView::doubleClicked, this, &TfrmGame::lsvFindingsDblClick);
+    // A message is often longer than its column: the selected one is shown whole below the list.
+    memFinding = new QPlainTextEdit(tab);
+    memFinding->setObjectName(QStringLiteral("memFinding"));
+    memFinding->setReadOnly(true);
+    memFinding->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memFinding->setMaximumHeight(5 * memFinding->fontMetrics().lineSpacing());
+    connect(lsvFindings->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                memFinding->setPlainText(current.isValid() ? current.siblingAtColumn(2).data().toString() : QString());
+            });
+    connect(findingsModel_, &QAbstractItemModel::modelReset, memFinding, &QPlainTextEdit::clear);
     auto* row = new QHBoxLayout;
     row->addWidget(btnLint);
     row->addWidget(sttLint, 1);
     auto* layout = new QVBoxLayout(tab);
     layout->addLayout(row);
     layout->addWidget(lsvFindings, 1);
+    layout->addWidget(memFinding);
     tbcGame->addTab(tab, QStringLiteral("Ловушки"));
 }
 

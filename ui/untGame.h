@@ -131,6 +131,7 @@ private:
     QPushButton* btnLint = nullptr;
     QLabel* sttLint = nullptr;
     QTableView* lsvFindings = nullptr;
+    QPlainTextEdit* memFinding = nullptr; // the selected finding's whole message
     QLabel* sttSuite = nullptr;
     QPushButton* btnSuite = nullptr;
     QPushButton* btnRunSuite = nullptr;

@@ -383,6 +383,14 @@ private slots:
         QVERIFY(unreachable >= 0 && shadowed >= 0);
         QCOMPARE(Cell(findings, shadowed, 1), U("предупреждение"));
 
+        // The selected finding's whole message is readable below the list, reached by the keyboard.
+        const auto* message = Control<QPlainTextEdit>(Game(), "memFinding");
+        QVERIFY(message->isReadOnly());
+        findings->setFocus();
+        findings->setCurrentIndex(findings->model()->index(0, 0));
+        QTest::keyClick(findings, Qt::Key_Down);
+        QCOMPARE(message->toPlainText(), Cell(findings, 1, 2));
+
         DoubleClickRow(findings, unreachable);
         QVERIFY(SameFile(windows_->frmMain->TemplateFile(), File("взять.tem")));
         QCOMPARE(windows_->frmMain->SelectedTemplate(), 1);
@@ -400,6 +408,7 @@ private slots:
         Game().OpenSet({folder_->path()});
         WaitIdle();
         QCOMPARE(findings->model()->rowCount(), 0);
+        QVERIFY(message->toPlainText().isEmpty());
     }
 
     // Cancelling a long lint answers at once and leaves the findings as they were.
