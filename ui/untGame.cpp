@@ -488,7 +488,7 @@ void TfrmGame::CreateSuiteTab() {
     lsvCases->setToolTip(QStringLiteral("Двойной щелчок проверяет фразу"));
     // Fixed widths, set once: measuring ten thousand rows to fit them would hold the window.
     const int character = lsvCases->fontMetrics().averageCharWidth();
-    for (const auto& [column, characters] : {std::pair{0, 5}, std::pair{1, 22}}) {
+    for (const auto& [column, characters] : {std::pair{0, 5}, std::pair{1, 12}}) {
         lsvCases->setColumnWidth(column, character * characters);
     }
     // What was expected and what came share the rest, so that both stay in view at any width.
