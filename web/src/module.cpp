@@ -151,6 +151,18 @@ std::string VerbReason(veltron::morphology::TVerbRefusal refusal) {
     return "refused";
 }
 
+// Why forms and verbs cannot take a text: no table loaded, or a character outside the code page;
+// none when bytes holds the text in the code page.
+std::optional<std::string> MorphologyRefusal(std::string_view utf8, std::string& bytes) {
+    if (!FormsTable()) {
+        return MessageJson("error", "the case-form table is not loaded");
+    }
+    if (!veltron::AppendUtf8AsCp1251(utf8, bytes)) {
+        return RefusalJson(veltron::CodePageProblem(utf8), "code-page");
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 extern "C" {
@@ -226,13 +238,10 @@ const char16_t* veltron_web_load_forms_table(const char* text, size_t size) {
 // text it refuses, {"error": why} without the table.
 const char16_t* veltron_web_forms(const char* text, size_t size) {
     try {
-        if (!FormsTable()) {
-            return Answer(MessageJson("error", "the case-form table is not loaded"));
-        }
         const std::string_view utf8(text, size);
         std::string bytes;
-        if (!veltron::AppendUtf8AsCp1251(utf8, bytes)) {
-            return Answer(RefusalJson(veltron::CodePageProblem(utf8), "code-page"));
+        if (const std::optional<std::string> refusal = MorphologyRefusal(utf8, bytes)) {
+            return Answer(*refusal);
         }
         const veltron::morphology::TFormsResult result =
             veltron::morphology::FormsFromNominative(*FormsTable(), bytes, veltron::morphology::TFormsOptions{});
@@ -250,13 +259,10 @@ const char16_t* veltron_web_forms(const char* text, size_t size) {
 // The object of `veltron-cli verbs --json`, as veltron_web_forms.
 const char16_t* veltron_web_verbs(const char* text, size_t size) {
     try {
-        if (!FormsTable()) {
-            return Answer(MessageJson("error", "the case-form table is not loaded"));
-        }
         const std::string_view utf8(text, size);
         std::string bytes;
-        if (!veltron::AppendUtf8AsCp1251(utf8, bytes)) {
-            return Answer(RefusalJson(veltron::CodePageProblem(utf8), "code-page"));
+        if (const std::optional<std::string> refusal = MorphologyRefusal(utf8, bytes)) {
+            return Answer(*refusal);
         }
         const veltron::morphology::TVerbResult result =
             veltron::morphology::VerbForms(*FormsTable(), bytes, veltron::morphology::TVerbOptions{});
