@@ -921,6 +921,7 @@ const char* veltron_result_report_line(const veltron_result* result, size_t i) {
 }
 
 size_t veltron_result_candidate_count(const veltron_result* result, size_t i) {
+    result = Checked(result);
     if (result == nullptr || i + 1 >= result->CandidateStarts.size()) {
         return 0;
     }
@@ -928,6 +929,7 @@ size_t veltron_result_candidate_count(const veltron_result* result, size_t i) {
 }
 
 size_t veltron_result_candidate(const veltron_result* result, size_t i, size_t k) {
+    result = Checked(result);
     if (k >= veltron_result_candidate_count(result, i)) {
         return VELTRON_NONE;
     }
@@ -935,30 +937,37 @@ size_t veltron_result_candidate(const veltron_result* result, size_t i, size_t k
 }
 
 const char* veltron_result_failure_reason(const veltron_result* result) {
+    result = Checked(result);
     return result == nullptr ? nullptr : result->FailureReason;
 }
 
 const char* veltron_result_failure_word(const veltron_result* result) {
+    result = Checked(result);
     return result == nullptr || result->FailureReason == nullptr ? nullptr : result->FailureWord.c_str();
 }
 
 size_t veltron_result_failure_position(const veltron_result* result) {
+    result = Checked(result);
     return result == nullptr ? VELTRON_NONE : result->FailurePosition;
 }
 
 size_t veltron_result_failure_template(const veltron_result* result) {
+    result = Checked(result);
     return result == nullptr ? VELTRON_NONE : result->FailureTemplate;
 }
 
 size_t veltron_result_failure_element(const veltron_result* result) {
+    result = Checked(result);
     return result == nullptr ? VELTRON_NONE : result->FailureElement;
 }
 
 size_t veltron_result_failure_object_count(const veltron_result* result) {
+    result = Checked(result);
     return result == nullptr ? 0 : result->FailureObjects.size();
 }
 
 size_t veltron_result_failure_object(const veltron_result* result, size_t i) {
+    result = Checked(result);
     const std::size_t* object = At(result, &veltron_result::FailureObjects, i);
     return object == nullptr ? VELTRON_NONE : *object;
 }
