@@ -1,9 +1,9 @@
 // The dictionary window with a large dictionary: loading a file through the window's own load
 // command up to the filled and painted list, and scrolling that list.
+#include "bench/ui/bench_prompts.h"
 #include "core/codepage.h"
 #include "core/model.h"
 #include "storage/dictionary_file.h"
-#include "ui/prompts.h"
 #include "ui/text_widgets.h"
 #include "ui/untDictionary.h"
 
@@ -24,26 +24,6 @@
 
 namespace veltron {
 namespace {
-
-// Answers the open dialog with a set path; any other prompt would be a fault of the benchmark.
-class TFileOnlyPrompts final : public IPrompts {
-public:
-    QString Path;
-
-    void ShowError(QWidget*, const QString& text, const QString&) override { Fail(text); }
-    void ShowInformation(QWidget*, const QString& text) override { Fail(text); }
-    bool Confirm(QWidget*, const QString& text) override { Fail(text); }
-    std::optional<QString> AskText(QWidget*, const TTextPrompt& prompt) override { Fail(prompt.Label); }
-    std::optional<QString> ChooseFile(QFileDialog&) override { return Path; }
-    bool ShowModal(QDialog&) override { Fail(QStringLiteral("a dialog")); }
-    bool ConfirmDiscard(QWidget*, const TDiscardQuestion& question) override { Fail(question.Text); }
-
-private:
-    [[noreturn]] static void Fail(const QString& what) {
-        std::fprintf(stderr, "unexpected prompt: %s\n", what.toUtf8().constData());
-        std::abort();
-    }
-};
 
 // Objects as an author writes them: about half with a qualifying word, stems of a few syllables,
 // the endings of the usual declensions.
@@ -97,7 +77,7 @@ const QString& DictionaryFile(std::size_t count) {
 
 struct TShownWindow {
     TModel Model;
-    TFileOnlyPrompts Prompts;
+    bench::TBenchPrompts Prompts;
     TUnsavedWork Unsaved{Model};
     TfrmDictionary Window{Model, Unsaved, Prompts};
 

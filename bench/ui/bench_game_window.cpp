@@ -4,10 +4,10 @@
 // of one command on the same dictionary, and how soon lint stops once cancelled on a dictionary
 // where every other object shadows another.
 #include "bench/support/bench_vocabulary.h"
+#include "bench/ui/bench_prompts.h"
 #include "core/codepage.h"
 #include "lint/lint.h"
 #include "storage/template_file.h"
-#include "ui/prompts.h"
 #include "ui/startup.h"
 #include "ui/text_widgets.h"
 #include "ui/untGame.h"
@@ -34,24 +34,6 @@ using bench::Syllables;
 
 constexpr std::size_t kCommands = 30;
 constexpr std::size_t kObjects = 1'000'000;
-
-// Any prompt would be a fault of the benchmark.
-class TNoPrompts final : public IPrompts {
-public:
-    void ShowError(QWidget*, const QString& text, const QString&) override { Fail(text); }
-    void ShowInformation(QWidget*, const QString& text) override { Fail(text); }
-    bool Confirm(QWidget*, const QString& text) override { Fail(text); }
-    std::optional<QString> AskText(QWidget*, const TTextPrompt& prompt) override { Fail(prompt.Label); }
-    std::optional<QString> ChooseFile(QFileDialog&) override { Fail(QStringLiteral("a file dialog")); }
-    bool ShowModal(QDialog&) override { Fail(QStringLiteral("a dialog")); }
-    bool ConfirmDiscard(QWidget*, const TDiscardQuestion& question) override { Fail(question.Text); }
-
-private:
-    [[noreturn]] static void Fail(const QString& what) {
-        std::fprintf(stderr, "unexpected prompt: %s\n", what.toUtf8().constData());
-        std::abort();
-    }
-};
 
 // Command c: its own verb and two forms, templates in ВП, РП and ТП with constants of its own.
 TCommand GameCommand(std::size_t c) {
@@ -114,7 +96,7 @@ private:
 
 void BM_OpenFolderOfCommands(benchmark::State& state) {
     TGame& game = Game();
-    TNoPrompts prompts;
+    bench::TBenchPrompts prompts;
     double longestGap = 0;
     double firstPhrase = 0;
     for (auto _ : state) {
@@ -154,7 +136,7 @@ BENCHMARK(BM_OpenFolderOfCommands)->Unit(benchmark::kMillisecond)->Iterations(3)
 // and the same phrase in the main window on that one command.
 void BM_PhraseOnTheWholeSet(benchmark::State& state) {
     TGame& game = Game();
-    TNoPrompts prompts;
+    bench::TBenchPrompts prompts;
     auto windows = CreateWindows(prompts);
     windows->Model.ItemList = game.Items;
     windows->frmGame->OpenSet({QString::fromStdString(game.Folder.File(""))});
