@@ -152,25 +152,29 @@ class Scratch {
   }
 }
 
-// The module's answer at pointer (UTF-16, veltron_web_answer_length code units) as a string;
-// Node's Buffer takes it fastest, a browser's TextDecoder.
-// A Buffer over the module's memory is kept until the memory grows.
+// The UTF-16 text between the addresses start and end of the module's memory; Node's Buffer takes
+// it fastest, a browser's TextDecoder. A Buffer over the module's memory is kept until the memory
+// grows.
 const NodeBuffer = isNode ? globalThis.Buffer : undefined;
 const utf16 = new TextDecoder('utf-16le');
 let heapView = null;
-function takeAnswer(module, pointer) {
-  if (pointer === 0) {
-    throw new VeltronError(STATUS_NO_MEMORY, 'не хватает памяти');
-  }
-  const end = pointer + module._veltron_web_answer_length() * 2;
+function utf16At(module, start, end) {
   const heap = module.HEAPU8;
   if (!NodeBuffer) {
-    return utf16.decode(heap.subarray(pointer, end));
+    return utf16.decode(heap.subarray(start, end));
   }
   if (heapView?.buffer !== heap.buffer) {
     heapView = NodeBuffer.from(heap.buffer);
   }
-  return heapView.toString('utf16le', pointer, end);
+  return heapView.toString('utf16le', start, end);
+}
+
+// The module's answer at pointer (UTF-16, veltron_web_answer_length code units) as a string.
+function takeAnswer(module, pointer) {
+  if (pointer === 0) {
+    throw new VeltronError(STATUS_NO_MEMORY, 'не хватает памяти');
+  }
+  return utf16At(module, pointer, pointer + module._veltron_web_answer_length() * 2);
 }
 
 function takeJson(module, pointer) {
@@ -189,28 +193,124 @@ function takeString(module, pointer) {
 // their own, given back at once.
 const KEPT_INPUT = 1 << 20;
 
-// Calls a function of the module on the text's bytes and their number.
+// The kept input buffer: its address and size in the module, and a view of it, made again when
+// the buffer or the module's memory grows.
+let input = { module: null, pointer: 0, size: 0, view: null };
+
+// The text's UTF-8 in the kept input buffer: its size in bytes, or -1 when it does not go there
+// (too long, no memory, or a lone surrogate, which needs utf8Of).
+function intoInput(module, text) {
+  const room = text.length * 3;
+  if (room > KEPT_INPUT || !wellFormed(text)) {
+    return -1;
+  }
+  if (input.module !== module || input.size < room || input.view.buffer !== module.HEAPU8.buffer) {
+    const size = Math.max(room, 256, input.module === module ? input.size : 0);
+    const pointer = module._veltron_web_input(size);
+    if (pointer === 0) {
+      return -1;
+    }
+    input = { module, pointer, size, view: module.HEAPU8.subarray(pointer, pointer + size) };
+  }
+  return encoder.encodeInto(text, input.view).written;
+}
+
+// Calls a function of the module on the text's bytes and their number, and gives what it answers.
 function callOnText(module, fn, text) {
   if (typeof text !== 'string') {
     throw new VeltronError(STATUS_ARGUMENT, 'ожидается строка');
   }
-  const room = text.length * 3;
-  if (room <= KEPT_INPUT && wellFormed(text)) {
-    const input = module._veltron_web_input(Math.max(room, 1));
-    if (input !== 0) {
-      const { read, written } = encoder.encodeInto(text, module.HEAPU8.subarray(input, input + room));
-      if (read === text.length) {
-        return takeJson(module, fn(input, written));
-      }
-    }
+  const written = intoInput(module, text);
+  if (written >= 0) {
+    return fn(input.pointer, written);
   }
   const scratch = new Scratch(module);
   try {
     const bytes = utf8Of(text);
-    return takeJson(module, fn(scratch.bytes(bytes), bytes.length));
+    return fn(scratch.bytes(bytes), bytes.length);
   } finally {
     scratch.release();
   }
+}
+
+// Reads the record of a recognition's result that the module wrote (web/src/result_record.h) into
+// the object of check --json: the recordWords one after another, the recordTexts one after another out of
+// the one block decoded.
+let recordWords = null;
+let recordAt = 0;
+let recordTexts = '';
+let recordTextAt = 0;
+
+function readText() {
+  const end = recordTextAt + recordWords[recordAt++];
+  const part = recordTexts.slice(recordTextAt, end);
+  recordTextAt = end;
+  return part;
+}
+
+function readNumbers() {
+  const list = [];
+  for (let n = recordWords[recordAt++]; n > 0; n--) {
+    list.push(recordWords[recordAt++]);
+  }
+  return list;
+}
+
+function readOptional() {
+  return recordWords[recordAt++] === 0 ? null : recordWords[recordAt++];
+}
+
+function readList(item) {
+  const list = [];
+  for (let n = recordWords[recordAt++]; n > 0; n--) {
+    list.push(item());
+  }
+  return list;
+}
+
+function readFailure() {
+  if (recordWords[recordAt++] === 0) {
+    return null;
+  }
+  return { reason: readText(), word: readText(), position: recordWords[recordAt++], template: readOptional(), element: readOptional(), objects: readNumbers() };
+}
+
+function readSuggestions() {
+  if (recordWords[recordAt++] === 0) {
+    return readList(() => ({ text: readText(), objects: readNumbers() }));
+  }
+  return readList(() => ({ text: readText(), commands: readList(readText) }));
+}
+
+function readResult(module, pointer) {
+  if (pointer === 0) {
+    throw new VeltronError(STATUS_NO_MEMORY, 'не хватает памяти');
+  }
+  recordWords = module.HEAPU32;
+  recordAt = pointer >> 2;
+  if (recordWords[recordAt] !== 0) {
+    return takeJson(module, recordWords[recordAt + 1]);
+  }
+  const start = recordWords[recordAt + 1];
+  recordTexts = utf16At(module, start, start + recordWords[recordAt + 2] * 2);
+  recordTextAt = 0;
+  recordAt += 3;
+  const result = {
+    phrase: readText(),
+    report: readList(readText),
+    outcome: readText(),
+    parameters: readNumbers(),
+    template: readOptional(),
+    objects: readNumbers(),
+    names: readList(readText),
+    command: recordWords[recordAt++] === 0 ? null : readText(),
+    verb: recordWords[recordAt++] === 0 ? null : readText(),
+    candidates: readList(readNumbers),
+    failure: readFailure(),
+    suggestions: readSuggestions(),
+  };
+  recordTexts = '';
+  return result;
 }
 
 // The objects of a scope as the library takes them, in ascending order; null for the whole
@@ -259,22 +359,20 @@ export class Recogniser {
     const handle = this.#live();
     const module = this.#module;
     const flags = (report ? WITH_REPORT : 0) | (lenient ? LENIENT : 0);
-    const scratch = new Scratch(module);
+    const objects = scopeOf(scope);
     let result;
-    try {
-      const objects = scopeOf(scope);
-      let scopeAt = 0;
-      if (objects) {
-        scopeAt = scratch.words(objects.length);
+    if (objects === null) {
+      result = readResult(module, callOnText(module, (pointer, size) => module._veltron_web_recognise(handle, pointer, size, 0, 0, flags), phrase));
+    } else {
+      const scratch = new Scratch(module);
+      try {
+        const scopeAt = scratch.words(objects.length);
         module.HEAPU32.set(objects, scopeAt >> 2);
+        const recognise = (pointer, size) => module._veltron_web_recognise(handle, pointer, size, scopeAt, objects.length, flags);
+        result = readResult(module, callOnText(module, recognise, phrase));
+      } finally {
+        scratch.release();
       }
-      result = callOnText(
-        module,
-        (pointer, size) => module._veltron_web_recognise(handle, pointer, size, scopeAt, objects?.length ?? 0, flags),
-        phrase,
-      );
-    } finally {
-      scratch.release();
     }
     if (result.outcome === 'error') {
       throw new VeltronError(STATUS_PHRASE, result.message, { result });
@@ -424,14 +522,14 @@ export const Veltron = {
    * number, from 1). */
   async forms(text) {
     const module = await formsTable();
-    return morphologyAnswer(callOnText(module, (p, n) => module._veltron_web_forms(p, n), text));
+    return morphologyAnswer(takeJson(module, callOnText(module, (p, n) => module._veltron_web_forms(p, n), text)));
   },
 
   /** The object that `veltron-cli verbs --json` prints for the infinitive, as forms (reasons:
    * empty, not-a-word, not-an-infinitive, code-page). */
   async verbs(infinitive) {
     const module = await formsTable();
-    return morphologyAnswer(callOnText(module, (p, n) => module._veltron_web_verbs(p, n), infinitive));
+    return morphologyAnswer(takeJson(module, callOnText(module, (p, n) => module._veltron_web_verbs(p, n), infinitive)));
   },
 };
 

@@ -1,24 +1,30 @@
 // The functions that the web package's glue (web/veltron.js) calls in the WebAssembly module, over
 // the library's own: what the C interface has no function for, with the phrase as bytes and a
-// size (a JavaScript string may hold NUL), and the answers as JSON for the glue to parse. An answer
-// is handed out in UTF-16, which JavaScript takes as a string several times faster than UTF-8,
-// and stays in the module's one answer buffer until the next call (veltron_web_answer_length
-// tells its length); NULL when there was no memory for it. None lets an exception out.
+// size (a JavaScript string may hold NUL). A recognition's result is a record that the glue reads
+// from memory (result_record.h); the other answers are JSON for the glue to parse, handed out in
+// UTF-16, which JavaScript takes as a string several times faster than UTF-8; an answer stays in
+// the module's one answer buffer until the next call (veltron_web_answer_length tells its
+// length). NULL when there was no memory for it. None lets an exception out.
 #include "core/codepage.h"
+#include "core/typed_input.h"
 #include "lib/c_json.h"
+#include "lib/recognition.h"
 #include "lib/vocabulary.h"
 #include "morphology/case_forms.h"
 #include "morphology/forms_table.h"
 #include "morphology/verb_forms.h"
 #include "result/morphology_json.h"
 #include "veltron/veltron.h"
+#include "web/src/result_record.h"
 
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -66,6 +72,30 @@ const char16_t* Answer(std::string_view utf8) noexcept {
     } catch (...) {
         return nullptr;
     }
+}
+
+// What the recognition of one phrase keeps for the next, so that its texts and lists keep their room.
+struct TRecognition {
+    std::string Phrase; // as checked, in Windows-1251
+    std::string Read;   // as read for the analysis, when that is lenient
+    veltron::TSetAnalysisResult Result;
+    std::vector<veltron::TSuggestion> Suggestions;
+    veltron::web::TResultRecord Record;
+};
+
+TRecognition& Recognition() {
+    static TRecognition kept;
+    return kept;
+}
+
+// The record of a phrase refused, whose JSON is the answer; NULL when there was no memory for it.
+const std::uint32_t* Refused(std::string_view json) {
+    const char16_t* answer = Answer(json);
+    if (answer == nullptr) {
+        return nullptr;
+    }
+    Recognition().Record.Refused(answer);
+    return Recognition().Record.Words();
 }
 
 // The case-form table, once the glue has handed it over.
@@ -186,18 +216,39 @@ char* veltron_web_input(size_t size) {
     }
 }
 
-// The JSON of `veltron-cli check --json` for the phrase of size bytes; flags as veltron_recognise's
-// (VELTRON_WITH_REPORT, VELTRON_LENIENT); with scope not NULL only its scope_count objects (in
-// ascending order) exist for the phrase, as veltron_recognise_scope has it.
-const char16_t* veltron_web_recognise(const veltron_recogniser* r, const char* phrase, size_t size, const size_t* scope,
-                                      size_t scope_count, unsigned flags) {
+// The result of `veltron-cli check --json` for the phrase of size bytes as a record for the glue
+// to read (see result_record.h), valid until the next call; for a phrase refused, the record says
+// so and the answer is the error's JSON. flags as veltron_recognise's (VELTRON_WITH_REPORT,
+// VELTRON_LENIENT); with scope not NULL only its scope_count objects (in ascending order) exist for
+// the phrase, as veltron_recognise_scope has it.
+const std::uint32_t* veltron_web_recognise(const veltron_recogniser* r, const char* phrase, size_t size,
+                                           const size_t* scope, size_t scope_count, unsigned flags) {
     try {
+        TRecognition& kept = Recognition();
         if (r == nullptr) {
-            return Answer(veltron::lib::ErrorJson(std::nullopt, "the recogniser is closed"));
+            return Refused(veltron::lib::ErrorJson(std::nullopt, "the recogniser is closed"));
         }
         const veltron::TScope objects =
             scope == nullptr ? veltron::TScope() : veltron::TScope(std::span<const std::size_t>(scope, scope_count));
-        return Answer(veltron::lib::RecognitionJson(*r->Vocabulary, {phrase, size}, flags, objects));
+        const std::string_view utf8(phrase, size);
+        if (!veltron::lib::PhraseBytes(veltron::WithoutLineEnd(utf8), kept.Phrase)) {
+            return Refused(veltron::lib::RecognitionJson(*r->Vocabulary, utf8, flags, objects));
+        }
+        kept.Record.Begin(kept.Phrase);
+        veltron::TReportSink report;
+        if ((flags & VELTRON_WITH_REPORT) != 0U) {
+            report = [&kept](const std::string& line) { kept.Record.ReportLine(line); };
+        }
+        // The phrase is echoed as given and analysed as read, as veltron-cli check --lenient does.
+        std::string_view analysed = kept.Phrase;
+        if ((flags & VELTRON_LENIENT) != 0U) {
+            veltron::ReadPhrase(kept.Phrase, veltron::TInputReading::Lenient, kept.Read);
+            analysed = kept.Read;
+        }
+        const veltron::lib::TVocabulary& vocabulary = *r->Vocabulary;
+        veltron::lib::AnalyseVocabulary(vocabulary, analysed, report, kept.Result, kept.Suggestions, objects);
+        kept.Record.End(kept.Result, vocabulary.Commands, vocabulary.Items, kept.Suggestions);
+        return kept.Record.Words();
     } catch (...) {
         return nullptr;
     }

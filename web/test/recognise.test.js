@@ -2,10 +2,11 @@
 // phrases, random phrases made of the vocabulary's words, and inputs that the CLI refuses.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { Veltron, VeltronError } from '../veltron.js';
-import { cliCheck, exampleVocabulary, examples } from './support.js';
+import { cli, cliCheck, exampleVocabulary, examples, runCli, templateFiles } from './support.js';
 
 const recogniser = await Veltron.open(exampleVocabulary());
 
@@ -23,6 +24,8 @@ function assertSameAsCli(phrases, options = {}) {
   phrases.forEach((phrase, i) => {
     const ours = recogniser.recognise(phrase, options);
     assert.deepEqual(comparable(ours), comparable(results[i]), `phrase ${JSON.stringify(phrase)}`);
+    const bare = recogniser.recognise(phrase, { ...options, report: false });
+    assert.deepEqual(comparable(bare), comparable({ ...results[i], report: [] }), `phrase ${JSON.stringify(phrase)} without its report`);
   });
 }
 
@@ -122,6 +125,56 @@ test('without the report the result is the same but for its empty report', () =>
     const bare = recogniser.recognise(phrase, { report: false });
     assert.deepEqual(bare, { ...full, report: [] });
   }
+});
+
+test('every character of the code page comes out of names, words and the report as check --json writes it', async () => {
+  // Quotes, a backslash, control characters, the code page's undefined byte (98 hex) and its
+  // letters and signs beyond ASCII, in objects made by veltron-cli import.
+  const odd = 'ключ"\\\u0001ђ\u0098™';
+  const endings = ['', 'а', 'у', '', 'ом', 'е'];
+  const objects = [
+    { prefix: ['', '', '', '', '', '', ''], main: [odd, ...endings] },
+    { prefix: ['«чу»', '', '', '', '', '', ''], main: ['шкаф\u007f\t', ...endings] },
+  ];
+  const folder = mkdtempSync(path.join(tmpdir(), 'veltron-odd-'));
+  try {
+    writeFileSync(path.join(folder, 'odd.json'), JSON.stringify({ objects }));
+    const dic = path.join(folder, 'odd.dic');
+    assert.equal(runCli(['import', '--dictionary', path.join(folder, 'odd.json'), '-o', dic]).status, 0);
+    const files = templateFiles();
+    const r = await Veltron.open({
+      templates: files.map(({ name, path: file }) => ({ name, bytes: readFileSync(file) })),
+      dictionary: readFileSync(dic),
+    });
+    const phrases = [`взять ${odd}`, 'взять «чу» шкаф\u007f\t', `взять ${odd}у`, `взять ${odd.slice(0, -1)}`, 'взять «чу» шкаф'];
+    const args = ['check', '--json', ...files.flatMap((f) => ['--templates', f.path]), '--dictionary', dic, ...phrases];
+    const expected = runCli(args).stdout.trim().split('\n').map((line) => JSON.parse(line));
+    assert.deepEqual(expected.map((e) => e.outcome), ['recognised', 'recognised', 'not-recognised', 'unknown-word', 'unknown-word']);
+    assert.equal(expected[3].suggestions[0]?.text, odd);
+    phrases.forEach((phrase, i) => {
+      assert.deepEqual(r.recognise(phrase), expected[i], phrase);
+      assert.deepEqual(r.recognise(phrase, { report: false }), { ...expected[i], report: [] }, phrase);
+    });
+    r.close();
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+test('command names come out as given: beyond the first plane as they are, a lone surrogate as U+FFFD', async () => {
+  const { templates, dictionary } = exampleVocabulary();
+  const names = ['взять 😀', 'x\ud800y', 'положить'];
+  const r = await Veltron.open({ templates: templates.map((t, i) => ({ ...t, name: names[i] ?? t.name })), dictionary });
+  const shown = ['взять 😀', 'x\\xED\\xA0\\x80y', 'положить'];
+  r.commands.forEach((command, i) => {
+    const result = r.recognise(`${command.verbs[0]} книгу`, { report: false });
+    assert.equal(result.command, shown[i], command.verbs[0]);
+    // An unknown verb near one of the command's offers that command by its name.
+    const near = r.recognise(`${command.verbs[0]}ь`, { report: false });
+    assert.equal(near.outcome, 'unknown-verb');
+    assert.ok(near.suggestions.some((s) => s.commands.includes(shown[i])), JSON.stringify(near.suggestions));
+  });
+  r.close();
 });
 
 // What the CLI refuses to analyse (it names the line on standard error and prints no object),
