@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <exception>
 #include <limits>
 #include <span>
 #include <stdexcept>
@@ -21,9 +22,17 @@ constexpr std::size_t kFarthestReach = 2;
 constexpr std::size_t kLongestForm = kLongestSuggestedFor + kFarthestReach;
 constexpr std::size_t kRememberedWords = 512;
 
-// A letter as the distance compares it.
+// A letter as the distance compares it: lower-cased, ё as е, looked up in a table of every byte,
+// since the scans fold each letter of many forms.
 char Folded(char c) noexcept {
-    return FoldYo(LowerChar(c));
+    static const std::array<char, 256> kFolded = [] {
+        std::array<char, 256> table{};
+        for (std::size_t byte = 0; byte < table.size(); ++byte) {
+            table[byte] = FoldYo(LowerChar(static_cast<char>(byte)));
+        }
+        return table;
+    }();
+    return kFolded[static_cast<unsigned char>(c)];
 }
 
 // The letters that a word holds, each as one bit of 32 (several bytes share a bit). One edit adds
@@ -35,6 +44,14 @@ std::uint32_t LetterBits(std::string_view text) noexcept {
         bits |= std::uint32_t{1} << (static_cast<unsigned char>(Folded(c)) & 31U);
     }
     return bits;
+}
+
+// The bits set in a word of letter bits, without a library call where the processor has no
+// instruction for it.
+constexpr std::size_t BitCount(std::uint32_t bits) noexcept {
+    bits -= (bits >> 1U) & 0x55555555U;
+    bits = (bits & 0x33333333U) + ((bits >> 2U) & 0x33333333U);
+    return (((bits + (bits >> 4U)) & 0x0F0F0F0FU) * 0x01010101U) >> 24U;
 }
 
 bool Offerable(std::size_t length, bool hasSpace) noexcept {
@@ -112,6 +129,49 @@ std::optional<std::size_t> FormDistance(std::string_view word, std::string_view 
 struct TNearForm {
     std::size_t Distance;
     std::uint64_t Rank;
+};
+
+// The typed word (folded) and the tests that pass over most forms before their distance is taken:
+// the lengths within reach, and the letters that so few edits can change.
+class TNearWord {
+public:
+    TNearWord(const std::string& word, std::size_t reach) noexcept
+        : word_(word), reach_(reach), bits_(LetterBits(word)), shortest_(word.size() > reach ? word.size() - reach : 1),
+          longest_(word.size() + reach) {}
+
+    [[nodiscard]] std::size_t Shortest() const noexcept { return shortest_; }
+    [[nodiscard]] std::size_t Longest() const noexcept { return longest_; }
+
+    // Whether a form of this length (within Shortest and Longest) and these letters may be near.
+    [[nodiscard]] bool MayBeNear(std::size_t length, std::uint32_t bits) const noexcept {
+        const std::size_t apart = length > word_.size() ? length - word_.size() : word_.size() - length;
+        // Edits that change the length change at most one bit each.
+        return BitCount(bits ^ bits_) <= 2 * reach_ - apart;
+    }
+
+    [[nodiscard]] std::optional<std::size_t> Distance(const TFormParts& form) const {
+        std::array<char, kLongestForm> buffer{};
+        return FormDistance(word_, FoldedForm(form, buffer.data()), reach_);
+    }
+
+    // A form read from a record: one more near form when it passes every test.
+    void Consider(const TFormParts& form, std::uint64_t rank, std::vector<TNearForm>& near) const {
+        const std::size_t length = form.Stem.size() + form.Ending.size();
+        if (length < shortest_ || length > longest_ ||
+            !MayBeNear(length, LetterBits(form.Stem) | LetterBits(form.Ending)) || HasSpace(form)) {
+            return;
+        }
+        if (const auto distance = Distance(form)) {
+            near.push_back({*distance, rank});
+        }
+    }
+
+private:
+    const std::string& word_;
+    std::size_t reach_;
+    std::uint32_t bits_;
+    std::size_t shortest_;
+    std::size_t longest_;
 };
 
 // The suggestions from the forms found near, given each one's stored text, folded text and holder.
@@ -234,6 +294,149 @@ std::unique_ptr<const TFormSuggester::TCaseForms> BuildCaseForms(const TItemList
     return forms;
 }
 
+// An object's qualifying and main forms in one case (by kind), read in one walk over its texts.
+struct TRecordForms {
+    std::array<TFormParts, 2> Forms;
+};
+
+TRecordForms ReadRecordForms(const char* record, std::size_t caseIndex) noexcept {
+    const auto skip = [](const char* text, std::size_t texts) noexcept {
+        return texts == 0 ? text : record_scan::SkipTexts(text, texts);
+    };
+    const auto between = [](const char* text, const char* next) noexcept {
+        return std::string_view(text, static_cast<std::size_t>(next - text - 1));
+    };
+    TRecordForms read{};
+    const char* stem = record;
+    for (TFormParts& form : read.Forms) {
+        const char* endings = record_scan::SkipTexts(stem, 1);
+        const char* ending = skip(endings, caseIndex);
+        const char* afterEnding = record_scan::SkipTexts(ending, 1);
+        form = {between(stem, endings), between(ending, afterEnding)};
+        if (stem == record) {
+            stem = skip(afterEnding, kCaseCount - 1 - caseIndex);
+        }
+    }
+    return read;
+}
+
+// An object's two forms in one case, given where each of its texts begins (and where the next
+// record does).
+void ConsiderRecord(const std::array<const char*, kItemSlots + 1>& textStarts, std::size_t object,
+                    std::size_t caseIndex, const TNearWord& word, std::vector<TNearForm>& near) {
+    const auto text = [&](std::size_t slot) {
+        return std::string_view(textStarts.at(slot),
+                                static_cast<std::size_t>(textStarts.at(slot + 1) - textStarts.at(slot) - 1));
+    };
+    for (std::size_t kind = 0; kind < 2; ++kind) {
+        const std::size_t stem = kind == 0 ? kPrefixStemSlot : kMainStemSlot;
+        word.Consider({text(stem), text(stem + 1 + caseIndex)}, RankOf(object, kind), near);
+    }
+}
+
+// The near forms among those of objects first to last - 1 (first < last) in the case, from records
+// that lie back to back from the first one's on: the 00 bytes of a block of them are found at once,
+// not one text after another.
+void ScanBackToBack(const TItemList& items, const TNearWord& word, std::size_t caseIndex, std::size_t first,
+                    std::size_t last, std::vector<TNearForm>& near) {
+    std::array<const char*, kItemSlots + 1> textStarts{};
+    textStarts[0] = items.Record(first).data();
+    std::size_t text = 0; // of the record being read
+    std::size_t object = first;
+    for (const char* block = textStarts[0]; object < last; block += record_scan::kBlockBytes) {
+        for (std::uint64_t zeros = record_scan::ZeroMask(block); zeros != 0 && object < last; zeros &= zeros - 1) {
+            textStarts.at(++text) = block + std::countr_zero(zeros) + 1;
+            if (text == kItemSlots) {
+                ConsiderRecord(textStarts, object++, caseIndex, word, near);
+                textStarts[0] = textStarts[kItemSlots];
+                text = 0;
+            }
+        }
+    }
+}
+
+// The near forms among those of objects first to last - 1 in the case, read from their records.
+void ScanObjects(const TItemList& items, const TNearWord& word, std::size_t caseIndex, std::size_t first,
+                 std::size_t last, std::vector<TNearForm>& near) {
+    if (first >= last) {
+        return;
+    }
+    if (items.ContiguousRecords()) {
+        ScanBackToBack(items, word, caseIndex, first, last, near);
+        return;
+    }
+    for (std::size_t object = first; object < last; ++object) {
+        const TRecordForms read = ReadRecordForms(items.Record(object).data(), caseIndex);
+        word.Consider(read.Forms[0], RankOf(object, 0), near);
+        word.Consider(read.Forms[1], RankOf(object, 1), near);
+    }
+}
+
+// A scan's parts are smaller than the list's: the threads that finish first take more of them.
+constexpr std::size_t kObjectsPerScanPart = std::size_t{1} << 14;
+
+// Every object's forms, in parts on as many threads as the list is built on.
+std::vector<TNearForm> ScanDictionary(const TItemList& items, const TNearWord& word, std::size_t caseIndex) {
+    const std::size_t parts = (items.size() + kObjectsPerScanPart - 1) / kObjectsPerScanPart;
+    std::vector<std::vector<TNearForm>> found(parts);
+    std::vector<std::exception_ptr> failures(parts);
+    RunSharedParts(ThreadsForParts(parts, kMaxListThreads), parts, [&](std::size_t part) {
+        try {
+            ScanObjects(items, word, caseIndex, part * kObjectsPerScanPart,
+                        std::min(items.size(), (part + 1) * kObjectsPerScanPart), found[part]);
+        } catch (...) { // out of memory for the forms found
+            failures[part] = std::current_exception();
+        }
+    });
+    std::vector<TNearForm> near;
+    for (std::size_t part = 0; part < parts; ++part) {
+        if (failures[part]) {
+            std::rethrow_exception(failures[part]);
+        }
+        near.insert(near.end(), found[part].begin(), found[part].end());
+    }
+    return near;
+}
+
+// The forms of the scope's objects only (numbers beyond the list count for nothing).
+std::vector<TNearForm> ScanScope(const TItemList& items, const TNearWord& word, std::size_t caseIndex,
+                                 const TScope& scope) {
+    std::vector<TNearForm> near;
+    for (const std::size_t object : scope.Objects()) {
+        if (object < items.size()) {
+            const TRecordForms read = ReadRecordForms(items.Record(object).data(), caseIndex);
+            word.Consider(read.Forms[0], RankOf(object, 0), near);
+            word.Consider(read.Forms[1], RankOf(object, 1), near);
+        }
+    }
+    return near;
+}
+
+// The near forms through the case's list: only the letter bits of most forms of about the word's
+// length are read.
+std::vector<TNearForm> ReadList(const TFormSuggester::TCaseForms& forms, const TItemList& items, const TNearWord& word,
+                                std::size_t caseIndex, const TScope& scope) {
+    std::vector<TNearForm> near;
+    for (std::size_t length = word.Shortest(); length <= word.Longest(); ++length) {
+        for (std::size_t at = forms.LengthStart.at(length); at < forms.LengthStart.at(length + 1); ++at) {
+            const std::uint32_t rank = forms.Ranks[at];
+            if (!word.MayBeNear(length, forms.Bits[at]) || !scope.Contains(rank >> 1U)) {
+                continue;
+            }
+            const TFormParts form =
+                FormOf(items.Record(rank >> 1U).data(), (rank & 1U) != 0 ? kMainStemSlot : kPrefixStemSlot, caseIndex);
+            if (const auto distance = word.Distance(form)) {
+                near.push_back({*distance, rank});
+            }
+        }
+    }
+    return near;
+}
+
+// A scope of fewer objects than a list's read of the dictionary costs in scans of records is
+// scanned: a record's scan costs about as much as reading this many forms' bits in the list.
+constexpr std::size_t kListReadsPerScan = 8;
+
 } // namespace
 
 std::optional<std::size_t> SuggestionReach(std::string_view typed) noexcept {
@@ -280,7 +483,7 @@ std::vector<TSuggestion> SuggestVerbForms(std::string_view typed, const std::vec
     });
 }
 
-TFormSuggester::TFormSuggester() = default;
+TFormSuggester::TFormSuggester(std::size_t scansBeforeList) : scansBeforeList_(scansBeforeList) {}
 TFormSuggester::~TFormSuggester() = default;
 
 const TFormSuggester::TCaseForms& TFormSuggester::FormsOf(const TItemList& items, std::size_t caseIndex) const {
@@ -294,6 +497,18 @@ const TFormSuggester::TCaseForms& TFormSuggester::FormsOf(const TItemList& items
     owned_.at(caseIndex) = BuildCaseForms(items, caseIndex);
     built_.at(caseIndex).store(owned_.at(caseIndex).get(), std::memory_order_release);
     return *owned_.at(caseIndex);
+}
+
+const TFormSuggester::TCaseForms* TFormSuggester::ListFor(const TItemList& items, std::size_t caseIndex,
+                                                          std::size_t objects) const {
+    if (const TCaseForms* forms = built_.at(caseIndex).load(std::memory_order_acquire)) {
+        return forms;
+    }
+    const std::size_t scanned = scanned_.at(caseIndex).fetch_add(objects, std::memory_order_relaxed);
+    if (scanned < scansBeforeList_ * items.size()) {
+        return nullptr;
+    }
+    return &FormsOf(items, caseIndex);
 }
 
 std::vector<TSuggestion> TFormSuggester::Suggest(const TItemList& items, std::string_view typed, std::size_t caseIndex,
@@ -325,30 +540,13 @@ std::vector<TSuggestion> TFormSuggester::Suggest(const TItemList& items, std::st
 
 std::vector<TSuggestion> TFormSuggester::Scan(const TItemList& items, const std::string& word, std::size_t reach,
                                               std::size_t caseIndex, const TScope& scope) const {
-    const TCaseForms& forms = FormsOf(items, caseIndex);
-    const std::uint32_t wordBits = LetterBits(word);
-    std::array<char, kLongestForm> buffer{};
-    std::vector<TNearForm> near;
-    const std::size_t shortest = word.size() > reach ? word.size() - reach : 1;
-    for (std::size_t length = shortest; length <= word.size() + reach; ++length) {
-        const std::size_t apart = length > word.size() ? length - word.size() : word.size() - length;
-        // Edits that change the length change at most one bit each.
-        const auto mostBits = static_cast<int>(2 * reach - apart);
-        for (std::size_t at = forms.LengthStart.at(length); at < forms.LengthStart.at(length + 1); ++at) {
-            if (std::popcount(forms.Bits[at] ^ wordBits) > mostBits) {
-                continue;
-            }
-            const std::uint32_t rank = forms.Ranks[at];
-            if (!scope.Contains(rank >> 1U)) {
-                continue;
-            }
-            const TFormParts form =
-                FormOf(items.Record(rank >> 1U).data(), (rank & 1U) != 0 ? kMainStemSlot : kPrefixStemSlot, caseIndex);
-            if (const auto distance = FormDistance(word, FoldedForm(form, buffer.data()), reach)) {
-                near.push_back({*distance, rank});
-            }
-        }
-    }
+    const TNearWord nearWord(word, reach);
+    const std::size_t objects = scope.Whole() ? items.size() : scope.Objects().size();
+    const bool fewInScope = objects * kListReadsPerScan < items.size();
+    const TCaseForms* list = fewInScope ? nullptr : ListFor(items, caseIndex, objects);
+    std::vector<TNearForm> near = list != nullptr ? ReadList(*list, items, nearWord, caseIndex, scope)
+                                  : scope.Whole() ? ScanDictionary(items, nearWord, caseIndex)
+                                                  : ScanScope(items, nearWord, caseIndex, scope);
     return Ranked(near, [&](std::uint64_t rank) {
         const std::size_t object = rank >> 1U;
         const TFormParts form =

@@ -59,14 +59,21 @@ struct TSuggestion {
 // case: equally near ones in object order, an object's qualifying form before its main form. Forms
 // that are empty or hold a space are never offered.
 //
-// A list of the forms by length is built for a case the first time a word is looked up in it, and
-// kept: it costs about 8 bytes a form. The forms offered for the last few hundred words looked up in
-// the whole dictionary are kept too, since players make the same slips again and a look-up reads
-// every form of about the word's length. Any number of threads may suggest at once; the dictionary
-// must not change while the suggester is used with it, and a suggester serves one dictionary only.
+// A word is looked up by a scan of the objects' records, which takes no memory, until the scans of
+// a case have cost about as much as a list of its forms by length; then that list is built and kept
+// (about 8 bytes a form), and the look-ups read only the forms of about the word's length. The
+// forms offered for the last few hundred words looked up in the whole dictionary are kept too,
+// since players make the same slips again. Any number of threads may suggest at once; the
+// dictionary must not change while the suggester is used with it, and a suggester serves one
+// dictionary only.
 class TFormSuggester {
 public:
-    TFormSuggester();
+    // Scans of a whole dictionary that a case's list costs about as much as (in objects passed).
+    static constexpr std::size_t kScansPerList = 8;
+
+    // scansBeforeList: the whole dictionaries' worth of scans in a case after which its list is
+    // built; 0 builds it for the first word.
+    explicit TFormSuggester(std::size_t scansBeforeList = kScansPerList);
     ~TFormSuggester();
     TFormSuggester(const TFormSuggester&) = delete;
     TFormSuggester& operator=(const TFormSuggester&) = delete;
@@ -78,7 +85,7 @@ public:
     [[nodiscard]] std::vector<TSuggestion> Suggest(const TItemList& items, std::string_view typed,
                                                    std::size_t caseIndex, const TScope& scope = TScope()) const;
     // Builds now the lists of the given cases (indexes outside 0..5 are passed over), which Suggest
-    // otherwise builds when a case is first asked for. Throws std::bad_alloc.
+    // otherwise builds once its scans have cost as much. Throws std::bad_alloc.
     void Prepare(const TItemList& items, std::span<const std::size_t> caseIndexes) const;
     // Bytes held by the lists built so far; for measurements.
     [[nodiscard]] std::size_t MemoryBytes() const noexcept;
@@ -87,6 +94,9 @@ public:
 
 private:
     const TCaseForms& FormsOf(const TItemList& items, std::size_t caseIndex) const;
+    // The case's list when it is built or due to be; none while a scan of `objects` objects is
+    // still worth it, counted as done.
+    const TCaseForms* ListFor(const TItemList& items, std::size_t caseIndex, std::size_t objects) const;
     [[nodiscard]] std::vector<TSuggestion> Scan(const TItemList& items, const std::string& word, std::size_t reach,
                                                 std::size_t caseIndex, const TScope& scope) const;
 
@@ -94,6 +104,8 @@ private:
     mutable std::mutex remembering_;
     // Keyed by the case index's byte and the word's letters as compared.
     mutable std::unordered_map<std::string, std::vector<TSuggestion>> remembered_;
+    std::size_t scansBeforeList_;
+    mutable std::array<std::atomic<std::size_t>, kCaseCount> scanned_{}; // objects passed by scans
     mutable std::array<std::atomic<const TCaseForms*>, kCaseCount> built_{};
     mutable std::array<std::unique_ptr<const TCaseForms>, kCaseCount> owned_;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
 #include <thread>
 
@@ -139,17 +140,26 @@ TEST(FormSuggester, OffersAtMostFiveForms) {
               (std::vector<TOffered>{{"кот", {0, 5}}, {"кит", {1}}, {"кат", {2}}, {"кет", {3, 7}}, {"кут", {4}}}));
 }
 
-TEST(FormSuggester, TakesNoMemoryUntilAskedThenOnlyForTheCaseAsked) {
+// Words are found by scans, which take no memory, until they have cost as much as the case's list;
+// a list is built for the case asked only.
+TEST(FormSuggester, ScansWithoutMemoryUntilTheScansHaveCostAList) {
     const TItemList items = KeysDictionary();
-    const TFormSuggester suggester;
-    EXPECT_EQ(suggester.MemoryBytes(), 0U);
+    const TFormSuggester suggester(2);
     static_cast<void>(suggester.Suggest(items, W("ключ"), kAccusative));
+    static_cast<void>(suggester.Suggest(items, W("клюв"), kAccusative));
+    static_cast<void>(suggester.Suggest(items, W("клюв"), kAccusative)); // remembered: no scan
+    EXPECT_EQ(suggester.MemoryBytes(), 0U);
+    static_cast<void>(suggester.Suggest(items, W("клен"), kAccusative));
     const std::size_t oneCase = suggester.MemoryBytes();
     EXPECT_GT(oneCase, 0U);
-    static_cast<void>(suggester.Suggest(items, W("клюв"), kAccusative));
+    static_cast<void>(suggester.Suggest(items, W("клюс"), kAccusative));
     EXPECT_EQ(suggester.MemoryBytes(), oneCase);
     static_cast<void>(suggester.Suggest(items, W("клюв"), 0));
-    EXPECT_GT(suggester.MemoryBytes(), oneCase);
+    EXPECT_EQ(suggester.MemoryBytes(), oneCase);
+
+    const TFormSuggester listAtOnce(0);
+    static_cast<void>(listAtOnce.Suggest(items, W("ключ"), kAccusative));
+    EXPECT_EQ(listAtOnce.MemoryBytes(), oneCase);
 }
 
 // Prepare builds ahead what a first Suggest in those cases would build, and the answers stay.
@@ -160,7 +170,7 @@ TEST(FormSuggester, PreparesTheCasesAskedAhead) {
     prepared.Prepare(items, cases);
     const std::size_t built = prepared.MemoryBytes();
     EXPECT_GT(built, 0U);
-    const TFormSuggester fresh;
+    const TFormSuggester fresh(0);
     EXPECT_EQ(Utf8(prepared.Suggest(items, W("клюв"), kAccusative)),
               Utf8(fresh.Suggest(items, W("клюв"), kAccusative)));
     EXPECT_EQ(prepared.MemoryBytes(), built);
@@ -224,57 +234,87 @@ TItem RandomItem(std::mt19937& random) {
     return item;
 }
 
+// A suggester that reads its lists, one that scans the records, and one that turns from scans to
+// lists part of the way.
+struct TSuggesterWay {
+    const char* Name;
+    std::size_t ScansBeforeList;
+};
+constexpr std::array<TSuggesterWay, 3> kSuggesterWays = {
+    {{"list", 0}, {"scans", std::numeric_limits<std::size_t>::max() / 4}, {"scans, then list", 3}}};
+
+// Random dictionaries, some with their records out of list order (an object replaced), against the
+// plain scan, in the whole dictionary and within scopes of a third of the objects and of a few.
 TEST(FormSuggester, GivesWhatAPlainScanOfEveryFormGives) {
-    for (unsigned seed = 1; seed <= 20; ++seed) {
-        std::mt19937 random(seed);
-        TItemList items;
-        const std::size_t count = 1 + random() % 300;
-        for (std::size_t i = 0; i < count; ++i) {
-            items.Add(RandomItem(random));
-        }
-        const TFormSuggester suggester;
-        for (int word = 0; word < 60; ++word) {
-            const TItem probe = RandomItem(random);
-            const std::string typed = LowerCase(probe[kMainStemSlot] + probe[kMainStemSlot + 1]);
-            const std::size_t caseIndex = random() % kCaseCount;
-            ASSERT_EQ(suggester.Suggest(items, typed, caseIndex), PlainScan(items, typed, caseIndex))
-                << "seed " << seed << " word " << Cp1251ToUtf8(typed) << " case " << caseIndex;
-            // Within a scope, as if the dictionary held its objects alone (numbered as before).
-            std::vector<std::size_t> listed;
-            TItemList scoped;
-            for (std::size_t object = 0; object < items.size(); ++object) {
-                if (random() % 3 == 0) {
-                    listed.push_back(object);
-                    scoped.Add(items[object]);
-                }
+    for (const TSuggesterWay& way : kSuggesterWays) {
+        for (unsigned seed = 1; seed <= 20; ++seed) {
+            std::mt19937 random(seed);
+            TItemList items;
+            const std::size_t count = 1 + random() % 300;
+            for (std::size_t i = 0; i < count; ++i) {
+                items.Add(RandomItem(random));
             }
-            std::vector<TSuggestion> expected = PlainScan(scoped, typed, caseIndex);
-            for (TSuggestion& suggestion : expected) {
-                for (std::size_t& holder : suggestion.Holders) {
-                    holder = listed[holder];
-                }
+            if (seed % 2 == 0) {
+                items.Replace(random() % count, RandomItem(random));
             }
-            ASSERT_EQ(suggester.Suggest(items, typed, caseIndex, TScope(listed)), expected)
-                << "seed " << seed << " word " << Cp1251ToUtf8(typed) << " case " << caseIndex << " scoped";
-            // Asked again, the word's forms are those remembered, the same.
-            ASSERT_EQ(suggester.Suggest(items, typed, caseIndex), PlainScan(items, typed, caseIndex))
-                << "seed " << seed << " word " << Cp1251ToUtf8(typed) << " case " << caseIndex << " again";
+            const TFormSuggester suggester(way.ScansBeforeList);
+            const auto where = [&](const std::string& typed, std::size_t caseIndex) {
+                return std::string(way.Name) + ", seed " + std::to_string(seed) + ", word " + Cp1251ToUtf8(typed) +
+                       ", case " + std::to_string(caseIndex);
+            };
+            for (int word = 0; word < 60; ++word) {
+                const TItem probe = RandomItem(random);
+                const std::string typed = LowerCase(probe[kMainStemSlot] + probe[kMainStemSlot + 1]);
+                const std::size_t caseIndex = random() % kCaseCount;
+                ASSERT_EQ(suggester.Suggest(items, typed, caseIndex), PlainScan(items, typed, caseIndex))
+                    << where(typed, caseIndex);
+                // Within a scope, as if the dictionary held its objects alone (numbered as before);
+                // numbers beyond the list count for nothing.
+                std::vector<std::size_t> listed;
+                TItemList scoped;
+                const unsigned oneIn = word % 2 == 0 ? 3 : 40;
+                for (std::size_t object = 0; object < items.size(); ++object) {
+                    if (random() % oneIn == 0) {
+                        listed.push_back(object);
+                        scoped.Add(items[object]);
+                    }
+                }
+                std::vector<TSuggestion> expected = PlainScan(scoped, typed, caseIndex);
+                for (TSuggestion& suggestion : expected) {
+                    for (std::size_t& holder : suggestion.Holders) {
+                        holder = listed[holder];
+                    }
+                }
+                listed.push_back(items.size() + 5);
+                ASSERT_EQ(suggester.Suggest(items, typed, caseIndex, TScope(listed)), expected)
+                    << where(typed, caseIndex) << ", scoped";
+                // Asked again, the word's forms are those remembered, the same.
+                ASSERT_EQ(suggester.Suggest(items, typed, caseIndex), PlainScan(items, typed, caseIndex))
+                    << where(typed, caseIndex) << ", again";
+            }
         }
     }
 }
 
-// A big dictionary's lists are built in parts on several threads; the forms keep their order.
+// A big dictionary is scanned, and its lists built, in parts on several threads; the forms keep
+// their order.
 TEST(FormSuggester, ABigDictionaryGivesWhatAPlainScanGives) {
     std::mt19937 random(11);
     TItemList items;
     for (int i = 0; i < 140'000; ++i) {
         items.Add(RandomItem(random));
     }
-    const TFormSuggester suggester;
+    std::vector<std::string> words;
     for (int word = 0; word < 6; ++word) {
         const TItem probe = RandomItem(random);
-        const std::string typed = LowerCase(probe[kMainStemSlot] + probe[kMainStemSlot + 1] + probe[kMainStemSlot]);
-        ASSERT_EQ(suggester.Suggest(items, typed, 3), PlainScan(items, typed, 3)) << Cp1251ToUtf8(typed);
+        words.push_back(LowerCase(probe[kMainStemSlot] + probe[kMainStemSlot + 1] + probe[kMainStemSlot]));
+    }
+    for (const TSuggesterWay& way : kSuggesterWays) {
+        const TFormSuggester suggester(way.ScansBeforeList);
+        for (const std::string& typed : words) {
+            ASSERT_EQ(suggester.Suggest(items, typed, 3), PlainScan(items, typed, 3))
+                << way.Name << ": " << Cp1251ToUtf8(typed);
+        }
     }
 }
 
@@ -286,17 +326,19 @@ TEST(FormSuggester, ManyThreadsMayAskAtOnceForTheFirstTime) {
     }
     const std::string typed = W("носка");
     const std::vector<TSuggestion> expected = PlainScan(items, typed, 1);
-    const TFormSuggester suggester;
-    std::vector<std::vector<TSuggestion>> got(8);
-    std::vector<std::thread> threads;
-    for (auto& one : got) {
-        threads.emplace_back([&] { one = suggester.Suggest(items, typed, 1); });
-    }
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
-    for (const auto& one : got) {
-        EXPECT_EQ(one, expected);
+    for (const TSuggesterWay& way : kSuggesterWays) {
+        const TFormSuggester suggester(way.ScansBeforeList);
+        std::vector<std::vector<TSuggestion>> got(8);
+        std::vector<std::thread> threads;
+        for (auto& one : got) {
+            threads.emplace_back([&] { one = suggester.Suggest(items, typed, 1); });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        for (const auto& one : got) {
+            EXPECT_EQ(one, expected) << way.Name;
+        }
     }
 }
 
