@@ -3,6 +3,7 @@
 #include "core/codepage.h"
 #include "core/typed_input.h"
 #include "lib/c_json.h"
+#include "lib/deferred_texts.h"
 #include "lib/recognition.h"
 #include "lib/vocabulary.h"
 #include "platform/folder.h"
@@ -30,10 +31,11 @@
 #include <utility>
 #include <vector>
 
-// A result owns every text it hands out, so that it outlives its recogniser. Results are recycled
-// per thread (see TakeResult): every list keeps its room and every text its buffer from one use to
-// the next, so that recognising a phrase seldom allocates. Lists are therefore resized, never
-// cleared, and texts are cleared and appended to, never assigned.
+// A result owns every text it hands out, so that it outlives its recogniser; the model's texts
+// (names, words, report lines) are kept as the analysis gives them and spelled in UTF-8 only when
+// read. Results are recycled per thread (see TakeResult): every list keeps its room and every text
+// its buffer from one use to the next, so that recognising a phrase seldom allocates. Lists are
+// therefore resized, never cleared, and texts are cleared and appended to, never assigned.
 struct veltron_result {
     // kLiveResult while the caller holds it, kFreedResult once veltron_result_free has it.
     std::uint32_t Mark = 0;
@@ -42,8 +44,8 @@ struct veltron_result {
     struct TElement {
         long Object = -1;
         bool HasPrefix = false;
-        std::string Prefix;
-        std::string Word;
+        std::size_t Prefix = 0; // in Words, as Word
+        std::size_t Word = 0;
     };
 
     veltron_outcome Outcome = VELTRON_NO_VERBS;
@@ -52,12 +54,12 @@ struct veltron_result {
     std::string Verb; // empty unless VerbIndex is set
     long Template = -1;
     std::vector<std::size_t> Objects;
-    std::vector<std::string> Names; // as many as Objects
+    // The objects' names (the first Objects.size() of them), the elements' words and the failure's.
+    veltron::lib::TDeferredTexts Words;
     std::vector<TElement> Elements; // ElementCount of them in use
     std::size_t ElementCount = 0;
     std::vector<std::size_t> Parameters;
-    std::vector<std::string> Report; // ReportCount of them in use
-    std::size_t ReportCount = 0;
+    veltron::lib::TDeferredTexts Report;
     struct TSuggestion {
         std::string Text;
         std::vector<std::size_t> Holders;
@@ -70,7 +72,7 @@ struct veltron_result {
     std::vector<std::size_t> CandidateStarts;
     // How a recognition that did not recognise failed: Reason is NULL when it recognised.
     const char* FailureReason = nullptr;
-    std::string FailureWord;
+    std::size_t FailureWord = 0; // in Words
     std::size_t FailurePosition = VELTRON_NONE;
     std::size_t FailureTemplate = VELTRON_NONE;
     std::size_t FailureElement = VELTRON_NONE;
@@ -262,14 +264,6 @@ void SetUtf8(std::string& text, std::string_view cp1251) {
     veltron::AppendSpelled(text, cp1251, Utf8Spellings());
 }
 
-// The next text of a list that keeps its used part apart from its size.
-std::string& NextText(std::vector<std::string>& texts, std::size_t& used) {
-    if (used == texts.size()) {
-        texts.emplace_back();
-    }
-    return texts[used++];
-}
-
 void FillCandidates(veltron_result& result, const veltron::TMatch& match) {
     result.Candidates.clear();
     result.CandidateStarts.clear();
@@ -285,7 +279,6 @@ std::size_t NumberOrNone(const std::optional<std::size_t>& number) {
 }
 
 void FillFailure(veltron_result& result, const std::optional<veltron::TFailure>& failure) {
-    result.FailureWord.clear();
     result.FailureObjects.clear();
     if (!failure) {
         result.FailureReason = nullptr;
@@ -294,27 +287,28 @@ void FillFailure(veltron_result& result, const std::optional<veltron::TFailure>&
     }
     // The names are string literals, so the view's bytes end with a zero.
     result.FailureReason = veltron::FailureReasonName(failure->Reason).data();
-    SetUtf8(result.FailureWord, failure->Word);
+    result.FailureWord = result.Words.size();
+    result.Words.Add(failure->Word);
     result.FailurePosition = failure->Position;
     result.FailureTemplate = NumberOrNone(failure->Template);
     result.FailureElement = NumberOrNone(failure->Element);
     result.FailureObjects.assign(failure->Objects.begin(), failure->Objects.end());
 }
 
-// NominativeName in UTF-8, written straight from the object's texts into the result's own text.
-void SetNominativeUtf8(std::string& text, const veltron::TItemList& items, std::size_t object) {
+// NominativeName as the next of texts, put together straight from the object's texts.
+void AddNominative(veltron::lib::TDeferredTexts& texts, const veltron::TItemList& items, std::size_t object) {
     using veltron::kMainStemSlot;
     using veltron::kPrefixStemSlot;
-    text.clear();
     const std::string_view prefixStem = items.Slot(object, kPrefixStemSlot);
     const std::string_view prefixEnding = items.Slot(object, kPrefixStemSlot + 1);
     if (!prefixStem.empty() || !prefixEnding.empty()) {
-        veltron::AppendSpelled(text, prefixStem, Utf8Spellings());
-        veltron::AppendSpelled(text, prefixEnding, Utf8Spellings());
-        text += ' ';
+        texts.Append(prefixStem);
+        texts.Append(prefixEnding);
+        texts.Append(" ");
     }
-    veltron::AppendSpelled(text, items.Slot(object, kMainStemSlot), Utf8Spellings());
-    veltron::AppendSpelled(text, items.Slot(object, kMainStemSlot + 1), Utf8Spellings());
+    texts.Append(items.Slot(object, kMainStemSlot));
+    texts.Append(items.Slot(object, kMainStemSlot + 1));
+    texts.Finish();
 }
 
 void FillResult(veltron_result& result, const TVocabulary& vocabulary, const veltron::TSetAnalysisResult& analysis) {
@@ -327,11 +321,9 @@ void FillResult(veltron_result& result, const TVocabulary& vocabulary, const vel
     }
     result.Template = IndexOrNone(analysis.Match.Template);
     result.Objects.assign(analysis.Match.Objects.begin(), analysis.Match.Objects.end());
-    if (result.Names.size() < result.Objects.size()) {
-        result.Names.resize(result.Objects.size());
-    }
-    for (std::size_t i = 0; i < result.Objects.size(); ++i) {
-        SetNominativeUtf8(result.Names[i], vocabulary.Items, result.Objects[i]);
+    result.Words.Clear();
+    for (const std::size_t object : result.Objects) {
+        AddNominative(result.Words, vocabulary.Items, object);
     }
     result.ElementCount = analysis.Match.Elements.size();
     if (result.Elements.size() < result.ElementCount) {
@@ -342,8 +334,10 @@ void FillResult(veltron_result& result, const TVocabulary& vocabulary, const vel
         veltron_result::TElement& taken = result.Elements[i];
         taken.Object = IndexOrNone(element.Object);
         taken.HasPrefix = element.Prefix.has_value();
-        SetUtf8(taken.Prefix, element.Prefix.value_or(std::string()));
-        SetUtf8(taken.Word, element.Word);
+        taken.Prefix = result.Words.size();
+        result.Words.Add(element.Prefix ? std::string_view(*element.Prefix) : std::string_view());
+        taken.Word = result.Words.size();
+        result.Words.Add(element.Word);
     }
     result.Parameters.assign(analysis.Parameters.begin(), analysis.Parameters.end());
     FillCandidates(result, analysis.Match);
@@ -457,7 +451,7 @@ std::unique_ptr<veltron_result> TakeResult() {
     }
     std::unique_ptr<veltron_result> result = std::move(recycled.back());
     recycled.pop_back();
-    result->ReportCount = 0;
+    result->Report.Clear();
     return result;
 }
 
@@ -483,7 +477,7 @@ veltron_status Recognise(const veltron_recogniser& recogniser, std::string_view 
     std::unique_ptr<veltron_result> result = TakeResult();
     veltron::TReportSink sink;
     if ((flags & VELTRON_WITH_REPORT) != 0U) {
-        sink = [&result](const std::string& line) { SetUtf8(NextText(result->Report, result->ReportCount), line); };
+        sink = [&result](const std::string& line) { result->Report.Add(line); };
     }
     veltron::lib::AnalyseVocabulary(*recogniser.Vocabulary, bytes, sink, work.Analysis, work.Suggestions, scope);
     FillResult(*result, *recogniser.Vocabulary, work.Analysis);
@@ -864,7 +858,7 @@ const char* veltron_result_object_name(const veltron_result* result, size_t i) {
     if (result == nullptr || i >= result->Objects.size()) {
         return nullptr;
     }
-    return result->Names[i].c_str();
+    return result->Words.Utf8(i);
 }
 
 size_t veltron_result_element_count(const veltron_result* result) {
@@ -887,13 +881,13 @@ size_t veltron_result_element_object_index(const veltron_result* result, size_t 
 const char* veltron_result_element_prefix(const veltron_result* result, size_t i) {
     result = Checked(result);
     const veltron_result::TElement* element = ElementAt(result, i);
-    return element == nullptr || !element->HasPrefix ? nullptr : element->Prefix.c_str();
+    return element == nullptr || !element->HasPrefix ? nullptr : result->Words.Utf8(element->Prefix);
 }
 
 const char* veltron_result_element_word(const veltron_result* result, size_t i) {
     result = Checked(result);
     const veltron_result::TElement* element = ElementAt(result, i);
-    return element == nullptr ? nullptr : element->Word.c_str();
+    return element == nullptr ? nullptr : result->Words.Utf8(element->Word);
 }
 
 size_t veltron_result_parameter_count(const veltron_result* result) {
@@ -909,15 +903,12 @@ size_t veltron_result_parameter(const veltron_result* result, size_t i) {
 
 size_t veltron_result_report_line_count(const veltron_result* result) {
     result = Checked(result);
-    return result == nullptr ? 0 : result->ReportCount;
+    return result == nullptr ? 0 : result->Report.size();
 }
 
 const char* veltron_result_report_line(const veltron_result* result, size_t i) {
     result = Checked(result);
-    if (result == nullptr || i >= result->ReportCount) {
-        return nullptr;
-    }
-    return result->Report[i].c_str();
+    return result == nullptr ? nullptr : result->Report.Utf8(i);
 }
 
 size_t veltron_result_candidate_count(const veltron_result* result, size_t i) {
@@ -943,7 +934,7 @@ const char* veltron_result_failure_reason(const veltron_result* result) {
 
 const char* veltron_result_failure_word(const veltron_result* result) {
     result = Checked(result);
-    return result == nullptr || result->FailureReason == nullptr ? nullptr : result->FailureWord.c_str();
+    return result == nullptr || result->FailureReason == nullptr ? nullptr : result->Words.Utf8(result->FailureWord);
 }
 
 size_t veltron_result_failure_position(const veltron_result* result) {
