@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace veltron {
@@ -69,12 +71,19 @@ void AppendPart(std::string& line, std::string_view part) {
     line.append(part);
 }
 
+// A number's digits, written in place: no text of its own is made for it.
+template <typename TNumber> void AppendNumber(std::string& line, TNumber number) {
+    std::array<char, std::numeric_limits<TNumber>::digits10 + 2> digits{};
+    const std::to_chars_result written = std::to_chars(digits.data(), digits.data() + digits.size(), number);
+    line.append(digits.data(), written.ptr);
+}
+
 void AppendPart(std::string& line, std::size_t number) {
-    line.append(std::to_string(number));
+    AppendNumber(line, number);
 }
 
 void AppendPart(std::string& line, std::ptrdiff_t number) {
-    line.append(std::to_string(number));
+    AppendNumber(line, number);
 }
 
 // Where the run of spaces that starts at pos ends: eight bytes at a time, for a phrase padded with
@@ -154,14 +163,18 @@ private:
     void Recognised(std::size_t templateNumber);
     TOutcome Footer(TOutcome outcome);
 
-    // A line is put together only when somebody receives it.
+    // A line is put together only when somebody receives it; a fixed text goes as it is.
     template <typename... TParts> void Line(const TParts&... parts) {
         if (!report_) {
             return;
         }
-        line_.clear(); // keeps its room from line to line
-        (AppendPart(line_, parts), ...);
-        report_(line_);
+        if constexpr (sizeof...(TParts) == 1 && (std::is_same_v<TParts, std::string> && ...)) {
+            report_(parts...);
+        } else {
+            line_.clear(); // keeps its room from line to line
+            (AppendPart(line_, parts), ...);
+            report_(line_);
+        }
     }
 
     const TCommand& command_;
