@@ -440,12 +440,9 @@ struct TThreadWork {
 // long phrase's memory does not stay with the thread.
 constexpr std::size_t kKeptPhraseBytes = std::size_t{64} << 10U;
 
-std::vector<std::unique_ptr<veltron_result>>& RecycledResults() {
-    return veltron::ThreadOwn<TThreadWork>().RecycledResults;
-}
-
-std::unique_ptr<veltron_result> TakeResult() {
-    std::vector<std::unique_ptr<veltron_result>>& recycled = RecycledResults();
+// A result from the thread's kept ones, else a new one.
+std::unique_ptr<veltron_result> TakeResult(TThreadWork& work) {
+    std::vector<std::unique_ptr<veltron_result>>& recycled = work.RecycledResults;
     if (recycled.empty()) {
         return std::make_unique<veltron_result>();
     }
@@ -474,7 +471,7 @@ veltron_status Recognise(const veltron_recogniser& recogniser, std::string_view 
         veltron::ReadPhrase(bytes, veltron::TInputReading::Lenient, work.LenientBytes);
         std::swap(bytes, work.LenientBytes);
     }
-    std::unique_ptr<veltron_result> result = TakeResult();
+    std::unique_ptr<veltron_result> result = TakeResult(work);
     veltron::TReportSink sink;
     if ((flags & VELTRON_WITH_REPORT) != 0U) {
         sink = [&result](const std::string& line) { result->Report.Add(line); };
@@ -1063,7 +1060,7 @@ void veltron_result_free(veltron_result* result) {
     Quarantine(std::move(owned));
 #else
     try {
-        std::vector<std::unique_ptr<veltron_result>>& recycled = RecycledResults();
+        std::vector<std::unique_ptr<veltron_result>>& recycled = veltron::ThreadOwn<TThreadWork>().RecycledResults;
         if (recycled.size() < kRecycledResults && owned->LargestPhrase <= kKeptPhraseBytes) {
             recycled.push_back(std::move(owned));
         }
