@@ -156,6 +156,14 @@ bool TPhraseChecker::Rotate() {
     return WriteOut(analysed) && AnswerInTurn(taken);
 }
 
+bool TPhraseChecker::RotateUnlessBusy() {
+    const TQueue& analysed = queues_.at(1 - taking_);
+    if (analysing_ && analysed.NextTaken.load(std::memory_order_relaxed) < analysed.Count) {
+        return static_cast<bool>(streams_.Out);
+    }
+    return Rotate();
+}
+
 bool TPhraseChecker::AnswerAll() {
     bool written = Rotate();
     if (analysing_) {
@@ -436,7 +444,7 @@ void CheckInputLines(TPhraseChecker& checker, std::istream& in) {
         } else {
             --waiting;
         }
-        if (!checker.Queue(number, result, line) || (waiting == 0 && !checker.Rotate())) {
+        if (!checker.Queue(number, result, line) || (waiting == 0 && !checker.RotateUnlessBusy())) {
             return; // the output has failed: the rest would be lost
         }
     }

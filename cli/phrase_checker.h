@@ -53,6 +53,10 @@ public:
     // Answers the lines analysed so far and sets the lines taken since to be analysed, on other
     // threads when that pays, while the caller reads the next lines. False once the output fails.
     bool Rotate();
+    // Rotate, unless the pool's threads have lines of the queue before still to take: then the
+    // lines read meanwhile are left to join the next lines, so that the threads are handed a fuller
+    // queue instead of a short one after a long one. False once the output fails.
+    bool RotateUnlessBusy();
     // Answers every line taken: before the input waits, and at its end.
     bool AnswerAll();
 
