@@ -9,6 +9,7 @@
 #include "veltron/veltron.h"
 
 #include <lauxlib.h>
+#include <limits.h>
 #include <lua.h>
 #include <stdlib.h>
 #include <string.h>
@@ -17,6 +18,17 @@
 
 #if LUA_VERSION_NUM < 502
 #define lua_rawlen lua_objlen
+#endif
+
+/* A box's one user value: its environment table in Lua 5.1, a user value since 5.4. */
+#if LUA_VERSION_NUM >= 504
+#define new_box(L) ((recogniser_box*)lua_newuserdatauv(L, sizeof(recogniser_box), 1))
+#define set_user_value(L, index) ((void)lua_setiuservalue(L, index, 1))
+#define push_user_value(L, index) ((void)lua_getiuservalue(L, index, 1))
+#else
+#define new_box(L) ((recogniser_box*)lua_newuserdata(L, sizeof(recogniser_box)))
+#define set_user_value(L, index) ((void)lua_setfenv(L, index))
+#define push_user_value(L, index) lua_getfenv(L, index)
 #endif
 
 typedef struct recogniser_box {
@@ -54,11 +66,6 @@ static void set_text(lua_State* L, const char* key, const char* text) {
     }
 }
 
-static void set_number(lua_State* L, const char* key, size_t value) {
-    lua_pushinteger(L, (lua_Integer)value);
-    lua_setfield(L, -2, key);
-}
-
 /* ---- opening ---- */
 
 /* The paths of the templates field at index 5, a path or a sequence of them, in an array that the
@@ -88,6 +95,37 @@ static const char** template_paths(lua_State* L, size_t* count) {
     return paths;
 }
 
+/* The texts that results repeat, as Lua strings made once and held by the box at index (its user
+   value), so that a phrase's table takes them without a string made (hashed, and allocated) for
+   it: at TEXTS_COMMANDS each command's {name, verb forms...} at its number + 1, made now; at
+   TEXTS_OBJECTS the names of the objects that results have named, at their number + 1, made as
+   they come. */
+#define TEXTS_COMMANDS 1
+#define TEXTS_OBJECTS 2
+
+static void set_texts(lua_State* L, int box_index, const veltron_recogniser* r) {
+    const size_t commands = veltron_command_count(r);
+    size_t c;
+    size_t v;
+    lua_createtable(L, 2, 0);
+    lua_createtable(L, (int)commands, 0);
+    for (c = 0; c < commands; ++c) {
+        const size_t verbs = veltron_command_verb_count(r, c);
+        lua_createtable(L, (int)(verbs + 1), 0);
+        lua_pushstring(L, veltron_command_name(r, c));
+        lua_rawseti(L, -2, 1);
+        for (v = 0; v < verbs; ++v) {
+            lua_pushstring(L, veltron_command_verb(r, c, v));
+            lua_rawseti(L, -2, (int)(v + 2));
+        }
+        lua_rawseti(L, -2, (int)(c + 1));
+    }
+    lua_rawseti(L, -2, TEXTS_COMMANDS);
+    lua_newtable(L);
+    lua_rawseti(L, -2, TEXTS_OBJECTS);
+    set_user_value(L, box_index);
+}
+
 static int open_vocabulary(lua_State* L) {
     const char* dictionary;
     const char* folder;
@@ -108,7 +146,7 @@ static int open_vocabulary(lua_State* L) {
     if (lua_isnil(L, 5) == (folder == NULL)) {
         return luaL_error(L, "veltron.open: give templates or a folder, one of them");
     }
-    box = (recogniser_box*)lua_newuserdata(L, sizeof *box); /* 6 */
+    box = new_box(L); /* 6 */
     box->recogniser = NULL;
     luaL_getmetatable(L, RECOGNISER);
     lua_setmetatable(L, -2);
@@ -130,6 +168,7 @@ static int open_vocabulary(lua_State* L) {
     }
     veltron_free_string(error);
     box->recogniser = recogniser;
+    set_texts(L, 6, recogniser);
     lua_pushvalue(L, 6);
     return 1;
 }
@@ -143,26 +182,114 @@ static int close_recogniser(lua_State* L) {
 
 /* ---- recognising ---- */
 
-static void set_number_list(lua_State* L, const char* key, const veltron_result* result, size_t count,
+/* The keys of a result's fields and the outcomes' names, made once as Lua strings and kept as the
+   upvalues of recognise: a field set through a key on hand costs no hashing of its name, which is
+   much of the time a phrase's table takes. */
+enum result_key {
+    KEY_OUTCOME = 1,
+    KEY_COMMAND,
+    KEY_VERB,
+    KEY_TEMPLATE,
+    KEY_OBJECTS,
+    KEY_NAMES,
+    KEY_CANDIDATES,
+    KEY_FAILURE,
+    KEY_SUGGESTIONS,
+    KEY_REPORT,
+    KEY_REASON,
+    KEY_WORD,
+    KEY_POSITION,
+    KEY_ELEMENT,
+    KEY_TEXT,
+    KEY_COMMANDS,
+    KEY_LAST = KEY_COMMANDS
+};
+
+static const char* const result_keys[KEY_LAST] = {
+    "outcome",     "command", "verb",   "template", "objects",  "names",   "candidates", "failure",
+    "suggestions", "report",  "reason", "word",     "position", "element", "text",       "commands"};
+
+#define OUTCOME_COUNT (VELTRON_NO_TEMPLATES + 1)
+/* After the keys and the outcomes' names, the recogniser's metatable, to tell a box without
+   looking its name up. */
+#define UPVALUE_METATABLE (KEY_LAST + OUTCOME_COUNT + 1)
+
+static void push_key(lua_State* L, enum result_key key) {
+    lua_pushvalue(L, lua_upvalueindex((int)key));
+}
+
+/* Sets the field of the table under the key and the value on top, popping both. */
+static void set_keyed(lua_State* L) {
+    lua_rawset(L, -3);
+}
+
+static void set_keyed_text(lua_State* L, enum result_key key, const char* text) {
+    if (text != NULL) {
+        push_key(L, key);
+        lua_pushstring(L, text);
+        set_keyed(L);
+    }
+}
+
+static void set_keyed_number(lua_State* L, enum result_key key, size_t value) {
+    push_key(L, key);
+    lua_pushinteger(L, (lua_Integer)value);
+    set_keyed(L);
+}
+
+static void set_keyed_index(lua_State* L, enum result_key key, size_t index) {
+    if (index != VELTRON_NONE) {
+        set_keyed_number(L, key, index);
+    }
+}
+
+static void set_number_list(lua_State* L, enum result_key key, const veltron_result* result, size_t count,
                             size_t (*item)(const veltron_result*, size_t)) {
     size_t i;
+    push_key(L, key);
     lua_createtable(L, (int)count, 0);
     for (i = 0; i < count; ++i) {
         lua_pushinteger(L, (lua_Integer)item(result, i));
         lua_rawseti(L, -2, (int)(i + 1));
     }
-    lua_setfield(L, -2, key);
+    set_keyed(L);
 }
 
-static void set_text_list(lua_State* L, const char* key, const veltron_result* result, size_t count,
+static void set_text_list(lua_State* L, enum result_key key, const veltron_result* result, size_t count,
                           const char* (*item)(const veltron_result*, size_t)) {
     size_t i;
+    push_key(L, key);
     lua_createtable(L, (int)count, 0);
     for (i = 0; i < count; ++i) {
         lua_pushstring(L, item(result, i));
         lua_rawseti(L, -2, (int)(i + 1));
     }
-    lua_setfield(L, -2, key);
+    set_keyed(L);
+}
+
+/* One suggestion's holders: the names of the commands for a verb, the numbers of the objects for
+   an object's word. */
+static void set_holders(lua_State* L, const veltron_recogniser* r, const veltron_result* result, size_t i,
+                        veltron_outcome outcome) {
+    size_t k;
+    if (outcome == VELTRON_UNKNOWN_VERB) {
+        const size_t commands = veltron_result_suggestion_command_count(result, i);
+        push_key(L, KEY_COMMANDS);
+        lua_createtable(L, (int)commands, 0);
+        for (k = 0; k < commands; ++k) {
+            lua_pushstring(L, veltron_command_name(r, veltron_result_suggestion_command(result, i, k)));
+            lua_rawseti(L, -2, (int)(k + 1));
+        }
+    } else {
+        const size_t objects = veltron_result_suggestion_object_count(result, i);
+        push_key(L, KEY_OBJECTS);
+        lua_createtable(L, (int)objects, 0);
+        for (k = 0; k < objects; ++k) {
+            lua_pushinteger(L, (lua_Integer)veltron_result_suggestion_object(result, i, k));
+            lua_rawseti(L, -2, (int)(k + 1));
+        }
+    }
+    set_keyed(L);
 }
 
 /* The near forms offered for an unknown verb or word: {text = ..., commands = {names}} for a verb,
@@ -173,37 +300,22 @@ static void set_suggestions(lua_State* L, const veltron_recogniser* r, const vel
                              ? veltron_result_suggestion_count(result)
                              : 0;
     size_t i;
-    size_t k;
+    push_key(L, KEY_SUGGESTIONS);
     lua_createtable(L, (int)count, 0);
     for (i = 0; i < count; ++i) {
         lua_createtable(L, 0, 2);
-        set_text(L, "text", veltron_result_suggestion_text(result, i));
-        if (outcome == VELTRON_UNKNOWN_VERB) {
-            const size_t commands = veltron_result_suggestion_command_count(result, i);
-            lua_createtable(L, (int)commands, 0);
-            for (k = 0; k < commands; ++k) {
-                lua_pushstring(L, veltron_command_name(r, veltron_result_suggestion_command(result, i, k)));
-                lua_rawseti(L, -2, (int)(k + 1));
-            }
-            lua_setfield(L, -2, "commands");
-        } else {
-            const size_t objects = veltron_result_suggestion_object_count(result, i);
-            lua_createtable(L, (int)objects, 0);
-            for (k = 0; k < objects; ++k) {
-                lua_pushinteger(L, (lua_Integer)veltron_result_suggestion_object(result, i, k));
-                lua_rawseti(L, -2, (int)(k + 1));
-            }
-            lua_setfield(L, -2, "objects");
-        }
+        set_keyed_text(L, KEY_TEXT, veltron_result_suggestion_text(result, i));
+        set_holders(L, r, result, i, outcome);
         lua_rawseti(L, -2, (int)(i + 1));
     }
-    lua_setfield(L, -2, "suggestions");
+    set_keyed(L);
 }
 
 /* For each object, every object that its words name in that case, the confirmed one first. */
 static void set_candidates(lua_State* L, const veltron_result* result, size_t objects) {
     size_t i;
     size_t k;
+    push_key(L, KEY_CANDIDATES);
     lua_createtable(L, (int)objects, 0);
     for (i = 0; i < objects; ++i) {
         const size_t count = veltron_result_candidate_count(result, i);
@@ -214,53 +326,112 @@ static void set_candidates(lua_State* L, const veltron_result* result, size_t ob
         }
         lua_rawseti(L, -2, (int)(i + 1));
     }
-    lua_setfield(L, -2, "candidates");
-}
-
-static void set_index(lua_State* L, const char* key, size_t index) {
-    if (index != VELTRON_NONE) {
-        set_number(L, key, index);
-    }
+    set_keyed(L);
 }
 
 /* Why the phrase was not recognised: {reason, word, position, template, element, objects}, template
    and element absent before the templates. */
 static void set_failure(lua_State* L, const veltron_result* result) {
+    push_key(L, KEY_FAILURE);
     lua_createtable(L, 0, 6);
-    set_text(L, "reason", veltron_result_failure_reason(result));
-    set_text(L, "word", veltron_result_failure_word(result));
-    set_number(L, "position", veltron_result_failure_position(result));
-    set_index(L, "template", veltron_result_failure_template(result));
-    set_index(L, "element", veltron_result_failure_element(result));
-    set_number_list(L, "objects", result, veltron_result_failure_object_count(result), veltron_result_failure_object);
-    lua_setfield(L, -2, "failure");
+    set_keyed_text(L, KEY_REASON, veltron_result_failure_reason(result));
+    set_keyed_text(L, KEY_WORD, veltron_result_failure_word(result));
+    set_keyed_number(L, KEY_POSITION, veltron_result_failure_position(result));
+    set_keyed_index(L, KEY_TEMPLATE, veltron_result_failure_template(result));
+    set_keyed_index(L, KEY_ELEMENT, veltron_result_failure_element(result));
+    set_number_list(L, KEY_OBJECTS, result, veltron_result_failure_object_count(result), veltron_result_failure_object);
+    set_keyed(L);
+}
+
+static void set_outcome(lua_State* L, veltron_outcome outcome) {
+    if ((unsigned)outcome < OUTCOME_COUNT) {
+        push_key(L, KEY_OUTCOME);
+        lua_pushvalue(L, lua_upvalueindex(KEY_LAST + 1 + (int)outcome));
+        set_keyed(L);
+    } else {
+        set_keyed_text(L, KEY_OUTCOME, veltron_outcome_name(outcome));
+    }
+}
+
+/* Where a result's table finds the recogniser's texts on the stack (absolute indices). */
+typedef struct texts_at {
+    int commands;
+    int objects;
+} texts_at;
+
+/* command (its name) and verb from the texts. */
+static void set_command(lua_State* L, const veltron_result* result, size_t command, texts_at texts) {
+    const long verb = veltron_result_verb_index(result);
+    lua_rawgeti(L, texts.commands, (int)(command + 1)); /* {name, verb forms...} */
+    push_key(L, KEY_COMMAND);
+    lua_rawgeti(L, -2, 1);
+    lua_rawset(L, -4);
+    if (verb >= 0) {
+        push_key(L, KEY_VERB);
+        lua_rawgeti(L, -2, (int)(verb + 2));
+        lua_rawset(L, -4);
+    }
+    lua_pop(L, 1);
+}
+
+/* The name of object i of the result from the texts, kept there the first time that the object is
+   named. */
+static void push_object_name(lua_State* L, const veltron_result* result, size_t i, texts_at texts) {
+    const size_t object = veltron_result_object(result, i);
+    const int at = object < (size_t)INT_MAX ? (int)(object + 1) : 0;
+    if (at > 0) {
+        lua_rawgeti(L, texts.objects, at);
+        if (!lua_isnil(L, -1)) {
+            return;
+        }
+        lua_pop(L, 1);
+    }
+    lua_pushstring(L, veltron_result_object_name(result, i));
+    if (at > 0) {
+        lua_pushvalue(L, -1);
+        lua_rawseti(L, texts.objects, at);
+    }
+}
+
+static void set_names(lua_State* L, const veltron_result* result, size_t objects, texts_at texts) {
+    size_t i;
+    push_key(L, KEY_NAMES);
+    lua_createtable(L, (int)objects, 0);
+    for (i = 0; i < objects; ++i) {
+        push_object_name(L, result, i, texts);
+        lua_rawseti(L, -2, (int)(i + 1));
+    }
+    set_keyed(L);
 }
 
 /* The result as a table: outcome, command (its name) and verb unless none, template unless not
    recognised, objects, names and candidates, failure unless recognised, suggestions, and report
    when it was asked for. */
-static void push_result(lua_State* L, const veltron_recogniser* r, const veltron_result* result, unsigned flags) {
+static void push_result(lua_State* L, const veltron_recogniser* r, const veltron_result* result, unsigned flags,
+                        texts_at texts) {
     const veltron_outcome outcome = veltron_result_outcome(result);
     const long command = veltron_result_command(result);
     const size_t objects = veltron_result_object_count(result);
-    lua_createtable(L, 0, 8);
-    set_text(L, "outcome", veltron_outcome_name(outcome));
+    const int with_report = (flags & VELTRON_WITH_REPORT) != 0u;
+    lua_createtable(L, 0, 8 + with_report);
+    set_outcome(L, outcome);
     if (command >= 0) {
-        set_text(L, "command", veltron_command_name(r, (size_t)command));
+        set_command(L, result, (size_t)command, texts);
+    } else {
+        set_keyed_text(L, KEY_VERB, veltron_result_verb(result));
     }
-    set_text(L, "verb", veltron_result_verb(result));
     if (outcome == VELTRON_RECOGNISED) {
-        set_number(L, "template", (size_t)veltron_result_template(result));
+        set_keyed_number(L, KEY_TEMPLATE, (size_t)veltron_result_template(result));
     }
-    set_number_list(L, "objects", result, objects, veltron_result_object);
-    set_text_list(L, "names", result, objects, veltron_result_object_name);
+    set_number_list(L, KEY_OBJECTS, result, objects, veltron_result_object);
+    set_names(L, result, objects, texts);
     set_candidates(L, result, objects);
     if (outcome != VELTRON_RECOGNISED) {
         set_failure(L, result);
     }
     set_suggestions(L, r, result, outcome);
-    if ((flags & VELTRON_WITH_REPORT) != 0u) {
-        set_text_list(L, "report", result, veltron_result_report_line_count(result), veltron_result_report_line);
+    if (with_report) {
+        set_text_list(L, KEY_REPORT, result, veltron_result_report_line_count(result), veltron_result_report_line);
     }
 }
 
@@ -312,9 +483,34 @@ static const size_t* scope_of(lua_State* L, size_t* count) {
     return scope;
 }
 
+/* The recogniser at 1 for recognise, told by the metatable among its upvalues. */
+static const veltron_recogniser* recognising(lua_State* L) {
+    const recogniser_box* box = (const recogniser_box*)lua_touserdata(L, 1);
+    int ours = 0;
+    if (box != NULL && lua_getmetatable(L, 1)) {
+        ours = lua_rawequal(L, -1, lua_upvalueindex(UPVALUE_METATABLE));
+        lua_pop(L, 1);
+    }
+    if (!ours || box->recogniser == NULL) {
+        return open_recogniser(L); /* raises the error */
+    }
+    return box->recogniser;
+}
+
+/* The texts of the recogniser at 1, pushed below the result that recognise returns. */
+static texts_at recogniser_texts(lua_State* L) {
+    texts_at texts;
+    push_user_value(L, 1);
+    lua_rawgeti(L, -1, TEXTS_COMMANDS);
+    texts.commands = lua_gettop(L);
+    lua_rawgeti(L, -2, TEXTS_OBJECTS);
+    texts.objects = lua_gettop(L);
+    return texts;
+}
+
 /* r:recognise(phrase [, scope [, {report = true, lenient = true}]]) */
 static int recognise(lua_State* L) {
-    const veltron_recogniser* r = open_recogniser(L);
+    const veltron_recogniser* r = recognising(L);
     size_t size = 0;
     const char* phrase = luaL_checklstring(L, 2, &size);
     const unsigned flags = option_flags(L, 4);
@@ -328,7 +524,7 @@ static int recognise(lua_State* L) {
         veltron_free_string(problem);
         return pushed;
     }
-    push_result(L, r, result, flags);
+    push_result(L, r, result, flags, recogniser_texts(L));
     veltron_result_free(result);
     return 1;
 }
@@ -441,10 +637,13 @@ static int version_number(lua_State* L) {
     return 1;
 }
 
-static const luaL_Reg recogniser_methods[] = {{"recognise", recognise},     {"command_count", command_count},
-                                              {"command", command},         {"object_count", object_count},
-                                              {"object_name", object_name}, {"object_form", object_form},
-                                              {"close", close_recogniser},  {NULL, NULL}};
+static const luaL_Reg recogniser_methods[] = {{"command_count", command_count},
+                                              {"command", command},
+                                              {"object_count", object_count},
+                                              {"object_name", object_name},
+                                              {"object_form", object_form},
+                                              {"close", close_recogniser},
+                                              {NULL, NULL}};
 
 static const luaL_Reg module_functions[] = {
     {"open", open_vocabulary}, {"version", version}, {"version_number", version_number}, {NULL, NULL}};
@@ -456,12 +655,28 @@ static void set_functions(lua_State* L, const luaL_Reg* functions) {
     }
 }
 
+/* recognise, with the keys of a result's fields, the outcomes' names and the metatable (at -2)
+   as its upvalues. */
+static void set_recognise(lua_State* L) {
+    int i;
+    for (i = 0; i < KEY_LAST; ++i) {
+        lua_pushstring(L, result_keys[i]);
+    }
+    for (i = 0; i < OUTCOME_COUNT; ++i) {
+        lua_pushstring(L, veltron_outcome_name((veltron_outcome)i));
+    }
+    lua_pushvalue(L, -2 - (UPVALUE_METATABLE - 1));
+    lua_pushcclosure(L, recognise, UPVALUE_METATABLE);
+    lua_setfield(L, -2, "recognise");
+}
+
 __attribute__((visibility("default"))) int luaopen_veltron(lua_State* L);
 
 int luaopen_veltron(lua_State* L) {
     if (luaL_newmetatable(L, RECOGNISER)) {
         lua_newtable(L);
         set_functions(L, recogniser_methods);
+        set_recognise(L);
         lua_setfield(L, -2, "__index");
         lua_pushcfunction(L, close_recogniser);
         lua_setfield(L, -2, "__gc");

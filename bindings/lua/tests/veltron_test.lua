@@ -125,10 +125,11 @@ local phrases = {
     "взять", "открыть сундук ключом ключом", "съесть книгу", "возми книгу", "взять кнгу", "взять книгу со стала",
     "", "   ",
 }
--- What veltron-cli's JSON gives for the phrase (on the objects at hand, when a scope is given), as
--- the module gives it: a null left out.
-local function cli_result(phrase, scope)
-    local arguments = { "check", "--json", "--templates", examples, "--dictionary", dictionary, phrase }
+-- What veltron-cli's JSON gives for the phrase (on the objects at hand, when a scope is given; on
+-- another dictionary, when one is given), as the module gives it: a null left out.
+local function cli_result(phrase, scope, other_dictionary)
+    local arguments = { "check", "--json", "--templates", examples, "--dictionary", other_dictionary or dictionary,
+        phrase }
     if scope then
         arguments[#arguments + 1] = "--scope"
         arguments[#arguments + 1] = scope
@@ -194,6 +195,42 @@ do
     expect_same(r:command_count(), 1, "one path")
 end
 
+-- The texts that results repeat are each recogniser's own: a second dictionary numbers the objects
+-- otherwise, and the two are asked in turn. A result is the game's to change: the next one for the
+-- same phrase is as it was.
+do
+    local own = os.tmpname()
+    local json = assert(io.open(own, "wb"))
+    json:write([[{"objects": [{"main": ["книг", "а", "и", "е", "у", "ой", "е"]},
+        {"main": ["ключ", "", "а", "у", "", "ом", "е"]}]}]])
+    json:close()
+    local other_dictionary = own .. ".dic"
+    assert(os.execute(table.concat({ quoted(cli), "import", "--dictionary", quoted(own), "-o",
+        quoted(other_dictionary) }, " ")))
+    local other = assert(veltron.open { folder = examples, dictionary = other_dictionary })
+    for round = 1, 2 do
+        for _, phrase in ipairs({ "взять книгу", "взять ключ", "отопри старый сундук ключом", "взять книгу со стола" }) do
+            local expected = cli_result(phrase, nil, other_dictionary)
+            expected.report = nil
+            expect_same(other:recognise(phrase), expected, "«" .. phrase .. "» on another dictionary, round " .. round)
+            expected = cli_result(phrase)
+            expected.report = nil
+            expect_same(game:recognise(phrase), expected, "«" .. phrase .. "» beside another dictionary, round " .. round)
+        end
+    end
+    other:close()
+    os.remove(own)
+    os.remove(other_dictionary)
+
+    local phrase = "взять книгу со стола"
+    local expected = cli_result(phrase)
+    expected.report = nil
+    local changed = game:recognise(phrase)
+    changed.command, changed.names[1], changed.objects[1], changed.candidates[1][1] = "", "", -1, -1
+    changed.suggestions[1] = {}
+    expect_same(game:recognise(phrase), expected, "«" .. phrase .. "» after a result of it was changed")
+end
+
 -- The vocabulary read back as `export` writes it.
 local names = { "взять", "открыть", "положить" }
 expect_same(game:command_count(), #names, "the folder's commands")
@@ -257,6 +294,8 @@ local misuses = {
     { "an unknown case code", function() game:object_form(0, "ЗП") end },
     { "a command beyond the last", function() game:command(3) end },
     { "not a recogniser", function() game.recognise({}, "взять") end },
+    { "another userdata", function() game.recognise(io.stdout, "взять") end },
+    { "no recogniser", function() game.recognise() end },
     { "a scope that is no list", function() game:recognise("взять книгу", 3) end },
     { "a negative object in the scope", function() game:recognise("взять книгу", { -1 }) end },
     { "a scope of words", function() game:recognise("взять книгу", { "книга" }) end },
