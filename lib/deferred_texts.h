@@ -29,9 +29,6 @@ public:
     }
 
     [[nodiscard]] std::size_t size() const noexcept { return ends_.size(); }
-    // The bytes the list holds, in Windows-1251 and in UTF-8 once spelled: what a result that keeps
-    // its room would hold on to.
-    [[nodiscard]] std::size_t HeldBytes() const noexcept { return bytes_.capacity() + utf8_.capacity(); }
 
     // Text i in UTF-8, zero-terminated, valid until the next Clear; nullptr beyond the last, or when
     // there was no memory to spell the texts. The first call spells them all; any number of

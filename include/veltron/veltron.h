@@ -207,7 +207,9 @@ VELTRON_API veltron_status veltron_recognise_scope(const veltron_recogniser* r, 
 VELTRON_API char* veltron_phrase_problem(const char* phrase_utf8, size_t size);
 
 /* A result's accessors. A NULL result gives VELTRON_NO_VERBS, -1, NULL or 0; an index beyond the
-   last gives 0, -1 or NULL. */
+   last gives 0, -1 or NULL. A result's texts (names, words, report lines) are written out in UTF-8
+   when the first of them is read; that read gives NULL in the rare case that there is no memory
+   for them. */
 VELTRON_API veltron_outcome veltron_result_outcome(const veltron_result* result);
 /* The command that analysed the phrase; -1 when no command held the verb (or none was reached). */
 VELTRON_API long veltron_result_command(const veltron_result* result);
