@@ -171,6 +171,9 @@ private:
         if constexpr (sizeof...(TParts) == 1 && (std::is_same_v<TParts, std::string> && ...)) {
             report_(parts...);
         } else {
+            // Room for most lines at once: the text grows once per analysis rather than by steps.
+            constexpr std::size_t kLineRoom = 128;
+            line_.reserve(kLineRoom);
             line_.clear(); // keeps its room from line to line
             (AppendPart(line_, parts), ...);
             report_(line_);
