@@ -433,6 +433,7 @@ struct TThreadWork {
     veltron::TSetAnalysisResult Analysis;
     std::vector<veltron::TSuggestion> Suggestions;
     std::vector<std::unique_ptr<veltron_result>> RecycledResults;
+    std::string Json; // the JSON result being written
 };
 // Unused where results are poisoned instead of recycled (the sanitizer builds).
 [[maybe_unused]] constexpr std::size_t kRecycledResults = 4;
@@ -1102,7 +1103,15 @@ char* veltron_recognise_json(const veltron_recogniser* r, const char* phrase_utf
                 phrase_utf8 == nullptr ? std::nullopt : std::optional<std::string_view>(phrase_utf8),
                 r == nullptr ? "Распознаватель — NULL." : "Фраза — NULL."));
         }
-        return CopyForCaller(veltron::lib::RecognitionJson(*r->Vocabulary, phrase_utf8));
+        // Written in the thread's own text, which keeps its room, and handed out as a copy.
+        std::string& json = veltron::ThreadOwn<TThreadWork>().Json;
+        const std::string_view phrase(phrase_utf8);
+        veltron::lib::WriteRecognitionJson(*r->Vocabulary, phrase, VELTRON_WITH_REPORT, veltron::TScope(), json);
+        char* copy = CopyForCaller(json);
+        if (phrase.size() > kKeptPhraseBytes) {
+            std::string().swap(json); // a long phrase's room goes back
+        }
+        return copy;
     } catch (...) {
         // Only memory can run out here; there is then no room for a message either.
         return nullptr;

@@ -2,22 +2,51 @@
 
 #include "core/typed_input.h"
 #include "lib/recognition.h"
+#include "platform/thread_slot.h"
 #include "result/result_json.h"
 
+#include <cstddef>
 #include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
 
 namespace veltron::lib {
 
+namespace {
+
+// What each thread keeps from one JSON result to the next: the phrase's bytes and the lists it is
+// analysed into, which keep their room (not thread_local: see platform/thread_slot.h).
+struct TJsonWork {
+    std::string Phrase;
+    std::string Read; // the phrase as VELTRON_LENIENT reads it
+    TSetAnalysisResult Result;
+    std::vector<TSuggestion> Suggestions;
+};
+
+// A thread's buffers that held a longer phrase than this give their room back.
+constexpr std::size_t kKeptPhraseBytes = std::size_t{64} << 10U;
+
+} // namespace
+
 std::string RecognitionJson(const TVocabulary& vocabulary, std::string_view phraseUtf8, unsigned flags,
                             const TScope& scope) {
-    std::string phrase;
+    std::string json;
+    WriteRecognitionJson(vocabulary, phraseUtf8, flags, scope, json);
+    return json;
+}
+
+void WriteRecognitionJson(const TVocabulary& vocabulary, std::string_view phraseUtf8, unsigned flags,
+                          const TScope& scope, std::string& json) {
+    auto& work = ThreadOwn<TJsonWork>();
+    std::string& phrase = work.Phrase;
     if (!PhraseBytes(WithoutLineEnd(phraseUtf8), phrase)) {
         // A phrase too long to recognise is not echoed either.
         const bool tooLong = phraseUtf8.size() > kMaxPhraseBytes;
-        return ErrorJson(tooLong ? std::nullopt : std::optional<std::string_view>(phraseUtf8),
-                         PhraseProblem(phraseUtf8));
+        json =
+            ErrorJson(tooLong ? std::nullopt : std::optional<std::string_view>(phraseUtf8), PhraseProblem(phraseUtf8));
+        return;
     }
-    std::string json;
+    json.clear();
     TResultJsonWriter writer(json);
     writer.Begin(phrase);
     TReportSink report;
@@ -26,15 +55,14 @@ std::string RecognitionJson(const TVocabulary& vocabulary, std::string_view phra
     }
     // The phrase is echoed as given and analysed as read, as veltron-cli check --lenient does.
     if ((flags & VELTRON_LENIENT) != 0U) {
-        std::string read;
-        ReadPhrase(phrase, TInputReading::Lenient, read);
-        phrase = std::move(read);
+        ReadPhrase(phrase, TInputReading::Lenient, work.Read);
+        std::swap(phrase, work.Read);
     }
-    TSetAnalysisResult result;
-    std::vector<TSuggestion> suggestions;
-    AnalyseVocabulary(vocabulary, phrase, report, result, suggestions, scope);
-    writer.End(result, result.Parameters, vocabulary.Commands, vocabulary.Items, suggestions);
-    return json;
+    AnalyseVocabulary(vocabulary, phrase, report, work.Result, work.Suggestions, scope);
+    writer.End(work.Result, work.Result.Parameters, vocabulary.Commands, vocabulary.Items, work.Suggestions);
+    if (phraseUtf8.size() > kKeptPhraseBytes) {
+        work = TJsonWork(); // a long phrase's room goes back
+    }
 }
 
 std::string ErrorJson(std::optional<std::string_view> phraseUtf8, std::string_view message) {

@@ -15,6 +15,9 @@ namespace veltron::lib {
 // only the objects of the scope exist for the phrase, as with check --scope.
 std::string RecognitionJson(const TVocabulary& vocabulary, std::string_view phraseUtf8,
                             unsigned flags = VELTRON_WITH_REPORT, const TScope& scope = TScope());
+// The same into json (replaced), which a caller may keep from phrase to phrase with its room.
+void WriteRecognitionJson(const TVocabulary& vocabulary, std::string_view phraseUtf8, unsigned flags,
+                          const TScope& scope, std::string& json);
 
 // {"phrase":...,"outcome":"error","message":...}; the phrase null when there is none, and with
 // every byte that breaks UTF-8 replaced by U+FFFD.
