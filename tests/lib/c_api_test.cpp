@@ -57,6 +57,19 @@ TEST(RecogniseJsonAlone, StartsAfreshForEveryPhrase) {
     EXPECT_EQ(after["parameters"], TJson::array());
 }
 
+// The thread's JSON text keeps its room for the next phrase, and gives a long phrase's back.
+TEST(RecogniseJsonAlone, IsTheCheckCommandsAroundALongPhrase) {
+    const TCRecogniser r = OpenExamples();
+    std::string longPhrase = "взять";
+    while (longPhrase.size() <= (std::size_t{64} << 10U)) {
+        longPhrase += " книгу";
+    }
+    for (const std::string& phrase :
+         {std::string("открыть старый сундук старым ключом"), longPhrase, std::string("взять книгу со стола")}) {
+        EXPECT_EQ(Json(r.get(), phrase.c_str()) + "\n", CliJson(phrase)) << phrase.substr(0, 40);
+    }
+}
+
 struct TErrorCase {
     const char* Name;
     bool WithRecogniser;
