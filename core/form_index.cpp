@@ -218,6 +218,13 @@ void SetBuildPolicy(const TBuildPolicy& policy) noexcept {
     CurrentPolicy() = policy;
 }
 
+TLookupWord::TLookupWord(std::string_view word) noexcept : text_(word) {
+    const THashKey& key = CurrentKey();
+    hash_ = HashOfText(word, key);
+    keySeed_ = key.Seed;
+    keyMultiplier_ = key.Multiplier;
+}
+
 namespace {
 
 // Whether the text at `text` has the letters of `expected`, ё and е as one: compared up to its 00,
@@ -645,6 +652,12 @@ public:
 
     // Find in a built table, given the word's hash.
     [[nodiscard]] std::uint64_t WordHash(std::string_view word) const noexcept { return HashOfText(word, key_); }
+    // The same for a word hashed under the key of this table's build, which is hashed again only
+    // when the key has changed since.
+    [[nodiscard]] std::uint64_t WordHash(std::string_view word, std::uint64_t hash, std::uint64_t seed,
+                                         std::uint64_t multiplier) const noexcept {
+        return seed == key_.Seed && multiplier == key_.Multiplier ? hash : WordHash(word);
+    }
     // The first object with the form, which the built table holds, given the form's hash.
     [[nodiscard]] std::size_t FirstWith(const TRecords& items, const TFormParts& form) const noexcept {
         return FirstWith(items, form, Hash(form));
@@ -873,6 +886,38 @@ public:
             }
         }
         return -1;
+    }
+
+    // The object in the first slot from the home slot on whose tag is the hash's, which most likely
+    // has the form, or -1 (a free slot first): for fetching ahead in a built table.
+    [[nodiscard]] std::ptrdiff_t TaggedHolder(std::uint64_t hash) const noexcept {
+        constexpr std::size_t kLooks = 4;
+        const std::uint32_t tag = TagOf(hash);
+        std::size_t pos = hash & mask_;
+        for (std::size_t look = 0; look < kLooks; ++look, pos = (pos + 1) & mask_) {
+            const std::uint32_t seen = slots_[pos];
+            if (seen == kFree) {
+                return -1;
+            }
+            if ((seen & ~numberMask_) == tag) {
+                return static_cast<std::ptrdiff_t>(NumberOf(seen));
+            }
+        }
+        return -1;
+    }
+
+    // Whether a look-up in the table is likely to miss the cache: only then is fetching ahead worth
+    // its own work. A table of a quarter million slots takes a megabyte, the list's records more.
+    [[nodiscard]] bool OutOfCache() const noexcept {
+        constexpr std::size_t kCachedSlots = std::size_t{1} << 18;
+        return slots_.size() >= kCachedSlots;
+    }
+
+    // Fetches the object's link to the next one with its form, once the links are made.
+    void FetchLinks(std::size_t number) const noexcept {
+        if (linked_.load(std::memory_order_acquire) && number < next_.size()) {
+            Prefetch(next_.data() + number);
+        }
     }
 
     // Whether a table that ran out of room near a home slot holds that many forms that it was too
@@ -1408,6 +1453,61 @@ void TFormIndex::FindMany(const TRecords& items, std::size_t kind, std::span<con
             Prefetch(table.HomeOf(hashes.at(i % kAhead)));
         }
         found[i] = table.FindHashed(items, words[i], hash);
+    }
+}
+
+TFormsFound TFormIndex::FindBoth(const TRecords& items, const TLookupWord& word, std::size_t caseIndex) {
+    const TFormTable& prefix = Table(0, caseIndex);
+    const TFormTable& main = Table(1, caseIndex);
+    if (prefix.State() != TTableState::Indexed || main.State() != TTableState::Indexed) {
+        const std::ptrdiff_t prefixFound = Find(items, 0, word.Text(), caseIndex);
+        return {prefixFound, Find(items, 1, word.Text(), caseIndex)};
+    }
+    const std::uint64_t prefixHash = prefix.WordHash(word.text_, word.hash_, word.keySeed_, word.keyMultiplier_);
+    const std::uint64_t mainHash = main.WordHash(word.text_, word.hash_, word.keySeed_, word.keyMultiplier_);
+    Prefetch(prefix.HomeOf(prefixHash));
+    Prefetch(main.HomeOf(mainHash));
+    return {prefix.FindHashed(items, word.text_, prefixHash), main.FindHashed(items, word.text_, mainHash)};
+}
+
+// Three rounds: the home slots; then, once those are on their way, the record starts of the objects
+// whose tags match, and the objects' links; then those records. A look-up that follows misses the
+// cache far less, and the misses of all the words overlap instead of following one another.
+void TFormIndex::Fetch(const TRecords& items, std::span<const TLookupWord> words, unsigned cases) const noexcept {
+    constexpr std::size_t kMostFetched = 32;
+    struct TFetched {
+        const TFormTable* Table;
+        std::uint64_t Hash;
+    };
+    std::array<TFetched, kMostFetched> homes{};
+    std::size_t count = 0;
+    for (const TLookupWord& word : words) {
+        for (std::size_t c = 0; c < kCaseCount; ++c) {
+            for (std::size_t kind = 0; kind < kStemSlots.size() && (cases & (1U << c)) != 0; ++kind) {
+                const TFormTable& table = *tables_[kind * kCaseCount + c];
+                if (table.State() == TTableState::Indexed && table.OutOfCache() && count < kMostFetched) {
+                    const std::uint64_t hash =
+                        table.WordHash(word.text_, word.hash_, word.keySeed_, word.keyMultiplier_);
+                    Prefetch(table.HomeOf(hash));
+                    homes.at(count++) = {&table, hash};
+                }
+            }
+        }
+    }
+    std::array<std::size_t, kMostFetched> holders{};
+    std::size_t held = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::ptrdiff_t holder = homes.at(i).Table->TaggedHolder(homes.at(i).Hash);
+        if (holder >= 0) {
+            Prefetch(&items.Starts[static_cast<std::size_t>(holder)]);
+            homes.at(i).Table->FetchLinks(static_cast<std::size_t>(holder));
+            holders.at(held++) = static_cast<std::size_t>(holder);
+        }
+    }
+    for (std::size_t i = 0; i < held; ++i) {
+        const char* record = items.Record(holders.at(i));
+        Prefetch(record);
+        Prefetch(record + 64); // a record's main word lies in its second line as often as not
     }
 }
 

@@ -485,6 +485,25 @@ bool TItemList::HasForm(std::size_t object, std::size_t stemSlot, std::string_vi
            FormEquals(RecordsOf(bytes_, starts_, unusedBytes_).Form(object, stemSlot, caseIndex), word);
 }
 
+TFormsFound TItemList::FindBothForms(const TLookupWord& word, std::size_t caseIndex) const {
+    if (caseIndex >= kCaseCount || empty()) {
+        return {};
+    }
+    if (size() > kMaxIndexedItems) {
+        return {Find(kPrefixStemSlot, word.Text(), caseIndex), Find(kMainStemSlot, word.Text(), caseIndex)};
+    }
+    if (!index_) {
+        index_ = std::make_unique<TFormIndex>();
+    }
+    return index_->FindBoth(RecordsOf(bytes_, starts_, unusedBytes_), word, caseIndex);
+}
+
+void TItemList::FetchForms(std::span<const TLookupWord> words, unsigned cases) const noexcept {
+    if (index_) {
+        index_->Fetch(RecordsOf(bytes_, starts_, unusedBytes_), words, cases);
+    }
+}
+
 void TItemList::FindForms(std::span<const std::string_view> words, std::size_t caseIndex, bool prefix,
                           std::span<std::ptrdiff_t> found) const {
     const std::size_t stemSlot = prefix ? kPrefixStemSlot : kMainStemSlot;

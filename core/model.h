@@ -17,6 +17,32 @@ namespace veltron {
 
 class TFormIndex; // the look-up indexes, internal to the core
 
+// A word made ready to be looked up in many tables: hashed once, under the key the tables are
+// built with now (a table built under another key hashes it again). It views the word, which must
+// outlive it.
+class TLookupWord {
+public:
+    TLookupWord() = default;
+    explicit TLookupWord(std::string_view word) noexcept;
+
+    [[nodiscard]] std::string_view Text() const noexcept { return text_; }
+
+private:
+    friend class TFormIndex;
+
+    std::string_view text_;
+    std::uint64_t hash_ = 0;
+    std::uint64_t keySeed_ = 0;
+    std::uint64_t keyMultiplier_ = 0;
+};
+
+// The first object with a word as its prefix form and the first with it as its main form, in one
+// case; -1 where there is none.
+struct TFormsFound {
+    std::ptrdiff_t Prefix = -1;
+    std::ptrdiff_t Main = -1;
+};
+
 inline constexpr std::size_t kCaseCount = 6;
 // Each of the two words of an object: its stem, then one ending per case.
 inline constexpr std::size_t kWordSlots = 1 + kCaseCount;
@@ -158,6 +184,14 @@ public:
     // words quicker than one at a time, since the waits on memory of their look-ups overlap.
     void FindForms(std::span<const std::string_view> words, std::size_t caseIndex, bool prefix,
                    std::span<std::ptrdiff_t> found) const;
+    // FindPrefix and FindMainWord of one word in one case at once: one hash for both tables, whose
+    // slots are fetched together.
+    [[nodiscard]] TFormsFound FindBothForms(const TLookupWord& word, std::size_t caseIndex) const;
+    // Starts fetching what FindBothForms will read for the words in the cases (bit c for case index
+    // c) whose tables are built: the slots, the records they most likely name and those objects'
+    // links, so that the waits on memory of all the words overlap. Changes nothing; may be called
+    // from many threads at once wherever FindPrefix may.
+    void FetchForms(std::span<const TLookupWord> words, unsigned cases) const noexcept;
     // Builds now every look-up table for the given case indexes (indexes outside 0..5 are passed
     // over), for both kinds of form. Afterwards FindPrefix and FindMainWord in those cases change
     // nothing in the list, so that any number of threads may call them at once, until the list is

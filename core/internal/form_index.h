@@ -75,6 +75,12 @@ public:
     // few words ahead of its look-up, so that their waits on memory overlap.
     void FindMany(const TRecords& items, std::size_t kind, std::span<const std::string_view> words,
                   std::size_t caseIndex, std::span<std::ptrdiff_t> found);
+    // Find of both kinds in one case: in built tables with the word's one hash, both slots fetched
+    // before either is read.
+    TFormsFound FindBoth(const TRecords& items, const TLookupWord& word, std::size_t caseIndex);
+    // Fetches for the words what their look-ups in the built tables of the cases (bit c for case
+    // c) will read: in rounds, each started for every word before the next waits on any.
+    void Fetch(const TRecords& items, std::span<const TLookupWord> words, unsigned cases) const noexcept;
     // The object after `after`, which has the form, with the same form; -1 when there is none. Only
     // reads: through the links of a built table, or by a scan.
     [[nodiscard]] std::ptrdiff_t Next(const TRecords& items, std::size_t kind, std::string_view word,

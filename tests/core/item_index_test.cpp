@@ -11,8 +11,10 @@
 
 #include <atomic>
 #include <gtest/gtest.h>
+#include <optional>
 #include <ostream>
 #include <random>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -159,6 +161,16 @@ void ExpectSameAsScan(const TItemList& list, const std::vector<TItem>& mirror, T
     const std::vector<std::string_view> views(words.begin(), words.end());
     std::vector<std::ptrdiff_t> found(words.size());
     const std::size_t caseIndex = random.Pick(kCaseCount + 1);
+    // Both kinds of form at once, after their slots were fetched, as the two look-ups find them.
+    const std::vector<TLookupWord> hashed(views.begin(), views.end());
+    list.FetchForms(hashed, (1U << kCaseCount) - 1);
+    for (std::size_t n = 0; n < words.size(); ++n) {
+        const TFormsFound both = list.FindBothForms(hashed[n], caseIndex);
+        EXPECT_EQ(both.Prefix, ScanFor(mirror, kPrefixStemSlot, words[n], caseIndex))
+            << "both, prefix: \"" << words[n] << "\" case " << caseIndex;
+        EXPECT_EQ(both.Main, ScanFor(mirror, kMainStemSlot, words[n], caseIndex))
+            << "both, main: \"" << words[n] << "\" case " << caseIndex;
+    }
     for (const std::size_t stem : {kPrefixStemSlot, kMainStemSlot}) {
         list.FindForms(views, caseIndex, stem == kPrefixStemSlot, found);
         for (std::size_t n = 0; n < words.size(); ++n) {
@@ -291,6 +303,25 @@ TEST(KeyedTextHash, HashesUnderTheKeyInUse) {
     const TFixedHashKey fixed(second);
     EXPECT_EQ(TKeyedTextHash{}(text), HashOfText(text, second));
     EXPECT_NE(TKeyedTextHash{}(text), underFirst);
+}
+
+// A word hashed under one key is still found in tables built under another: they hash it again.
+TEST(ItemIndexHash, AWordHashedUnderAnotherKeyIsFoundAsTheTablesHashIt) {
+    TRandomDictionary random(7);
+    const std::vector<TItem> mirror = random.Items(300);
+    const std::string word = mirror[200][kMainStemSlot] + mirror[200][kMainStemSlot + 1 + 3];
+    std::optional<TLookupWord> hashed;
+    {
+        const TFixedHashKey fixed(THashKey{11, 13});
+        hashed.emplace(word);
+    }
+    const TFixedHashKey fixed(THashKey{17, 19});
+    TItemList list;
+    list.Assign(mirror);
+    list.PrepareLookups(kEveryCase);
+    list.FetchForms(std::span<const TLookupWord>(&*hashed, 1), 1U << 3);
+    EXPECT_EQ(list.FindBothForms(*hashed, 3).Main, ScanFor(mirror, kMainStemSlot, word, 3));
+    EXPECT_EQ(list.FindBothForms(TLookupWord(word), 3).Main, ScanFor(mirror, kMainStemSlot, word, 3));
 }
 
 TItem MainWordOnly(const std::string& stem) {
