@@ -120,22 +120,7 @@ constexpr std::array<TUtf8Sequence, 256> MakeUtf8Table() {
 }
 constexpr std::array<TUtf8Sequence, 256> kUtf8Table = MakeUtf8Table();
 
-// The end of the run of ASCII bytes that starts at pos, looked at 8 bytes at a time.
-std::size_t AsciiRunEnd(std::string_view text, std::size_t pos) noexcept {
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-    std::uint64_t word = 0;
-    while (text.size() - pos >= sizeof word) {
-        std::memcpy(&word, text.data() + pos, sizeof word);
-        if ((word & kHighBits) != 0) {
-            break;
-        }
-        pos += sizeof word;
-    }
-    while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) {
-        ++pos;
-    }
-    return pos;
-}
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL; // the high bit of each of eight bytes
 
 } // namespace
 
@@ -193,6 +178,12 @@ std::string LowerCase(std::string_view text) {
 void LowerCaseInPlace(std::string& text) noexcept {
     for (char& c : text) {
         c = LowerChar(c);
+    }
+}
+
+void LowerCaseInto(std::string_view text, char* out) noexcept {
+    for (const char c : text) {
+        *out++ = LowerChar(c);
     }
 }
 
@@ -274,11 +265,18 @@ bool AppendUtf8AsCp1251(std::string_view utf8, std::string& out) {
     std::size_t pos = 0;
     while (pos < utf8.size()) {
         const auto lead = static_cast<unsigned char>(utf8[pos]);
-        if (lead < 0x80) { // a run of ASCII stays as it is, copied in one go
-            const std::size_t run = AsciiRunEnd(utf8, pos);
-            std::memcpy(next, utf8.data() + pos, run - pos);
-            next += run - pos;
-            pos = run;
+        if (lead < 0x80) { // ASCII stays as it is: eight bytes at a time where eight are ASCII
+            if (std::uint64_t eight = 0; utf8.size() - pos >= sizeof eight) {
+                std::memcpy(&eight, utf8.data() + pos, sizeof eight);
+                if ((eight & kHighBits) == 0) {
+                    std::memcpy(next, &eight, sizeof eight);
+                    next += sizeof eight;
+                    pos += sizeof eight;
+                    continue;
+                }
+            }
+            *next++ = static_cast<char>(lead);
+            ++pos;
             continue;
         }
         if ((lead == 0xD0 || lead == 0xD1) && pos + 1 < utf8.size()) {

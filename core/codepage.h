@@ -23,6 +23,8 @@ char LowerChar(char c) noexcept;
 // Every byte lower-cased by LowerChar.
 std::string LowerCase(std::string_view text);
 void LowerCaseInPlace(std::string& text) noexcept;
+// Writes the text lower-cased to out, which has room for text.size() bytes.
+void LowerCaseInto(std::string_view text, char* out) noexcept;
 
 // Equal when both texts have the same length and their bytes are equal after LowerChar.
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) noexcept;
