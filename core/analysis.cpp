@@ -102,31 +102,20 @@ std::size_t SpacesEnd(std::string_view text, std::size_t pos) noexcept {
     return pos;
 }
 
-// Every run of spaces of the phrase as one space, into text (replaced), in one pass.
-void AssignCollapsed(std::string_view phrase, std::string& text) {
-    text.clear();
-    for (std::size_t pos = 0; pos < phrase.size();) {
-        if (phrase[pos] == ' ') {
-            text.push_back(' ');
-            pos = SpacesEnd(phrase, pos);
-            continue;
-        }
-        const std::size_t wordEnd = std::min(phrase.find(' ', pos), phrase.size());
-        text.append(phrase.substr(pos, wordEnd - pos));
-        pos = wordEnd;
-    }
-}
-
-void TrimOneSpaceEachEnd(std::string& text) {
-    if (!text.empty() && text.front() == ' ') {
-        text.erase(0, 1);
-    }
-    if (!text.empty() && text.back() == ' ') {
-        text.pop_back();
-    }
-}
-
 enum class TElementResult { Matched, TemplateFailed, AnalysisEnded };
+
+// Where the analysis failed last, kept as numbers while templates are tried: the failure itself
+// is made once, when the analysis ends without recognising its phrase.
+struct TFailurePoint {
+    TFailureReason Reason = TFailureReason::NoVerbs;
+    std::size_t Word = 0; // its number in the phrase (the position tells where it stands)
+    bool NoWord = false;  // the failure names no word: an unknown element code
+    std::size_t Position = 0;
+    std::optional<std::size_t> Template;
+    std::optional<std::size_t> Element;
+    std::size_t ObjectCount = 0;
+    std::array<std::size_t, 2> Objects{};
+};
 
 // One analysis. It reads the vocabulary only; the parameters and the match go where it is told.
 class TAnalysis {
@@ -137,7 +126,8 @@ public:
 
     TOutcome Run(const TFormattedPhrase& phrase, TPhraseLookups& lookups);
     [[nodiscard]] std::optional<std::size_t> Verb() const noexcept { return verb_; }
-    [[nodiscard]] const std::optional<TFailure>& Failure() const noexcept { return failure_; }
+    // Made from where it failed last; none once the phrase is recognised.
+    void TakeFailure(std::optional<TFailure>& failure) const;
 
 private:
     TOutcome TryTemplates();
@@ -146,18 +136,15 @@ private:
     TElementResult MatchConstant(const TElement& element, std::size_t number);
     TElementResult MatchAfterPrefix(const TElement& element, std::size_t number, std::size_t caseIndex,
                                     std::ptrdiff_t prefix);
-    TElementResult Confirm(std::size_t object, std::optional<std::string> prefixWord, std::string word);
+    TElementResult Confirm(std::size_t object, std::optional<std::size_t> prefixWord, std::size_t word);
     TElementResult NotInCase(const TElement& element, std::size_t number, std::size_t caseIndex);
-    [[nodiscard]] std::ptrdiff_t FindPair(std::size_t caseIndex, std::string_view prefixWord, std::size_t mainStart,
-                                          std::string_view mainWord);
+    [[nodiscard]] std::ptrdiff_t FindPair(std::size_t caseIndex, std::size_t prefixWord, std::size_t mainWord);
     [[nodiscard]] bool IsFormInOtherCase(std::string_view word, std::size_t caseIndex) const;
     [[nodiscard]] bool IsAnyForm(std::string_view word) const;
     [[nodiscard]] bool IsConstant(std::string_view word) const;
     void AddCandidates(std::size_t caseIndex, const TMatchedElement& element);
-    [[nodiscard]] std::size_t PositionOf(std::size_t wordStart) const noexcept;
-    void Fail(TFailureReason reason, std::string_view word, std::size_t position, std::optional<std::size_t> element,
-              std::vector<std::size_t> objects = {});
-    void FailOnOutcome(TFailureReason reason, std::string_view word = {});
+    void Fail(TFailureReason reason, std::size_t word, std::optional<std::size_t> element);
+    void FailOnOutcome(TFailureReason reason);
     void ReadWord();
     std::size_t CaseIndexOfElement(std::string_view code);
     void Recognised(std::size_t templateNumber);
@@ -180,16 +167,31 @@ private:
         }
     }
 
+    // What an element took while its template is tried: numbers of the phrase's words, turned
+    // into the match's words only once the template consumes the phrase.
+    struct TTaken {
+        std::optional<std::size_t> Object;
+        std::optional<std::size_t> PrefixWord;
+        std::size_t Word;
+    };
+    // A template has few elements: the first ones' takings are kept here, the rest in a list.
+    static constexpr std::size_t kTakenKept = 8;
+
+    void Take(const TTaken& taken);
+    [[nodiscard]] const TTaken& Taken(std::size_t element) const noexcept {
+        return element < kTakenKept ? taken_.at(element) : takenBeyond_[element - kTakenKept];
+    }
+
     const TCommand& command_;
     const TItemList& items_;
     const TReportSink& report_;
     std::vector<std::size_t>& parameters_;
     TMatch& match_;
     const TReportTexts& texts_ = Texts();
-    std::string_view phrase_; // formatted
-    std::string_view rest_;
-    std::string word_;
-    std::size_t wordStart_ = 0; // where word_ starts in phrase_
+    TPhraseWords* words_ = nullptr;
+    std::size_t next_ = 0;       // the number of the next word to read
+    std::string_view word_;      // the word read last
+    std::size_t wordNumber_ = 0; // its number
     TPhraseLookups* lookups_ = nullptr;
     // The last case code looked at and its index: a command's templates mostly use few codes.
     std::string_view lastCaseCode_;
@@ -197,8 +199,13 @@ private:
     std::string line_; // the report line being put together
     TOutcome endedWith_ = TOutcome::NotRecognised;
     std::optional<std::size_t> verb_;
-    std::optional<std::size_t> template_; // the one being tried
-    std::optional<TFailure> failure_;     // the last one
+    std::optional<std::size_t> template_;  // the one being tried
+    std::optional<TFailurePoint> failure_; // the last one
+    bool failedOnOutcome_ = false;         // the failure names an outcome, not a word
+    std::string_view outcomeWord_;         // the verb, for an unknown one
+    std::size_t takenCount_ = 0;
+    std::array<TTaken, kTakenKept> taken_{};
+    std::vector<TTaken> takenBeyond_;
 };
 
 TOutcome TAnalysis::Run(const TFormattedPhrase& phrase, TPhraseLookups& lookups) {
@@ -220,19 +227,20 @@ TOutcome TAnalysis::Run(const TFormattedPhrase& phrase, TPhraseLookups& lookups)
         FailOnOutcome(TFailureReason::NoVerbInPhrase);
         return TOutcome::NoVerbInPhrase;
     }
-    phrase_ = phrase.Text;
     lookups_ = &lookups;
-    Line(texts_.FormattedPhrase, kQuote, phrase_, kQuote);
+    lookups.Bind(phrase.Text);
+    words_ = &lookups.Words();
+    Line(texts_.FormattedPhrase, kQuote, words_->Phrase(), kQuote);
 
     Line(texts_.RecognisingVerb);
-    rest_ = phrase_;
-    CutWord(rest_, word_);
-    Line(texts_.Verb, kQuote, word_, kQuote);
+    const std::string_view verb = words_->At(0);
+    Line(texts_.Verb, kQuote, verb, kQuote);
     Line(texts_.SearchingVerb);
-    verb_ = FindVerbForm(command_.Verbs, word_);
+    verb_ = FindVerbForm(command_.Verbs, verb);
     if (!verb_) {
         Line(texts_.UnknownVerb);
-        FailOnOutcome(TFailureReason::UnknownVerb, word_);
+        FailOnOutcome(TFailureReason::UnknownVerb);
+        outcomeWord_ = verb;
         return TOutcome::UnknownVerb;
     }
     parameters_.clear();
@@ -241,9 +249,6 @@ TOutcome TAnalysis::Run(const TFormattedPhrase& phrase, TPhraseLookups& lookups)
         return Footer(TOutcome::NoTemplates);
     }
     const TOutcome outcome = TryTemplates();
-    if (outcome != TOutcome::Recognised) {
-        match_.Elements.clear(); // what the last template tried took
-    }
     if (outcome == TOutcome::Recognised || outcome == TOutcome::NotRecognised) {
         return Footer(outcome);
     }
@@ -251,14 +256,13 @@ TOutcome TAnalysis::Run(const TFormattedPhrase& phrase, TPhraseLookups& lookups)
 }
 
 TOutcome TAnalysis::TryTemplates() {
-    const std::string_view savedRest = rest_;
     const auto& templates = command_.Templates;
     for (std::size_t t = 0; t < templates.size(); ++t) {
         template_ = t;
         Line(texts_.ReadingTemplate);
-        // The elements of the template being tried take their words into the match, which keeps
-        // them only if the template consumes the phrase.
-        match_.Elements.clear();
+        next_ = 1; // every template reads the phrase from the word after the verb
+        takenCount_ = 0;
+        takenBeyond_.clear();
         bool failed = false;
         const auto& elements = templates[t].Elements;
         for (std::size_t j = 0; j < elements.size() && !failed; ++j) {
@@ -273,16 +277,14 @@ TOutcome TAnalysis::TryTemplates() {
             }
         }
         if (!failed) {
-            if (rest_.empty()) {
+            if (!words_->Has(next_)) {
                 Line(texts_.Complete);
                 Recognised(t);
                 return TOutcome::Recognised;
             }
             Line(texts_.PhraseLonger);
-            const auto leftOver = static_cast<std::size_t>(rest_.data() - phrase_.data());
-            Fail(TFailureReason::NoFit, rest_.substr(0, rest_.find(' ')), PositionOf(leftOver), elements.size());
+            Fail(TFailureReason::NoFit, next_, elements.size());
         }
-        rest_ = savedRest;
         Line(texts_.NextTemplate);
         Line(texts_.Separator);
         if (t + 1 == templates.size()) {
@@ -292,12 +294,27 @@ TOutcome TAnalysis::TryTemplates() {
     return TOutcome::NotRecognised;
 }
 
+void TAnalysis::Take(const TTaken& taken) {
+    if (takenCount_ < kTakenKept) {
+        taken_.at(takenCount_) = taken;
+    } else {
+        takenBeyond_.push_back(taken);
+    }
+    ++takenCount_;
+}
+
 void TAnalysis::Recognised(std::size_t templateNumber) {
     match_.Template = templateNumber;
     failure_.reset();
     const std::vector<TElement>& elements = command_.Templates[templateNumber].Elements;
-    for (std::size_t j = 0; j < match_.Elements.size(); ++j) {
-        const TMatchedElement& element = match_.Elements[j];
+    for (std::size_t j = 0; j < takenCount_; ++j) {
+        const TTaken& taken = Taken(j);
+        std::optional<std::string> prefix;
+        if (taken.PrefixWord) {
+            prefix.emplace(words_->At(*taken.PrefixWord));
+        }
+        const TMatchedElement& element = match_.Elements.emplace_back(
+            TMatchedElement{taken.Object, std::move(prefix), std::string(words_->At(taken.Word))});
         if (element.Object) {
             match_.Objects.push_back(*element.Object);
             AddCandidates(CaseIndexOfElement(elements[j].Param), element);
@@ -318,19 +335,32 @@ void TAnalysis::AddCandidates(std::size_t caseIndex, const TMatchedElement& elem
     }
 }
 
-std::size_t TAnalysis::PositionOf(std::size_t wordStart) const noexcept {
-    const auto before = phrase_.substr(0, std::min(wordStart, phrase_.size()));
-    const auto spaces = static_cast<std::size_t>(std::count(before.begin(), before.end(), ' '));
-    return wordStart >= phrase_.size() ? spaces + 1 : spaces;
+void TAnalysis::Fail(TFailureReason reason, std::size_t word, std::optional<std::size_t> element) {
+    failure_ = TFailurePoint{reason, word, false, words_->Position(word), template_, element, 0, {}};
 }
 
-void TAnalysis::Fail(TFailureReason reason, std::string_view word, std::size_t position,
-                     std::optional<std::size_t> element, std::vector<std::size_t> objects) {
-    failure_ = TFailure{reason, std::string(word), position, template_, element, std::move(objects)};
+void TAnalysis::FailOnOutcome(TFailureReason reason) {
+    failure_ = TFailurePoint{reason, 0, true, 0, std::nullopt, std::nullopt, 0, {}};
+    failedOnOutcome_ = true;
 }
 
-void TAnalysis::FailOnOutcome(TFailureReason reason, std::string_view word) {
-    failure_ = TFailure{reason, std::string(word), 0, std::nullopt, std::nullopt, {}};
+void TAnalysis::TakeFailure(std::optional<TFailure>& failure) const {
+    if (!failure_) {
+        failure.reset();
+        return;
+    }
+    const TFailurePoint& point = *failure_;
+    TFailure& made = failure.emplace();
+    made.Reason = point.Reason;
+    if (failedOnOutcome_) {
+        made.Word.assign(outcomeWord_);
+    } else if (!point.NoWord) {
+        made.Word.assign(words_->At(point.Word));
+    }
+    made.Position = point.Position;
+    made.Template = point.Template;
+    made.Element = point.Element;
+    made.Objects.assign(point.Objects.begin(), point.Objects.begin() + static_cast<std::ptrdiff_t>(point.ObjectCount));
 }
 
 TElementResult TAnalysis::MatchElement(const TElement& element, std::size_t number) {
@@ -342,9 +372,8 @@ TElementResult TAnalysis::MatchElement(const TElement& element, std::size_t numb
     default:
         // Only a template file can bring another code: the template cannot be matched, and says why.
         Line(texts_.ElementFound, number, texts_.UnknownCode, std::size_t{element.Code}, texts_.UnknownCodeFails);
-        Fail(TFailureReason::NoFit, {},
-             PositionOf(rest_.empty() ? phrase_.size() : static_cast<std::size_t>(rest_.data() - phrase_.data())),
-             number);
+        Fail(TFailureReason::NoFit, next_, number);
+        failure_->NoWord = true;
         return TElementResult::TemplateFailed;
     }
 }
@@ -359,9 +388,12 @@ std::size_t TAnalysis::CaseIndexOfElement(std::string_view code) {
 
 void TAnalysis::ReadWord() {
     Line(texts_.ReadingPhrase);
-    // Past the last word the word is empty, and known by the end of the phrase.
-    wordStart_ = rest_.empty() ? phrase_.size() : static_cast<std::size_t>(rest_.data() - phrase_.data());
-    CutWord(rest_, word_);
+    // Past the last word the word is empty, and stays there.
+    wordNumber_ = next_;
+    word_ = words_->At(next_);
+    if (words_->Has(next_)) {
+        ++next_;
+    }
     Line(texts_.WordTaken, kQuote, word_, kQuote);
 }
 
@@ -371,36 +403,36 @@ TElementResult TAnalysis::MatchObject(const TElement& element, std::size_t numbe
     Line(texts_.ElementFound, number, texts_.Noun, element.Param, ")");
     ReadWord();
     Line(texts_.SearchingPrefix);
-    const std::ptrdiff_t prefix = lookups_->Find(items_, kPrefixStemSlot, caseIndex, wordStart_, word_);
+    const std::ptrdiff_t prefix = lookups_->Find(items_, kPrefixStemSlot, caseIndex, wordNumber_);
     if (prefix != -1) {
         Line(texts_.PrefixFound, prefix);
         return MatchAfterPrefix(element, number, caseIndex, prefix);
     }
     Line(texts_.PrefixNotFound);
     Line(texts_.SearchingMain);
-    const std::ptrdiff_t main = lookups_->Find(items_, kMainStemSlot, caseIndex, wordStart_, word_);
+    const std::ptrdiff_t main = lookups_->Find(items_, kMainStemSlot, caseIndex, wordNumber_);
     if (main == -1) {
         return NotInCase(element, number, caseIndex);
     }
-    return Confirm(static_cast<std::size_t>(main), std::nullopt, word_);
+    return Confirm(static_cast<std::size_t>(main), std::nullopt, wordNumber_);
 }
 
 // The word read was a qualifying form (of object `prefix` first); the next word is the main word,
 // unless no object has the two together: then the qualifying word may be a main form of its own.
 TElementResult TAnalysis::MatchAfterPrefix(const TElement& element, std::size_t number, std::size_t caseIndex,
                                            std::ptrdiff_t prefix) {
-    std::string prefixWord = word_;
-    const std::size_t prefixStart = wordStart_;
-    const std::string_view restAfterPrefix = rest_;
+    const std::string_view prefixWord = word_;
+    const std::size_t prefixNumber = wordNumber_;
+    const std::size_t nextAfterPrefix = next_;
     ReadWord();
     Line(texts_.SearchingMain);
     const bool bothWords = !prefixWord.empty() && !word_.empty();
-    if (const std::ptrdiff_t pair = bothWords ? FindPair(caseIndex, prefixWord, wordStart_, word_) : -1; pair != -1) {
-        return Confirm(static_cast<std::size_t>(pair), std::move(prefixWord), word_);
+    if (const std::ptrdiff_t pair = bothWords ? FindPair(caseIndex, prefixNumber, wordNumber_) : -1; pair != -1) {
+        return Confirm(static_cast<std::size_t>(pair), prefixNumber, wordNumber_);
     }
-    const std::ptrdiff_t main = lookups_->Find(items_, kMainStemSlot, caseIndex, wordStart_, word_);
+    const std::ptrdiff_t main = lookups_->Find(items_, kMainStemSlot, caseIndex, wordNumber_);
     if (main == -1 && !prefixWord.empty()) {
-        const std::ptrdiff_t asMain = lookups_->Find(items_, kMainStemSlot, caseIndex, prefixStart, prefixWord);
+        const std::ptrdiff_t asMain = lookups_->Find(items_, kMainStemSlot, caseIndex, prefixNumber);
         if (asMain != -1 && (word_.empty() || IsAnyForm(word_) || IsConstant(word_))) {
             if (word_.empty()) {
                 Line(texts_.WordPrefix, kQuote, prefixWord, kQuote, texts_.TakenAsMain);
@@ -408,27 +440,28 @@ TElementResult TAnalysis::MatchAfterPrefix(const TElement& element, std::size_t 
                 Line(texts_.WordPrefix, kQuote, prefixWord, kQuote, texts_.TakenAsMain, texts_.WordReturned, kQuote,
                      word_, kQuote, texts_.ReturnedToPhrase);
             }
-            rest_ = restAfterPrefix; // the next element reads that word again
-            return Confirm(static_cast<std::size_t>(asMain), std::nullopt, std::move(prefixWord));
+            next_ = nextAfterPrefix; // the next element reads that word again
+            return Confirm(static_cast<std::size_t>(asMain), std::nullopt, prefixNumber);
         }
     }
     if (main == -1) {
         return NotInCase(element, number, caseIndex);
     }
     if (prefix == main) {
-        return Confirm(static_cast<std::size_t>(main), std::move(prefixWord), word_);
+        return Confirm(static_cast<std::size_t>(main), prefixNumber, wordNumber_);
     }
     Line(texts_.InvalidCombination, prefix, texts_.CombinationSeparator, main);
-    Fail(TFailureReason::InvalidCombination, word_, PositionOf(wordStart_), number,
-         {static_cast<std::size_t>(prefix), static_cast<std::size_t>(main)});
+    Fail(TFailureReason::InvalidCombination, wordNumber_, number);
+    failure_->Objects = {static_cast<std::size_t>(prefix), static_cast<std::size_t>(main)};
+    failure_->ObjectCount = 2;
     endedWith_ = TOutcome::InvalidCombination;
     return TElementResult::AnalysisEnded;
 }
 
-TElementResult TAnalysis::Confirm(std::size_t object, std::optional<std::string> prefixWord, std::string word) {
+TElementResult TAnalysis::Confirm(std::size_t object, std::optional<std::size_t> prefixWord, std::size_t word) {
     parameters_.push_back(object);
     Line(texts_.ObjectConfirmed, object);
-    match_.Elements.push_back({object, std::move(prefixWord), std::move(word)});
+    Take({object, prefixWord, word});
     return TElementResult::Matched;
 }
 
@@ -438,22 +471,23 @@ TElementResult TAnalysis::Confirm(std::size_t object, std::optional<std::string>
 TElementResult TAnalysis::NotInCase(const TElement& element, std::size_t number, std::size_t caseIndex) {
     if (!word_.empty() && caseIndex < kCaseCount && IsFormInOtherCase(word_, caseIndex)) {
         Line(texts_.WordPrefix, kQuote, word_, kQuote, texts_.NotInCase, element.Param);
-        Fail(TFailureReason::OtherCase, word_, PositionOf(wordStart_), number);
+        Fail(TFailureReason::OtherCase, wordNumber_, number);
         return TElementResult::TemplateFailed;
     }
     Line(texts_.NoSuchWord, kQuote, word_, kQuote);
-    Fail(word_.empty() ? TFailureReason::Missing : TFailureReason::Unknown, word_, PositionOf(wordStart_), number);
+    Fail(word_.empty() ? TFailureReason::Missing : TFailureReason::Unknown, wordNumber_, number);
     endedWith_ = TOutcome::UnknownWord;
     return TElementResult::AnalysisEnded;
 }
 
 // The first object whose qualifying and main forms in the case are the two words: among those with
 // the main form, which are fewer than those with a qualifying word as a rule.
-std::ptrdiff_t TAnalysis::FindPair(std::size_t caseIndex, std::string_view prefixWord, std::size_t mainStart,
-                                   std::string_view mainWord) {
-    for (std::ptrdiff_t object = lookups_->Find(items_, kMainStemSlot, caseIndex, mainStart, mainWord); object != -1;
-         object = lookups_->Next(items_, kMainStemSlot, caseIndex, mainWord, static_cast<std::size_t>(object))) {
-        if (items_.HasForm(static_cast<std::size_t>(object), kPrefixStemSlot, prefixWord, caseIndex)) {
+std::ptrdiff_t TAnalysis::FindPair(std::size_t caseIndex, std::size_t prefixWord, std::size_t mainWord) {
+    const std::string_view prefix = words_->At(prefixWord);
+    const std::string_view main = words_->At(mainWord);
+    for (std::ptrdiff_t object = lookups_->Find(items_, kMainStemSlot, caseIndex, mainWord); object != -1;
+         object = lookups_->Next(items_, kMainStemSlot, caseIndex, main, static_cast<std::size_t>(object))) {
+        if (items_.HasForm(static_cast<std::size_t>(object), kPrefixStemSlot, prefix, caseIndex)) {
             return object;
         }
     }
@@ -482,11 +516,11 @@ TElementResult TAnalysis::MatchConstant(const TElement& element, std::size_t num
     ReadWord();
     if (SameLetters(word_, element.Param)) {
         Line(texts_.ConstantAccepted);
-        match_.Elements.push_back({std::nullopt, std::nullopt, word_});
+        Take({std::nullopt, std::nullopt, wordNumber_});
         return TElementResult::Matched;
     }
     Line(texts_.ConstantRejected);
-    Fail(TFailureReason::NoFit, word_, PositionOf(wordStart_), number);
+    Fail(TFailureReason::NoFit, wordNumber_, number);
     return TElementResult::TemplateFailed;
 }
 
@@ -512,33 +546,159 @@ void CutWord(std::string_view& rest, std::string& word) {
     rest.remove_prefix(space + 1);
 }
 
-// The steps of the formatting: runs of spaces collapsed, then, unless nothing but one space is
-// left, one space trimmed at each end and every letter in lower case.
+// The steps of the formatting, made in one pass: runs of spaces collapsed, then, unless nothing
+// but one space is left, one space trimmed at each end and every letter in lower case.
 void FormatForAnalysis(std::string_view phrase, TFormattedPhrase& formatted) {
     std::string& text = formatted.Text;
-    AssignCollapsed(phrase, text);
-    formatted.HasVerb = !text.empty() && text != " ";
-    if (formatted.HasVerb) {
-        TrimOneSpaceEachEnd(text);
-        LowerCaseInPlace(text);
+    text.resize(phrase.size()); // the formatted phrase is never longer
+    std::size_t size = 0;
+    for (std::size_t pos = 0; pos < phrase.size();) {
+        if (phrase[pos] == ' ') {
+            const std::size_t end = SpacesEnd(phrase, pos);
+            if (pos != 0 && end != phrase.size()) {
+                text[size++] = ' '; // a run at either end is trimmed
+            }
+            pos = end;
+            continue;
+        }
+        const std::size_t wordEnd = std::min(phrase.find(' ', pos), phrase.size());
+        LowerCaseInto(phrase.substr(pos, wordEnd - pos), text.data() + size);
+        size += wordEnd - pos;
+        pos = wordEnd;
+    }
+    formatted.HasVerb = size != 0;
+    if (!formatted.HasVerb) {
+        text.assign(phrase.empty() ? 0 : 1, ' '); // spaces alone collapse to one space, which stays
+        return;
+    }
+    text.resize(size);
+}
+
+// The words that are kept are cut at once, in one walk.
+void TPhraseWords::Cut(std::string_view phrase) noexcept {
+    phrase_ = phrase;
+    keptCount_ = 0;
+    endKnown_ = false;
+    wordCount_ = 0;
+    farNumber_ = 0;
+    std::size_t start = 0;
+    for (std::size_t pos = 0; pos < phrase.size() && keptCount_ < kKept; ++pos) {
+        if (phrase[pos] == ' ') {
+            kept_[keptCount_++] = {start, pos - start};
+            start = pos + 1;
+        }
+    }
+    if (keptCount_ < kKept) {
+        // The last word runs to the end, unless a space ends the phrase: then there is none.
+        if (start < phrase.size() || start == 0) {
+            kept_[keptCount_++] = {start, phrase.size() - start};
+        }
+        endKnown_ = true;
+        wordCount_ = keptCount_;
     }
 }
 
-std::ptrdiff_t TPhraseLookups::Find(const TItemList& items, std::size_t stemSlot, std::size_t caseIndex,
-                                    std::size_t wordStart, std::string_view word) {
-    for (std::size_t i = 0; i < used_; ++i) {
-        const TEntry& entry = entries_.at(i);
-        if (entry.WordStart == wordStart && entry.StemSlot == stemSlot && entry.CaseIndex == caseIndex) {
-            return entry.Found;
+bool TPhraseWords::CutAt(std::size_t start, TPlace& place) const noexcept {
+    if (start > phrase_.size() || (start == phrase_.size() && start != 0 && phrase_[start - 1] == ' ')) {
+        return false; // past the end, or after a space that ends the phrase
+    }
+    const std::size_t space = phrase_.find(' ', start);
+    place = {start, (space == std::string_view::npos ? phrase_.size() : space) - start};
+    return true;
+}
+
+// A word beyond those kept: found one at a time from the last kept one on.
+bool TPhraseWords::Find(std::size_t number) noexcept {
+    if (number < keptCount_) {
+        return true;
+    }
+    if (endKnown_ && number >= wordCount_) {
+        return false;
+    }
+    if (farNumber_ == 0 || farNumber_ > number) {
+        farNumber_ = kKept - 1;
+        far_ = kept_.back();
+    }
+    for (TPlace place{}; farNumber_ < number; ++farNumber_) {
+        if (!CutAt(far_.Start + far_.Size + 1, place)) {
+            endKnown_ = true;
+            wordCount_ = farNumber_ + 1;
+            return false;
         }
+        far_ = place;
     }
-    const std::ptrdiff_t found = !scope_.Whole()               ? FindInScope(items, stemSlot, caseIndex, word, false)
-                                 : stemSlot == kPrefixStemSlot ? items.FindPrefix(word, caseIndex)
-                                                               : items.FindMainWord(word, caseIndex);
-    if (used_ < entries_.size()) {
-        entries_.at(used_++) = {wordStart, stemSlot, caseIndex, found};
+    return true;
+}
+
+std::size_t TPhraseWords::Position(std::size_t number) noexcept {
+    if (Find(number)) {
+        return number;
     }
-    return found;
+    // The phrase's spaces and one: a space at its very end counts too.
+    const bool endsInSpace = !phrase_.empty() && phrase_.back() == ' ';
+    return wordCount_ + (endsInSpace ? 1 : 0);
+}
+
+void TPhraseLookups::Bind(std::string_view phrase) noexcept {
+    if (bound_ && phrase.data() == words_.Phrase().data() && phrase.size() == words_.Phrase().size()) {
+        return;
+    }
+    bound_ = true;
+    words_.Cut(phrase);
+    known_.fill(0);
+    hashedMask_ = 0;
+}
+
+void TPhraseLookups::FetchAhead(const TItemList& items, unsigned cases) {
+    if (!scope_.Whole() || cases == 0) {
+        return;
+    }
+    std::size_t number = 1;
+    for (; number < TPhraseWords::kKept && words_.Has(number); ++number) {
+        static_cast<void>(Hashed(number));
+    }
+    items.FetchForms(std::span<const TLookupWord>(hashed_).subspan(1, number - 1), cases);
+}
+
+std::ptrdiff_t TPhraseLookups::Find(const TItemList& items, std::size_t stemSlot, std::size_t caseIndex,
+                                    std::size_t number) {
+    const std::string_view word = words_.At(number);
+    if (number >= TPhraseWords::kKept || caseIndex >= kCaseCount) {
+        return FindUnkept(items, stemSlot, caseIndex, word);
+    }
+    const std::size_t kind = stemSlot == kPrefixStemSlot ? 0 : 1;
+    std::uint16_t& known = known_.at(number);
+    std::array<std::ptrdiff_t, 2 * kCaseCount>& found = found_.at(number);
+    const std::size_t at = kind * kCaseCount + caseIndex;
+    if ((known & (1U << at)) != 0) {
+        return found.at(at);
+    }
+    if (!scope_.Whole()) {
+        found.at(at) = FindInScope(items, stemSlot, caseIndex, word, false);
+        known = static_cast<std::uint16_t>(known | (1U << at));
+        return found.at(at);
+    }
+    // Both kinds at once: an object element that finds no qualifying form looks the main one up.
+    const TFormsFound both = items.FindBothForms(Hashed(number), caseIndex);
+    found.at(caseIndex) = both.Prefix;
+    found.at(kCaseCount + caseIndex) = both.Main;
+    known = static_cast<std::uint16_t>(known | (1U << caseIndex) | (1U << (kCaseCount + caseIndex)));
+    return found.at(at);
+}
+
+const TLookupWord& TPhraseLookups::Hashed(std::size_t number) {
+    if ((hashedMask_ & (1U << number)) == 0) {
+        hashed_.at(number) = TLookupWord(words_.At(number));
+        hashedMask_ |= 1U << number;
+    }
+    return hashed_.at(number);
+}
+
+std::ptrdiff_t TPhraseLookups::FindUnkept(const TItemList& items, std::size_t stemSlot, std::size_t caseIndex,
+                                          std::string_view word) const {
+    return !scope_.Whole()               ? FindInScope(items, stemSlot, caseIndex, word, false)
+           : stemSlot == kPrefixStemSlot ? items.FindPrefix(word, caseIndex)
+                                         : items.FindMainWord(word, caseIndex);
 }
 
 std::ptrdiff_t TPhraseLookups::Next(const TItemList& items, std::size_t stemSlot, std::size_t caseIndex,
@@ -692,7 +852,7 @@ void AnalyseFormatted(const TFormattedPhrase& phrase, const TCommand& command, c
     TAnalysis analysis(command, items, report, result.Parameters, result.Match);
     result.Outcome = analysis.Run(phrase, lookups);
     result.Verb = analysis.Verb();
-    result.Failure = analysis.Failure();
+    analysis.TakeFailure(result.Failure);
 }
 
 } // namespace veltron

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -165,11 +166,56 @@ struct TFormattedPhrase {
 // Formats the phrase (Windows-1251, as typed) into formatted, which keeps its room.
 void FormatForAnalysis(std::string_view phrase, TFormattedPhrase& formatted);
 
+// The words of one formatted phrase, the verb word 0, each cut off once however often the
+// templates read it: the phrase cut at every space, as CutWord cuts it word by word. A phrase that
+// ends in a space has no word after it: reading there gives the empty word, as at the end.
+class TPhraseWords {
+public:
+    // Views the phrase, which must outlive it; forgets the words of any phrase before.
+    void Cut(std::string_view phrase) noexcept;
+    [[nodiscard]] std::string_view Phrase() const noexcept { return phrase_; }
+
+    // Whether the phrase has word `number`; past its last word it has ended.
+    [[nodiscard]] bool Has(std::size_t number) noexcept { return number < keptCount_ || Find(number); }
+    // Word `number`, or the empty word once the phrase has ended.
+    [[nodiscard]] std::string_view At(std::size_t number) noexcept {
+        if (number < keptCount_) {
+            return phrase_.substr(kept_[number].Start, kept_[number].Size);
+        }
+        return Find(number) ? phrase_.substr(far_.Start, far_.Size) : std::string_view();
+    }
+    // Where the word stands among the phrase's words as a failure tells it: its own number, or
+    // for a phrase that has ended there, the number of its spaces and one.
+    [[nodiscard]] std::size_t Position(std::size_t number) noexcept;
+
+    // The first words' places are kept; a word beyond them is found again from the last one kept.
+    static constexpr std::size_t kKept = 16;
+
+private:
+    struct TPlace {
+        std::size_t Start;
+        std::size_t Size;
+    };
+    [[nodiscard]] bool Find(std::size_t number) noexcept;
+    // Cuts the word that starts at `start`; false when the phrase has ended there.
+    [[nodiscard]] bool CutAt(std::size_t start, TPlace& place) const noexcept;
+
+    std::string_view phrase_;
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): the first keptCount_ are set
+    std::array<TPlace, kKept> kept_;
+    std::size_t keptCount_ = 0;
+    bool endKnown_ = false;     // whether the number of words is known
+    std::size_t wordCount_ = 0; // once known
+    std::size_t farNumber_ = 0; // the last word found beyond those kept (0: none)
+    TPlace far_{};
+};
+
 // The dictionary look-ups made while analysing one formatted phrase, kept so that each is made
 // only once: every template is tried from the start of the phrase and reads the same words again,
 // and analyses of the same phrase against other commands over the same dictionary read them too.
-// A word is known by where it starts in the phrase, so one TPhraseLookups serves one formatted
-// phrase and one dictionary, unchanged, and nothing else.
+// A word is known by its number in the phrase, so one TPhraseLookups serves one formatted phrase
+// and one dictionary, unchanged, and nothing else. Each word is hashed once, and both kinds of its
+// forms in a case are looked up together.
 //
 // It looks up only the objects of its scope: the others do not exist for the phrase.
 class TPhraseLookups {
@@ -177,10 +223,18 @@ public:
     TPhraseLookups() = default;
     explicit TPhraseLookups(const TScope& scope) noexcept : scope_(scope) {}
 
-    // What FindPrefix (stemSlot kPrefixStemSlot) or FindMainWord (kMainStemSlot) gives for the
-    // word that starts at wordStart in the phrase.
+    // The phrase's words; bound to the phrase by the first analysis.
+    [[nodiscard]] TPhraseWords& Words() noexcept { return words_; }
+    // Binds the look-ups to the phrase unless they are bound to it already.
+    void Bind(std::string_view phrase) noexcept;
+    // Starts fetching what the look-ups of the words after the verb in these cases (bit c for case
+    // index c) will read, so that their waits on memory overlap.
+    void FetchAhead(const TItemList& items, unsigned cases);
+
+    // What FindPrefix (stemSlot kPrefixStemSlot) or FindMainWord (kMainStemSlot) gives for word
+    // `number` of the phrase.
     [[nodiscard]] std::ptrdiff_t Find(const TItemList& items, std::size_t stemSlot, std::size_t caseIndex,
-                                      std::size_t wordStart, std::string_view word);
+                                      std::size_t number);
     // The next object after `after` (one with the form) with the same form, or -1.
     [[nodiscard]] std::ptrdiff_t Next(const TItemList& items, std::size_t stemSlot, std::size_t caseIndex,
                                       std::string_view word, std::size_t after) const;
@@ -200,18 +254,22 @@ private:
                                               const TFirst& next) const;
     [[nodiscard]] std::ptrdiff_t FindInScope(const TItemList& items, std::size_t stemSlot, std::size_t caseIndex,
                                              std::string_view word, bool anyCase) const;
+    // Kept word `number`, hashed once.
+    [[nodiscard]] const TLookupWord& Hashed(std::size_t number);
+    [[nodiscard]] std::ptrdiff_t FindUnkept(const TItemList& items, std::size_t stemSlot, std::size_t caseIndex,
+                                            std::string_view word) const;
 
     TScope scope_;
-    struct TEntry {
-        std::size_t WordStart;
-        std::size_t StemSlot;
-        std::size_t CaseIndex;
-        std::ptrdiff_t Found;
-    };
-    // A template has few elements: look-ups beyond these are simply made again.
-    static constexpr std::size_t kEntries = 16;
-    std::array<TEntry, kEntries> entries_{};
-    std::size_t used_ = 0;
+    TPhraseWords words_;
+    bool bound_ = false;
+    // Per kept word: its hash, once made (bit n of hashedMask_), and what its look-ups found, at kind * 6 + case (kind
+    // 0 the prefix form, 1 the main form) where bit kind * 6 + case of its known_ is set. Only the flags are cleared
+    // for each phrase.
+    std::array<TLookupWord, TPhraseWords::kKept> hashed_;
+    std::uint32_t hashedMask_ = 0; // bit n for word n
+    std::array<std::uint16_t, TPhraseWords::kKept> known_{};
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): each is written before it is read
+    std::array<std::array<std::ptrdiff_t, 2 * kCaseCount>, TPhraseWords::kKept> found_;
 };
 
 // The position of the first verb form equal to the verb as the analysis compares them (without

@@ -38,8 +38,12 @@ std::optional<std::size_t> FirstCommandWithVerbs(const std::vector<TNamedCommand
 void AnalyseByHolders(const TFormattedPhrase& phrase, const std::vector<TNamedCommand>& commands,
                       std::span<const TVerbIndex::THolder> holders, std::optional<std::size_t> firstWithVerbs,
                       const TItemList& items, const TReportSink& report, TSetAnalysisResult& result,
-                      const TScope& scope = TScope()) {
+                      const TScope& scope = TScope(), unsigned cases = 0) {
     TPhraseLookups lookups(scope); // the same phrase over the same dictionary for every command tried
+    if (!holders.empty() && phrase.HasVerb) {
+        lookups.Bind(phrase.Text);
+        lookups.FetchAhead(items, cases);
+    }
     // The analysis of one command, into the result's own lists.
     const auto analyseInto = [&](const TCommand& command, std::optional<std::size_t> position) {
         TAnalysisResult single;
@@ -83,6 +87,9 @@ void AnalyseByHolders(const TFormattedPhrase& phrase, const std::vector<TNamedCo
 } // namespace
 
 TVerbIndex::TVerbIndex(const std::vector<TNamedCommand>& commands) : firstWithVerbs_(FirstCommandWithVerbs(commands)) {
+    for (const std::size_t caseIndex : CaseIndexesLookedUp(commands)) {
+        casesLookedUp_ |= 1U << caseIndex;
+    }
     std::string folded;
     for (std::size_t c = 0; c < commands.size(); ++c) {
         const std::vector<std::string>& verbs = commands[c].Command.Verbs;
@@ -132,7 +139,8 @@ void AnalyseCommandSet(const TFormattedPhrase& phrase, const std::vector<TNamedC
                        TSetAnalysisResult& result, const TScope& scope) {
     const std::span<const TVerbIndex::THolder> holders =
         phrase.HasVerb ? verbs.Holders(phrase.Verb()) : std::span<const TVerbIndex::THolder>();
-    AnalyseByHolders(phrase, commands, holders, verbs.FirstWithVerbs(), items, report, result, scope);
+    AnalyseByHolders(phrase, commands, holders, verbs.FirstWithVerbs(), items, report, result, scope,
+                     verbs.CasesLookedUp());
 }
 
 std::vector<std::size_t> CaseIndexesLookedUp(const std::vector<TNamedCommand>& commands) {

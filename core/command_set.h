@@ -54,11 +54,14 @@ public:
     [[nodiscard]] std::span<const THolder> Holders(std::string_view verb) const;
     // The first command of the set with any verb form; none when no command has one.
     [[nodiscard]] std::optional<std::size_t> FirstWithVerbs() const noexcept { return firstWithVerbs_; }
+    // The cases in which the set's analyses look objects up: bit c for case index c.
+    [[nodiscard]] unsigned CasesLookedUp() const noexcept { return casesLookedUp_; }
 
 private:
     // Keyed by the form with every letter as the comparison takes it.
     std::unordered_map<std::string, std::vector<THolder>> holders_;
     std::optional<std::size_t> firstWithVerbs_;
+    unsigned casesLookedUp_ = 0;
 };
 
 // The phrase is normalised and its verb cut as the analysis does it. The commands whose verb forms

@@ -247,6 +247,31 @@ TEST(AnalysisFormatting, OnePassCollapsingMatchesDeletingPairs) {
     }
 }
 
+// The formatting as its steps read one after the other: runs collapsed, then (unless nothing or one
+// space is left) one space trimmed at each end and every letter lower-cased.
+TEST(AnalysisFormatting, OnePassFormattingMatchesTheStepsInTurn) {
+    std::mt19937 random(11);
+    const std::string letters = W("Аа Яя ") + "Zz";
+    TFormattedPhrase formatted;
+    for (int i = 0; i < 500; ++i) {
+        std::string phrase;
+        const std::size_t length = random() % 14;
+        for (std::size_t j = 0; j < length; ++j) {
+            phrase.push_back(letters[random() % letters.size()]);
+        }
+        std::string expected = CollapseByPairs(phrase);
+        const bool hasVerb = !expected.empty() && expected != " ";
+        if (hasVerb) {
+            expected.erase(0, expected.front() == ' ' ? 1 : 0);
+            expected.erase(expected.size() - (expected.back() == ' ' ? 1 : 0));
+            expected = LowerCase(expected);
+        }
+        FormatForAnalysis(phrase, formatted);
+        EXPECT_EQ(formatted.HasVerb, hasVerb) << "phrase \"" << phrase << "\"";
+        EXPECT_EQ(formatted.Text, expected) << "phrase \"" << phrase << "\"";
+    }
+}
+
 TEST(AnalysisFormatting, AMillionSpacesBeforeTheVerb) {
     TExampleModel model;
     model.Command.Templates.clear();
@@ -560,6 +585,36 @@ TEST(AnalysisObjects, ObjectThreeHundredIsParameterThreeHundred) {
     EXPECT_EQ(command.Parameters, std::vector<std::size_t>{300});
     EXPECT_NE(std::find(run.Lines.begin(), run.Lines.end(), "Объект подтверждён; добавлен в список параметров: №300"),
               run.Lines.end());
+}
+
+// A template longer than the words an analysis keeps cut: the words beyond are read as the first.
+TEST(AnalysisTemplates, WordsBeyondTheFirstSixteenAreReadAndPlacedAlike) {
+    constexpr std::size_t kElements = 20;
+    TCommand command;
+    command.Verbs = {"x"};
+    command.Templates = {MakeTemplate(std::vector<TElement>(kElements, Constant("a")))};
+    const auto phraseOf = [](std::size_t words) {
+        std::string phrase = "x";
+        for (std::size_t k = 0; k < words; ++k) {
+            phrase += " a";
+        }
+        return phrase;
+    };
+    struct TLongCase {
+        std::size_t Words;
+        std::optional<TFailure> Failure;
+    };
+    const TLongCase cases[] = {
+        {kElements, std::nullopt},
+        {kElements + 2, TFailure{TFailureReason::NoFit, "a", kElements + 1, 0, kElements, {}}},
+        {kElements - 3, TFailure{TFailureReason::NoFit, "", kElements - 2, 0, kElements - 3, {}}},
+    };
+    for (const TLongCase& c : cases) {
+        const TAnalysisResult result = AnalyseReadOnly(phraseOf(c.Words), command, TItemList());
+        EXPECT_EQ(result.Outcome, c.Failure ? TOutcome::NotRecognised : TOutcome::Recognised) << c.Words;
+        EXPECT_EQ(result.Failure, c.Failure) << c.Words;
+        EXPECT_EQ(result.Match.Elements.size(), c.Failure ? 0 : kElements) << c.Words;
+    }
 }
 
 // ---- Elements that only a file can bring ----
