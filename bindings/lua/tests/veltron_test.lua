@@ -208,14 +208,16 @@ do
     assert(os.execute(table.concat({ quoted(cli), "import", "--dictionary", quoted(own), "-o",
         quoted(other_dictionary) }, " ")))
     local other = assert(veltron.open { folder = examples, dictionary = other_dictionary })
+    local asked = { "взять книгу", "взять ключ", "отопри старый сундук ключом", "взять книгу со стола" }
     for round = 1, 2 do
-        for _, phrase in ipairs({ "взять книгу", "взять ключ", "отопри старый сундук ключом", "взять книгу со стола" }) do
+        for _, phrase in ipairs(asked) do
+            local what = "«" .. phrase .. "», round " .. round
             local expected = cli_result(phrase, nil, other_dictionary)
             expected.report = nil
-            expect_same(other:recognise(phrase), expected, "«" .. phrase .. "» on another dictionary, round " .. round)
+            expect_same(other:recognise(phrase), expected, what .. ", on another dictionary")
             expected = cli_result(phrase)
             expected.report = nil
-            expect_same(game:recognise(phrase), expected, "«" .. phrase .. "» beside another dictionary, round " .. round)
+            expect_same(game:recognise(phrase), expected, what .. ", beside another dictionary")
         end
     end
     other:close()
