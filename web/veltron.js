@@ -234,83 +234,80 @@ function callOnText(module, fn, text) {
 }
 
 // Reads the record of a recognition's result that the module wrote (web/src/result_record.h) into
-// the object of check --json: the recordWords one after another, the recordTexts one after another out of
-// the one block decoded.
-let recordWords = null;
-let recordAt = 0;
-let recordTexts = '';
-let recordTextAt = 0;
-
-function readText() {
-  const end = recordTextAt + recordWords[recordAt++];
-  const part = recordTexts.slice(recordTextAt, end);
-  recordTextAt = end;
-  return part;
-}
-
-function readNumbers() {
+// the object of check --json, in the record's order: w[i] is the next word, t where the next text
+// begins in the block decoded. In one function, so that both stay in registers.
+// The list of numbers whose count is w[i].
+function numbersAt(w, i) {
   const list = [];
-  for (let n = recordWords[recordAt++]; n > 0; n--) {
-    list.push(recordWords[recordAt++]);
+  for (let k = i + 1, end = i + 1 + w[i]; k < end; k++) {
+    list.push(w[k]);
   }
   return list;
-}
-
-function readOptional() {
-  return recordWords[recordAt++] === 0 ? null : recordWords[recordAt++];
-}
-
-function readList(item) {
-  const list = [];
-  for (let n = recordWords[recordAt++]; n > 0; n--) {
-    list.push(item());
-  }
-  return list;
-}
-
-function readFailure() {
-  if (recordWords[recordAt++] === 0) {
-    return null;
-  }
-  return { reason: readText(), word: readText(), position: recordWords[recordAt++], template: readOptional(), element: readOptional(), objects: readNumbers() };
-}
-
-function readSuggestions() {
-  if (recordWords[recordAt++] === 0) {
-    return readList(() => ({ text: readText(), objects: readNumbers() }));
-  }
-  return readList(() => ({ text: readText(), commands: readList(readText) }));
 }
 
 function readResult(module, pointer) {
   if (pointer === 0) {
     throw new VeltronError(STATUS_NO_MEMORY, 'не хватает памяти');
   }
-  recordWords = module.HEAPU32;
-  recordAt = pointer >> 2;
-  if (recordWords[recordAt] !== 0) {
-    return takeJson(module, recordWords[recordAt + 1]);
+  const w = module.HEAPU32;
+  let i = pointer >> 2;
+  if (w[i] !== 0) {
+    return takeJson(module, w[i + 1]);
   }
-  const start = recordWords[recordAt + 1];
-  recordTexts = utf16At(module, start, start + recordWords[recordAt + 2] * 2);
-  recordTextAt = 0;
-  recordAt += 3;
-  const result = {
-    phrase: readText(),
-    report: readList(readText),
-    outcome: readText(),
-    parameters: readNumbers(),
-    template: readOptional(),
-    objects: readNumbers(),
-    names: readList(readText),
-    command: recordWords[recordAt++] === 0 ? null : readText(),
-    verb: recordWords[recordAt++] === 0 ? null : readText(),
-    candidates: readList(readNumbers),
-    failure: readFailure(),
-    suggestions: readSuggestions(),
-  };
-  recordTexts = '';
-  return result;
+  const texts = utf16At(module, w[i + 1], w[i + 1] + w[i + 2] * 2);
+  let t = 0;
+  i += 3;
+  const phrase = texts.slice(t, (t += w[i++]));
+  const report = [];
+  for (let k = w[i++]; k > 0; k--) {
+    report.push(texts.slice(t, (t += w[i++])));
+  }
+  const outcome = texts.slice(t, (t += w[i++]));
+  const parameters = numbersAt(w, i);
+  i += parameters.length + 1;
+  const template = w[i++] === 0 ? null : w[i++];
+  const objects = numbersAt(w, i);
+  i += objects.length + 1;
+  const names = [];
+  for (let k = w[i++]; k > 0; k--) {
+    names.push(texts.slice(t, (t += w[i++])));
+  }
+  const command = w[i++] === 0 ? null : texts.slice(t, (t += w[i++]));
+  const verb = w[i++] === 0 ? null : texts.slice(t, (t += w[i++]));
+  const candidates = [];
+  for (let k = w[i++]; k > 0; k--) {
+    const list = numbersAt(w, i);
+    i += list.length + 1;
+    candidates.push(list);
+  }
+  let failure = null;
+  if (w[i++] !== 0) {
+    const reason = texts.slice(t, (t += w[i++]));
+    const word = texts.slice(t, (t += w[i++]));
+    const position = w[i++];
+    const failedTemplate = w[i++] === 0 ? null : w[i++];
+    const element = w[i++] === 0 ? null : w[i++];
+    const failedObjects = numbersAt(w, i);
+    i += failedObjects.length + 1;
+    failure = { reason, word, position, template: failedTemplate, element, objects: failedObjects };
+  }
+  const verbForms = w[i++] !== 0;
+  const suggestions = [];
+  for (let k = w[i++]; k > 0; k--) {
+    const text = texts.slice(t, (t += w[i++]));
+    if (verbForms) {
+      const commands = [];
+      for (let c = w[i++]; c > 0; c--) {
+        commands.push(texts.slice(t, (t += w[i++])));
+      }
+      suggestions.push({ text, commands });
+    } else {
+      const holders = numbersAt(w, i);
+      i += holders.length + 1;
+      suggestions.push({ text, objects: holders });
+    }
+  }
+  return { phrase, report, outcome, parameters, template, objects, names, command, verb, candidates, failure, suggestions };
 }
 
 // The objects of a scope as the library takes them, in ascending order; null for the whole
