@@ -14,7 +14,8 @@ set(nlohmann_json_DIR ${PROJECT_SOURCE_DIR}/cmake/web CACHE PATH "nlohmann-json 
 # The C++20 library parts that Emscripten's libc++ lacks, before every source (see the header).
 # WebAssembly's own exceptions (every browser since 2021, Node 17 on) and link-time optimisation
 # each make a phrase's recognition about a tenth faster than without; its bulk memory copies (as
-# old) a little more.
+# old) a little more. -O3 is the release build's; -O2 makes a phrase a fifth to a half slower, and
+# neither SIMD (-msimd128) nor emmalloc makes it faster (measured with web/bench/speed.js).
 add_compile_options(-fwasm-exceptions -flto -mbulk-memory "SHELL:-include ${PROJECT_SOURCE_DIR}/platform/web/std_compat.h")
 add_link_options(-fwasm-exceptions -flto -mbulk-memory)
 
