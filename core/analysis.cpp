@@ -482,16 +482,19 @@ TElementResult TAnalysis::NotInCase(const TElement& element, std::size_t number,
 
 // The first object whose qualifying and main forms in the case are the two words: among those with
 // the main form, which are fewer than those with a qualifying word as a rule.
+// Every template that reads the two words asks again: the answer is kept with the look-ups.
 std::ptrdiff_t TAnalysis::FindPair(std::size_t caseIndex, std::size_t prefixWord, std::size_t mainWord) {
-    const std::string_view prefix = words_->At(prefixWord);
-    const std::string_view main = words_->At(mainWord);
-    for (std::ptrdiff_t object = lookups_->Find(items_, kMainStemSlot, caseIndex, mainWord); object != -1;
-         object = lookups_->Next(items_, kMainStemSlot, caseIndex, main, static_cast<std::size_t>(object))) {
-        if (items_.HasForm(static_cast<std::size_t>(object), kPrefixStemSlot, prefix, caseIndex)) {
-            return object;
+    return lookups_->Pair(prefixWord, caseIndex, [&]() -> std::ptrdiff_t {
+        const std::string_view prefix = words_->At(prefixWord);
+        const std::string_view main = words_->At(mainWord);
+        for (std::ptrdiff_t object = lookups_->Find(items_, kMainStemSlot, caseIndex, mainWord); object != -1;
+             object = lookups_->Next(items_, kMainStemSlot, caseIndex, main, static_cast<std::size_t>(object))) {
+            if (items_.HasForm(static_cast<std::size_t>(object), kPrefixStemSlot, prefix, caseIndex)) {
+                return object;
+            }
         }
-    }
-    return -1;
+        return -1;
+    });
 }
 
 bool TAnalysis::IsFormInOtherCase(std::string_view word, std::size_t caseIndex) const {
@@ -646,6 +649,7 @@ void TPhraseLookups::Bind(std::string_view phrase) noexcept {
     bound_ = true;
     words_.Cut(phrase);
     known_.fill(0);
+    pairKnown_.fill(0);
     hashedMask_ = 0;
 }
 

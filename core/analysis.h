@@ -238,6 +238,20 @@ public:
     // The next object after `after` (one with the form) with the same form, or -1.
     [[nodiscard]] std::ptrdiff_t Next(const TItemList& items, std::size_t stemSlot, std::size_t caseIndex,
                                       std::string_view word, std::size_t after) const;
+    // The first object whose qualifying form in the case is word `number` and whose main form is the
+    // word after it, or -1; found by `find` the first time it is asked for a kept word, and kept.
+    template <typename TFind>
+    [[nodiscard]] std::ptrdiff_t Pair(std::size_t number, std::size_t caseIndex, const TFind& find) {
+        if (number >= TPhraseWords::kKept || caseIndex >= kCaseCount) {
+            return find();
+        }
+        const auto bit = static_cast<std::uint8_t>(1U << caseIndex);
+        if ((pairKnown_.at(number) & bit) == 0) {
+            pairs_.at(number).at(caseIndex) = find();
+            pairKnown_.at(number) = static_cast<std::uint8_t>(pairKnown_.at(number) | bit);
+        }
+        return pairs_.at(number).at(caseIndex);
+    }
     // The same as Find for a look-up in any case, whatever cases the dictionary was prepared for;
     // not kept.
     [[nodiscard]] std::ptrdiff_t FindInAnyCase(const TItemList& items, std::size_t stemSlot, std::size_t caseIndex,
@@ -270,6 +284,10 @@ private:
     std::array<std::uint16_t, TPhraseWords::kKept> known_{};
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): each is written before it is read
     std::array<std::array<std::ptrdiff_t, 2 * kCaseCount>, TPhraseWords::kKept> found_;
+    // The same for Pair, by the qualifying word's number and the case.
+    std::array<std::uint8_t, TPhraseWords::kKept> pairKnown_{};
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): each is written before it is read
+    std::array<std::array<std::ptrdiff_t, kCaseCount>, TPhraseWords::kKept> pairs_;
 };
 
 // The position of the first verb form equal to the verb as the analysis compares them (without

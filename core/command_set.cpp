@@ -104,8 +104,18 @@ TVerbIndex::TVerbIndex(const std::vector<TNamedCommand>& commands) : firstWithVe
 }
 
 std::span<const TVerbIndex::THolder> TVerbIndex::Holders(std::string_view verb) const {
-    std::string folded;
-    FoldVerb(verb, folded);
+    // A verb of a usual length is folded on the stack.
+    constexpr std::size_t kShortVerb = 64;
+    std::array<char, kShortVerb> shortFolded{};
+    std::string longFolded;
+    std::string_view folded;
+    if (verb.size() <= kShortVerb) {
+        std::ranges::transform(verb, shortFolded.begin(), VerbLetter);
+        folded = std::string_view(shortFolded.data(), verb.size());
+    } else {
+        FoldVerb(verb, longFolded);
+        folded = longFolded;
+    }
     const auto found = holders_.find(folded);
     return found == holders_.end() ? std::span<const THolder>() : std::span<const THolder>(found->second);
 }

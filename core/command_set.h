@@ -6,6 +6,7 @@
 #include "core/model.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -58,8 +59,15 @@ public:
     [[nodiscard]] unsigned CasesLookedUp() const noexcept { return casesLookedUp_; }
 
 private:
+    // Looked up by a view of the folded verb, without making a string of it.
+    struct TViewHash {
+        using is_transparent = void;
+        [[nodiscard]] std::size_t operator()(std::string_view text) const noexcept {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
     // Keyed by the form with every letter as the comparison takes it.
-    std::unordered_map<std::string, std::vector<THolder>> holders_;
+    std::unordered_map<std::string, std::vector<THolder>, TViewHash, std::equal_to<>> holders_;
     std::optional<std::size_t> firstWithVerbs_;
     unsigned casesLookedUp_ = 0;
 };

@@ -36,8 +36,13 @@ const std::vector<std::string>& CaseCodes() {
 
 std::size_t CaseIndexOf(std::string_view code) noexcept {
     const std::vector<std::string>& codes = CaseCodes();
+    if (code.size() != 2) { // every code is two letters
+        return kCaseCount;
+    }
+    const char first = LowerChar(code[0]);
+    const char second = LowerChar(code[1]);
     for (std::size_t i = 0; i < kCaseCount; ++i) {
-        if (EqualsIgnoreCase(codes[i], code)) {
+        if (LowerChar(codes[i][0]) == first && LowerChar(codes[i][1]) == second) {
             return i;
         }
     }
@@ -499,7 +504,9 @@ TFormsFound TItemList::FindBothForms(const TLookupWord& word, std::size_t caseIn
 }
 
 void TItemList::FetchForms(std::span<const TLookupWord> words, unsigned cases) const noexcept {
-    if (index_) {
+    // The tables of a smaller list stay in the cache: fetching ahead would only cost its own work.
+    constexpr std::size_t kFetchedFrom = std::size_t{1} << 17;
+    if (index_ && size() >= kFetchedFrom) {
         index_->Fetch(RecordsOf(bytes_, starts_, unusedBytes_), words, cases);
     }
 }
