@@ -53,7 +53,7 @@ void TResultRecord::End(const TSetAnalysisResult& result, const std::vector<TNam
     Numbers(result.Match.Objects);
     Number(result.Match.Objects.size());
     for (const std::size_t object : result.Match.Objects) {
-        Text(NominativeName(items, object));
+        Name(items, object);
     }
     const TNamedCommand* command = result.Command ? &commands.at(*result.Command) : nullptr;
     Number(command != nullptr ? 1 : 0);
@@ -98,6 +98,26 @@ void TResultRecord::OptionalNumber(const std::optional<std::size_t>& number) {
 
 void TResultRecord::Text(std::string_view cp1251) {
     Number(cp1251.size());
+    Units(cp1251);
+}
+
+// The object's name as NominativeName makes it (the qualifying word's nominative and a space, when
+// it has one, then the main word's), without making it first.
+void TResultRecord::Name(const TItemList& items, std::size_t object) {
+    const std::size_t at = texts_.size();
+    const std::string_view prefixStem = items.Slot(object, kPrefixStemSlot);
+    const std::string_view prefixEnding = items.Slot(object, kPrefixStemSlot + 1);
+    if (!prefixStem.empty() || !prefixEnding.empty()) {
+        Units(prefixStem);
+        Units(prefixEnding);
+        texts_ += u' ';
+    }
+    Units(items.Slot(object, kMainStemSlot));
+    Units(items.Slot(object, kMainStemSlot + 1));
+    Number(texts_.size() - at);
+}
+
+void TResultRecord::Units(std::string_view cp1251) {
     const std::size_t at = texts_.size();
     texts_.resize(at + cp1251.size());
     const std::array<char16_t, 256>& units = Utf16Units();
@@ -107,10 +127,23 @@ void TResultRecord::Text(std::string_view cp1251) {
     }
 }
 
-// As JSON writes a UTF-8 text: a byte that breaks the encoding is U+FFFD.
+// As JSON writes a UTF-8 text: a byte that breaks the encoding is U+FFFD. ASCII and the two-byte
+// sequences (all of Cyrillic) are read here, the rest by DecodeUtf8.
 void TResultRecord::Utf8Text(std::string_view utf8) {
     const std::size_t at = texts_.size();
     for (std::size_t pos = 0; pos < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[pos]);
+        if (lead < 0x80U) {
+            texts_ += static_cast<char16_t>(lead);
+            ++pos;
+            continue;
+        }
+        const auto next = pos + 1 < utf8.size() ? static_cast<unsigned char>(utf8[pos + 1]) : 0U;
+        if (lead >= 0xC2U && lead <= 0xDFU && (next & 0xC0U) == 0x80U) {
+            texts_ += static_cast<char16_t>(((lead & 0x1FU) << 6U) | (next & 0x3FU));
+            pos += 2;
+            continue;
+        }
         const std::size_t start = pos;
         const std::optional<char32_t> codePoint = DecodeUtf8(utf8, pos);
         if (!codePoint) {

@@ -48,6 +48,8 @@ private:
     void Numbers(const std::vector<std::size_t>& numbers);
     void OptionalNumber(const std::optional<std::size_t>& number);
     void Text(std::string_view cp1251);
+    void Name(const TItemList& items, std::size_t object);
+    void Units(std::string_view cp1251); // the text's code units alone
     void Utf8Text(std::string_view utf8);
     void Failure(const std::optional<TFailure>& failure);
     void Suggestions(TOutcome outcome, std::span<const TSuggestion> suggestions,
