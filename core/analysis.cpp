@@ -204,7 +204,8 @@ private:
     bool failedOnOutcome_ = false;         // the failure names an outcome, not a word
     std::string_view outcomeWord_;         // the verb, for an unknown one
     std::size_t takenCount_ = 0;
-    std::array<TTaken, kTakenKept> taken_{};
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): the first takenCount_ are set
+    std::array<TTaken, kTakenKept> taken_;
     std::vector<TTaken> takenBeyond_;
 };
 

@@ -39,6 +39,11 @@ std::size_t CaseIndexOf(std::string_view code) noexcept {
     if (code.size() != 2) { // every code is two letters
         return kCaseCount;
     }
+    for (std::size_t i = 0; i < kCaseCount; ++i) {
+        if (codes[i] == code) { // as the editor writes them
+            return i;
+        }
+    }
     const char first = LowerChar(code[0]);
     const char second = LowerChar(code[1]);
     for (std::size_t i = 0; i < kCaseCount; ++i) {

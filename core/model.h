@@ -22,6 +22,7 @@ class TFormIndex; // the look-up indexes, internal to the core
 // outlive it.
 class TLookupWord {
 public:
+    // Only for assigning a word to later: it is not looked up before.
     TLookupWord() = default;
     explicit TLookupWord(std::string_view word) noexcept;
 
@@ -31,9 +32,11 @@ private:
     friend class TFormIndex;
 
     std::string_view text_;
-    std::uint64_t hash_ = 0;
-    std::uint64_t keySeed_ = 0;
-    std::uint64_t keyMultiplier_ = 0;
+    // Left unset by the default constructor: a phrase's look-ups keep a row of words that are
+    // hashed only when first looked up.
+    std::uint64_t hash_;          // NOLINT(cppcoreguidelines-pro-type-member-init)
+    std::uint64_t keySeed_;       // NOLINT(cppcoreguidelines-pro-type-member-init)
+    std::uint64_t keyMultiplier_; // NOLINT(cppcoreguidelines-pro-type-member-init)
 };
 
 // The first object with a word as its prefix form and the first with it as its main form, in one
