@@ -130,6 +130,7 @@ public:
     void TakeFailure(std::optional<TFailure>& failure) const;
 
 private:
+    TOutcome RunSteps(const TFormattedPhrase& phrase, TPhraseLookups& lookups);
     TOutcome TryTemplates();
     TElementResult MatchElement(const TElement& element, std::size_t number);
     TElementResult MatchObject(const TElement& element, std::size_t number);
@@ -204,17 +205,26 @@ private:
     bool failedOnOutcome_ = false;         // the failure names an outcome, not a word
     std::string_view outcomeWord_;         // the verb, for an unknown one
     std::size_t takenCount_ = 0;
+    std::size_t candidatesUsed_ = 0; // of match_.Candidates, in this analysis
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): the first takenCount_ are set
     std::array<TTaken, kTakenKept> taken_;
     std::vector<TTaken> takenBeyond_;
 };
 
+// The candidates' lists of the caller's last analysis are filled again in place, keeping their room;
+// those left over go.
 TOutcome TAnalysis::Run(const TFormattedPhrase& phrase, TPhraseLookups& lookups) {
+    const TOutcome outcome = RunSteps(phrase, lookups);
+    match_.Candidates.resize(outcome == TOutcome::Recognised ? candidatesUsed_ : 0);
+    return outcome;
+}
+
+TOutcome TAnalysis::RunSteps(const TFormattedPhrase& phrase, TPhraseLookups& lookups) {
     // The match is emptied in place, keeping the room of its lists for the caller's next analysis.
     match_.Template.reset();
     match_.Elements.clear();
     match_.Objects.clear();
-    match_.Candidates.clear();
+    candidatesUsed_ = 0;
     verb_.reset();
     failure_.reset();
     if (command_.Verbs.empty()) {
@@ -326,7 +336,11 @@ void TAnalysis::Recognised(std::size_t templateNumber) {
 // Walks the objects with the main form in list order from the confirmed one; with a qualifying
 // word, keeps those that have it too.
 void TAnalysis::AddCandidates(std::size_t caseIndex, const TMatchedElement& element) {
-    std::vector<std::size_t>& candidates = match_.Candidates.emplace_back();
+    if (candidatesUsed_ == match_.Candidates.size()) {
+        match_.Candidates.emplace_back();
+    }
+    std::vector<std::size_t>& candidates = match_.Candidates[candidatesUsed_++];
+    candidates.clear();
     for (auto object = static_cast<std::ptrdiff_t>(*element.Object); object != -1;
          object = lookups_->Next(items_, kMainStemSlot, caseIndex, element.Word, static_cast<std::size_t>(object))) {
         const auto number = static_cast<std::size_t>(object);

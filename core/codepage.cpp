@@ -206,6 +206,12 @@ char VerbLetter(char c) noexcept {
     return FoldYo(LowerChar(c));
 }
 
+void VerbKeyInto(std::string_view verb, char* out) noexcept {
+    for (const char c : verb) {
+        *out++ = VerbLetter(c);
+    }
+}
+
 std::string VerbKey(std::string_view verb) {
     std::string key(verb);
     std::ranges::transform(key, key.begin(), VerbLetter);

@@ -50,6 +50,8 @@ inline constexpr char kCapitalYe = '\xC5';
 // A verb form with every letter as VerbLetter takes it: two forms are the same verb exactly when
 // their keys are equal.
 [[nodiscard]] std::string VerbKey(std::string_view verb);
+// The same written to out, which has room for verb.size() bytes.
+void VerbKeyInto(std::string_view verb, char* out) noexcept;
 
 // Windows-1251 bytes to UTF-8. Every one of the 256 bytes maps to one Unicode character
 // (the undefined byte 98 hex maps to U+0098), so this never fails and is exactly reversible.

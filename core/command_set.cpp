@@ -110,7 +110,7 @@ std::span<const TVerbIndex::THolder> TVerbIndex::Holders(std::string_view verb) 
     std::string longFolded;
     std::string_view folded;
     if (verb.size() <= kShortVerb) {
-        std::ranges::transform(verb, shortFolded.begin(), VerbLetter);
+        VerbKeyInto(verb, shortFolded.data());
         folded = std::string_view(shortFolded.data(), verb.size());
     } else {
         FoldVerb(verb, longFolded);
