@@ -2,6 +2,7 @@
 vocabulary read back as `export` writes it, and every refusal as an Error with its status."""
 from __future__ import annotations
 
+import dataclasses
 import json
 import threading
 from pathlib import Path
@@ -77,6 +78,7 @@ def test_results_are_those_of_the_command_line(game: veltron.Recogniser, cli_che
     ("возьми синий мяч", [], ""),
     ("открой сундук отмычкой", range(0, 6), "0-5"),
     ("открыть старый сундук", [1, 99], "1,99"),
+    ("открыть старый сундук", range(300), "0-299"),
 ])
 def test_a_scope_leaves_only_those_objects(game: veltron.Recogniser, cli_check: Callable[..., dict[str, Any]],
                                            phrase: str, scope, listed: str) -> None:
@@ -97,6 +99,38 @@ def test_a_prepared_vocabulary_recognises_alike(examples: Path, game: veltron.Re
     for arguments in ({"folder": examples}, {"templates": [examples]}):
         with veltron.open(**arguments, dictionary=examples / "veltron.dic", prepare=True) as prepared:
             assert [prepared.recognise(phrase) for phrase in PHRASES] == [game.recognise(phrase) for phrase in PHRASES]
+
+
+@pytest.fixture(scope="module")
+def two_chests(tmp_path_factory: pytest.TempPathFactory, cli: Callable[..., str], examples: Path) -> Path:
+    """The examples' dictionary with a second chest, "новый сундук": "сундук" names two objects."""
+    objects = json.loads(cli("export", "--dictionary", str(examples / "veltron.dic")))
+    chest = next(item for item in objects["objects"] if item["main"][0] == "сундук")
+    objects["objects"].append({"prefix": ["нов"] + chest["prefix"][1:], "main": chest["main"]})
+    folder = tmp_path_factory.mktemp("two-chests")
+    (folder / "objects.json").write_text(json.dumps(objects, ensure_ascii=False), encoding="utf-8")
+    cli("import", "--dictionary", str(folder / "objects.json"), "-o", str(folder / "objects.dic"))
+    return folder / "objects.dic"
+
+
+# Recognised phrases of one and of several objects, and of one object with two candidates, beside
+# one phrase of each other outcome; spaces at the end make a phrase of over 255 bytes.
+READ_ALIKE = ["возьми синий мяч", "взять книгу со стола", "открыть сундук", "открыть сундук ключом",
+              "взять книгу" + " " * 300, "съесть книгу", "взять кнгу", "открыть сундук ключом ключом"]
+
+
+@pytest.mark.parametrize("phrase", READ_ALIKE)
+def test_a_result_reads_alike_from_its_numbers_and_from_the_whole_result(
+        examples: Path, two_chests: Path, cli: Callable[..., str], phrase: str) -> None:
+    """A recognised phrase without its report is read from the numbers alone, with its report from
+    the whole result: the two give the same fields, which are those of the command line."""
+    with veltron.open(folder=examples, dictionary=two_chests) as r:
+        alone, whole = r.recognise(phrase), r.recognise(phrase, report=True)
+    expected = json.loads(cli("check", "--json", "--templates", str(examples), "--dictionary", str(two_chests),
+                              phrase))
+    assert as_cli_json(alone) == as_cli_json(whole) == the_same_fields(expected)
+    assert (type(alone), alone.report, whole.report) == (veltron.Result, [], expected["report"])
+    assert alone == dataclasses.replace(whole, report=[])
 
 
 def test_a_scope_holds_no_negative_number(game: veltron.Recogniser) -> None:

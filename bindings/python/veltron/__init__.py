@@ -17,6 +17,7 @@ template and command numbers count from 0, as the library's C interface and `vel
 """
 from __future__ import annotations
 
+import array
 import ctypes
 import enum
 import os
@@ -27,6 +28,7 @@ from typing import Iterable, Mapping, Sequence, Union
 
 from ._native import File as _File
 from ._native import Numbers as _Numbers
+from ._native import argument as _argument
 from ._native import lib as _lib
 from ._native import recognise_numbers as _recognise_numbers
 from ._native import take_string as _take_string
@@ -230,12 +232,23 @@ _result_numbers = _lib.veltron_result_numbers
 _result_free = _lib.veltron_result_free
 # Room for the numbers of a result with up to 59 objects; a larger one is read again whole.
 _CAPACITY = 64
-_NO_SCOPE = ctypes.c_size_t(0)
+# Sizes (of a phrase's bytes, of a scope) as the call takes them, made once for the usual ones.
+_KEPT_SIZES = 256
+_SIZES = tuple(_argument(ctypes.c_size_t, size) for size in range(_KEPT_SIZES))
+_NO_SCOPE = _SIZES[0]
 # The flags by (not report, not lenient), as the C type that the call takes ("not" makes any value
 # a bool, at less cost than bool()).
-_FLAGS = {(not report, not lenient): ctypes.c_uint((_WITH_REPORT if report else 0) | (_LENIENT if lenient else 0))
+_FLAGS = {(not report, not lenient): _argument(ctypes.c_uint, (_WITH_REPORT if report else 0) |
+                                               (_LENIENT if lenient else 0))
           for report in (False, True) for lenient in (False, True)}
 _NO_FLAGS = _FLAGS[True, True]
+# A recognised Result is made without its __init__ and every field set: the same object, for two
+# thirds of the time that the call of the class takes.
+_new_object = object.__new__
+
+
+def _size(size: int) -> object:
+    return _SIZES[size] if size < _KEPT_SIZES else ctypes.c_size_t(size)
 
 
 def _failure(result: int, values: list[int]) -> Failure:
@@ -259,14 +272,14 @@ class _ObjectNames(dict):  # type: ignore[type-arg]
 
 
 class _ThreadWork(threading.local):
-    """What a thread's recognitions reuse: the phrase's size, the room for the numbers and what the
-    call wrote beside them (the library lets go of the interpreter during a call, so threads may
-    recognise at once)."""
+    """What a thread's recognitions reuse: the room for the numbers and what the call wrote beside
+    them (the library lets go of the interpreter during a call, so threads may recognise at once).
+    The numbers are read from an array, whose items are read faster than a ctypes array's."""
 
     def __init__(self) -> None:
-        room = (ctypes.c_longlong * _CAPACITY)()
-        numbers = _Numbers(room, _CAPACITY)
-        self.buffers = (ctypes.c_size_t(), numbers, ctypes.byref(numbers), room)
+        room = array.array("q", bytes(8 * _CAPACITY))
+        numbers = _Numbers(ctypes.cast(room.buffer_info()[0], ctypes.POINTER(ctypes.c_longlong)), _CAPACITY)
+        self.buffers = (numbers, ctypes.byref(numbers), room)
 
 
 _thread_work = _ThreadWork()
@@ -278,6 +291,8 @@ class Recogniser:
 
     def __init__(self, handle: ctypes.c_void_p) -> None:
         self._handle = handle
+        # The handle as the one call a phrase takes it; None once closed.
+        self._recognising: object | None = _argument(ctypes.c_void_p, handle.value)
         # What results name by number, read back once: object names and verb forms.
         self._names = _ObjectNames(handle)
         self._name_of = self._names.__getitem__
@@ -290,6 +305,7 @@ class Recogniser:
 
     def close(self) -> None:
         """Frees the vocabulary; results already made stay as they are."""
+        self._recognising = None
         if self._handle:
             _lib.veltron_close(self._handle)
             self._handle = ctypes.c_void_p()
@@ -357,17 +373,24 @@ class Recogniser:
         stay as they are). `lenient` reads the phrase as players type it (tabs and no-break spaces
         separate words, marks at word edges are dropped). Raises Error with Status.PHRASE for a
         phrase with a character outside the Windows-1251 code page or longer than 64 MiB."""
-        handle = self._handle or self._open_handle()
-        data = phrase.encode("utf-8", "surrogateescape")
-        size, numbers, numbers_ref, room = _thread_work.buffers
-        size.value = len(data)
+        handle = self._recognising
+        if handle is None:
+            raise ValueError("the recogniser is closed")
+        try:
+            data = phrase.encode()
+        except UnicodeEncodeError:
+            # A lone surrogate goes to the library, which names what is wrong with the phrase.
+            data = phrase.encode("utf-8", "surrogateescape")
+        size = len(data)
+        size = _SIZES[size] if size < _KEPT_SIZES else ctypes.c_size_t(size)
+        numbers, numbers_ref, values = _thread_work.buffers
         if scope is None:
             at_hand, at_hand_count = None, _NO_SCOPE
         else:
             listed = sorted(scope)
             if listed and listed[0] < 0:
                 raise ValueError(f"no object {listed[0]}")
-            at_hand, at_hand_count = (ctypes.c_size_t * len(listed))(*listed), ctypes.c_size_t(len(listed))
+            at_hand, at_hand_count = (ctypes.c_size_t * len(listed))(*listed), _size(len(listed))
         # One call recognises and writes the numbers; the result stays only when the numbers do
         # not say everything. A ctypes call costs about as much as the recognition itself.
         status = _recognise_numbers(handle, data, size, at_hand, at_hand_count,
@@ -375,22 +398,41 @@ class Recogniser:
         if status:
             raise Error(Status(status), _take_string(_lib.veltron_phrase_problem(data, len(data))) or
                         Status(status).name)
-        result, count = numbers.result, numbers.count
+        result = numbers.result
         if result is None:
-            # Recognised: the numbers say everything.
-            values = room[:count]
-            command, end = values[1], values[4] + 5
-            objects = values[5:end]
-            candidates = []
-            for _ in objects:
-                start = end + 1
-                end = start + values[end]
-                candidates.append(values[start:end])
-            return Result(_RECOGNISED_OUTCOME, self._command_names[command], self._verb_forms[command][values[2]],
-                          values[3], objects, list(map(self._name_of, objects)), candidates, None, [], [])
+            # Recognised: the numbers say everything (outcome, command, verb, template, objects,
+            # each object's candidates). Most phrases name one object, of one candidate.
+            command, count = values[1], values[4]
+            names = self._names
+            if count == 1:
+                number, candidate_count = values[5], values[6]
+                objects, object_names = [number], [names[number]]
+                candidates = [[values[7]] if candidate_count == 1 else values[7:7 + candidate_count].tolist()]
+            else:
+                end = count + 5
+                objects = values[5:end].tolist()
+                object_names = [names[number] for number in objects]
+                candidates = []
+                for _ in objects:
+                    start = end + 1
+                    end = start + values[end]
+                    candidates.append(values[start:end].tolist())
+            made = _new_object(Result)
+            made.outcome = _RECOGNISED_OUTCOME
+            made.command = self._command_names[command]
+            made.verb = self._verb_forms[command][values[2]]
+            made.template = values[3]
+            made.objects = objects
+            made.names = object_names
+            made.candidates = candidates
+            made.failure = None
+            made.suggestions = []
+            made.report = []
+            return made
         try:
+            count = numbers.count
             return self._result(result, report, self._all_numbers(result, count) if count > _CAPACITY
-                                else room[:count])
+                                else values[:count].tolist())
         finally:
             _result_free(result)
 

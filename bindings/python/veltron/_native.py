@@ -113,11 +113,17 @@ class Numbers(ctypes.Structure):
 
 
 # veltron_recognise_numbers (r, phrase, size, scope, scope_count, flags, numbers), called once a
-# phrase with arguments that are already of their C types: c_void_p, bytes, c_size_t, a c_size_t
-# array or None, c_size_t, c_uint, byref(Numbers). Without argtypes ctypes converts nothing, which
-# saves about half the time that the recognition takes.
+# phrase with arguments that ctypes passes as they are: bytes, None, a c_size_t array, and the
+# converted arguments that from_param makes (`argument`), kept and used again. Without argtypes
+# ctypes converts nothing; a ctypes instance (c_void_p, c_size_t) would still cost a conversion of
+# its own on every call, a kept converted argument none.
 recognise_numbers = lib["veltron_recognise_numbers"]
 recognise_numbers.restype = ctypes.c_int
+
+
+def argument(c_type: Any, value: int) -> Any:
+    """`value` converted once for a call without argtypes, as a `c_type` parameter."""
+    return c_type.from_param(value)
 
 
 def take_string(pointer: int | None) -> str | None:
