@@ -27,13 +27,13 @@ const std::array<char16_t, 256>& Utf16Units() {
 } // namespace
 
 void TResultRecord::Begin(std::string_view phrase) {
-    if (texts_.capacity() > kKeptTextUnits) {
-        std::u16string().swap(texts_);
+    if (texts_.Room() > kKeptTextUnits) {
+        texts_.Release();
     }
     if (words_.capacity() > kKeptWords) {
         std::vector<std::uint32_t>().swap(words_);
     }
-    texts_.clear();
+    texts_.Clear();
     words_.assign(3, 0); // a result; the block's address and length once it is complete
     Text(phrase);
     reportCountAt_ = words_.size();
@@ -72,8 +72,8 @@ void TResultRecord::End(const TSetAnalysisResult& result, const std::vector<TNam
     Suggestions(result.Outcome, suggestions, commands);
     // The block is complete, so its address no longer moves.
     words_[1] =
-        static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(texts_.data())); // NOLINT(*-reinterpret-cast)
-    words_[2] = static_cast<std::uint32_t>(texts_.size());
+        static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(texts_.Data())); // NOLINT(*-reinterpret-cast)
+    words_[2] = static_cast<std::uint32_t>(texts_.Size());
 }
 
 void TResultRecord::Refused(const char16_t* json) {
@@ -104,24 +104,22 @@ void TResultRecord::Text(std::string_view cp1251) {
 // The object's name as NominativeName makes it (the qualifying word's nominative and a space, when
 // it has one, then the main word's), without making it first.
 void TResultRecord::Name(const TItemList& items, std::size_t object) {
-    const std::size_t at = texts_.size();
+    const std::size_t at = texts_.Size();
     const std::string_view prefixStem = items.Slot(object, kPrefixStemSlot);
     const std::string_view prefixEnding = items.Slot(object, kPrefixStemSlot + 1);
     if (!prefixStem.empty() || !prefixEnding.empty()) {
         Units(prefixStem);
         Units(prefixEnding);
-        texts_ += u' ';
+        texts_.Push(u' ');
     }
     Units(items.Slot(object, kMainStemSlot));
     Units(items.Slot(object, kMainStemSlot + 1));
-    Number(texts_.size() - at);
+    Number(texts_.Size() - at);
 }
 
 void TResultRecord::Units(std::string_view cp1251) {
-    const std::size_t at = texts_.size();
-    texts_.resize(at + cp1251.size());
     const std::array<char16_t, 256>& units = Utf16Units();
-    char16_t* out = texts_.data() + at;
+    char16_t* out = texts_.Extend(cp1251.size());
     for (const char byte : cp1251) {
         *out++ = units[static_cast<unsigned char>(byte)];
     }
@@ -130,34 +128,34 @@ void TResultRecord::Units(std::string_view cp1251) {
 // As JSON writes a UTF-8 text: a byte that breaks the encoding is U+FFFD. ASCII and the two-byte
 // sequences (all of Cyrillic) are read here, the rest by DecodeUtf8.
 void TResultRecord::Utf8Text(std::string_view utf8) {
-    const std::size_t at = texts_.size();
+    const std::size_t at = texts_.Size();
     for (std::size_t pos = 0; pos < utf8.size();) {
         const auto lead = static_cast<unsigned char>(utf8[pos]);
         if (lead < 0x80U) {
-            texts_ += static_cast<char16_t>(lead);
+            texts_.Push(static_cast<char16_t>(lead));
             ++pos;
             continue;
         }
         const auto next = pos + 1 < utf8.size() ? static_cast<unsigned char>(utf8[pos + 1]) : 0U;
         if (lead >= 0xC2U && lead <= 0xDFU && (next & 0xC0U) == 0x80U) {
-            texts_ += static_cast<char16_t>(((lead & 0x1FU) << 6U) | (next & 0x3FU));
+            texts_.Push(static_cast<char16_t>(((lead & 0x1FU) << 6U) | (next & 0x3FU)));
             pos += 2;
             continue;
         }
         const std::size_t start = pos;
         const std::optional<char32_t> codePoint = DecodeUtf8(utf8, pos);
         if (!codePoint) {
-            texts_ += u'\uFFFD';
+            texts_.Push(u'\uFFFD');
             pos = start + 1;
         } else if (*codePoint > 0xFFFFU) {
             const char32_t beyond = *codePoint - 0x10000U;
-            texts_ += static_cast<char16_t>(0xD800U + (beyond >> 10U));
-            texts_ += static_cast<char16_t>(0xDC00U + (beyond & 0x3FFU));
+            texts_.Push(static_cast<char16_t>(0xD800U + (beyond >> 10U)));
+            texts_.Push(static_cast<char16_t>(0xDC00U + (beyond & 0x3FFU)));
         } else {
-            texts_ += static_cast<char16_t>(*codePoint);
+            texts_.Push(static_cast<char16_t>(*codePoint));
         }
     }
-    Number(texts_.size() - at);
+    Number(texts_.Size() - at);
 }
 
 void TResultRecord::Failure(const std::optional<TFailure>& failure) {

@@ -18,6 +18,7 @@
 #include "core/model.h"
 #include "core/suggestions.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -27,6 +28,34 @@
 #include <vector>
 
 namespace veltron::web {
+
+// UTF-16 code units written into room that is filled only when it grows, not each time a text is
+// added to it.
+class TUnitBlock {
+public:
+    void Clear() noexcept { size_ = 0; }
+    void Release() noexcept {
+        std::vector<char16_t>().swap(room_);
+        size_ = 0;
+    }
+    [[nodiscard]] std::size_t Size() const noexcept { return size_; }
+    [[nodiscard]] std::size_t Room() const noexcept { return room_.size(); }
+    [[nodiscard]] const char16_t* Data() const noexcept { return room_.data(); }
+    // The next count units, to be written.
+    char16_t* Extend(std::size_t count) {
+        if (room_.size() - size_ < count) {
+            room_.resize(std::max(room_.size() * 2, size_ + count));
+        }
+        char16_t* at = room_.data() + size_;
+        size_ += count;
+        return at;
+    }
+    void Push(char16_t unit) { *Extend(1) = unit; }
+
+private:
+    std::vector<char16_t> room_;
+    std::size_t size_ = 0;
+};
 
 class TResultRecord {
 public:
@@ -56,7 +85,7 @@ private:
                      const std::vector<TNamedCommand>& commands);
 
     std::vector<std::uint32_t> words_;
-    std::u16string texts_;
+    TUnitBlock texts_;
     std::size_t reportCountAt_ = 0;
 };
 
