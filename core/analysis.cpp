@@ -108,9 +108,8 @@ enum class TElementResult { Matched, TemplateFailed, AnalysisEnded };
 // is made once, when the analysis ends without recognising its phrase.
 struct TFailurePoint {
     TFailureReason Reason = TFailureReason::NoVerbs;
-    std::size_t Word = 0; // its number in the phrase (the position tells where it stands)
+    std::size_t Word = 0; // its number in the phrase, which gives its position too
     bool NoWord = false;  // the failure names no word: an unknown element code
-    std::size_t Position = 0;
     std::optional<std::size_t> Template;
     std::optional<std::size_t> Element;
     std::size_t ObjectCount = 0;
@@ -124,7 +123,9 @@ public:
               std::vector<std::size_t>& parameters, TMatch& match)
         : command_(command), items_(items), report_(report), parameters_(parameters), match_(match) {}
 
-    TOutcome Run(const TFormattedPhrase& phrase, TPhraseLookups& lookups);
+    // verbForm: the verb's position among the command's verb forms, when the caller knows it.
+    TOutcome Run(const TFormattedPhrase& phrase, TPhraseLookups& lookups,
+                 std::optional<std::size_t> verbForm = std::nullopt);
     [[nodiscard]] std::optional<std::size_t> Verb() const noexcept { return verb_; }
     // Made from where it failed last; none once the phrase is recognised.
     void TakeFailure(std::optional<TFailure>& failure) const;
@@ -200,6 +201,7 @@ private:
     std::string line_; // the report line being put together
     TOutcome endedWith_ = TOutcome::NotRecognised;
     std::optional<std::size_t> verb_;
+    std::optional<std::size_t> knownVerb_; // as the caller found it
     std::optional<std::size_t> template_;  // the one being tried
     std::optional<TFailurePoint> failure_; // the last one
     bool failedOnOutcome_ = false;         // the failure names an outcome, not a word
@@ -213,7 +215,8 @@ private:
 
 // The candidates' lists of the caller's last analysis are filled again in place, keeping their room;
 // those left over go.
-TOutcome TAnalysis::Run(const TFormattedPhrase& phrase, TPhraseLookups& lookups) {
+TOutcome TAnalysis::Run(const TFormattedPhrase& phrase, TPhraseLookups& lookups, std::optional<std::size_t> verbForm) {
+    knownVerb_ = verbForm;
     const TOutcome outcome = RunSteps(phrase, lookups);
     match_.Candidates.resize(outcome == TOutcome::Recognised ? candidatesUsed_ : 0);
     return outcome;
@@ -247,7 +250,7 @@ TOutcome TAnalysis::RunSteps(const TFormattedPhrase& phrase, TPhraseLookups& loo
     const std::string_view verb = words_->At(0);
     Line(texts_.Verb, kQuote, verb, kQuote);
     Line(texts_.SearchingVerb);
-    verb_ = FindVerbForm(command_.Verbs, verb);
+    verb_ = knownVerb_ ? knownVerb_ : FindVerbForm(command_.Verbs, verb);
     if (!verb_) {
         Line(texts_.UnknownVerb);
         FailOnOutcome(TFailureReason::UnknownVerb);
@@ -351,11 +354,11 @@ void TAnalysis::AddCandidates(std::size_t caseIndex, const TMatchedElement& elem
 }
 
 void TAnalysis::Fail(TFailureReason reason, std::size_t word, std::optional<std::size_t> element) {
-    failure_ = TFailurePoint{reason, word, false, words_->Position(word), template_, element, 0, {}};
+    failure_ = TFailurePoint{reason, word, false, template_, element, 0, {}};
 }
 
 void TAnalysis::FailOnOutcome(TFailureReason reason) {
-    failure_ = TFailurePoint{reason, 0, true, 0, std::nullopt, std::nullopt, 0, {}};
+    failure_ = TFailurePoint{reason, 0, true, std::nullopt, std::nullopt, 0, {}};
     failedOnOutcome_ = true;
 }
 
@@ -372,7 +375,7 @@ void TAnalysis::TakeFailure(std::optional<TFailure>& failure) const {
     } else if (!point.NoWord) {
         made.Word.assign(words_->At(point.Word));
     }
-    made.Position = point.Position;
+    made.Position = failedOnOutcome_ ? 0 : words_->Position(point.Word);
     made.Template = point.Template;
     made.Element = point.Element;
     made.Objects.assign(point.Objects.begin(), point.Objects.begin() + static_cast<std::ptrdiff_t>(point.ObjectCount));
@@ -866,10 +869,11 @@ TAnalysisResult AnalyseFormatted(const TFormattedPhrase& phrase, const TCommand&
 }
 
 void AnalyseFormatted(const TFormattedPhrase& phrase, const TCommand& command, const TItemList& items,
-                      TPhraseLookups& lookups, const TReportSink& report, TAnalysisResult& result) {
+                      TPhraseLookups& lookups, const TReportSink& report, TAnalysisResult& result,
+                      std::optional<std::size_t> verbForm) {
     result.Parameters.clear();
     TAnalysis analysis(command, items, report, result.Parameters, result.Match);
-    result.Outcome = analysis.Run(phrase, lookups);
+    result.Outcome = analysis.Run(phrase, lookups, verbForm);
     result.Verb = analysis.Verb();
     analysis.TakeFailure(result.Failure);
 }

@@ -318,8 +318,10 @@ TOutcome AnalysePhrase(std::string_view phrase, TCommand& command, const TItemLi
                                                const TItemList& items, TPhraseLookups& lookups,
                                                const TReportSink& report = {});
 // The same into result (replaced as a whole), whose lists keep their room: for a caller that
-// analyses phrase after phrase.
+// analyses phrase after phrase. A caller that has found the verb among the command's verb forms
+// already gives its position (what FindVerbForm gives for the phrase's verb).
 void AnalyseFormatted(const TFormattedPhrase& phrase, const TCommand& command, const TItemList& items,
-                      TPhraseLookups& lookups, const TReportSink& report, TAnalysisResult& result);
+                      TPhraseLookups& lookups, const TReportSink& report, TAnalysisResult& result,
+                      std::optional<std::size_t> verbForm = std::nullopt);
 
 } // namespace veltron

@@ -45,27 +45,29 @@ void AnalyseByHolders(const TFormattedPhrase& phrase, const std::vector<TNamedCo
         lookups.FetchAhead(items, cases);
     }
     // The analysis of one command, into the result's own lists.
-    const auto analyseInto = [&](const TCommand& command, std::optional<std::size_t> position) {
+    const auto analyseInto = [&](const TCommand& command, std::optional<std::size_t> position,
+                                 std::optional<std::size_t> verbForm) {
         TAnalysisResult single;
         single.Parameters = std::move(result.Parameters);
         single.Match = std::move(result.Match);
-        AnalyseFormatted(phrase, command, items, lookups, report, single);
+        AnalyseFormatted(phrase, command, items, lookups, report, single, verbForm);
         FromSingle(std::move(single), position, result);
     };
     // A verb that one command alone holds (every verb of a set that lint finds no fault in) is
     // analysed once, with its report.
     if (holders.size() == 1) {
-        analyseInto(commands[holders.front().Command].Command, holders.front().Command);
+        analyseInto(commands[holders.front().Command].Command, holders.front().Command, holders.front().VerbForm);
         return;
     }
-    std::optional<std::size_t> standing;
+    std::optional<TVerbIndex::THolder> standing;
     std::optional<TAnalysisResult> standingResult;
     for (const TVerbIndex::THolder& holder : holders) {
         // Tried silently: only the command that stands is reported, once it is known.
-        TAnalysisResult tried = AnalyseFormatted(phrase, commands[holder.Command].Command, items, lookups);
+        TAnalysisResult tried;
+        AnalyseFormatted(phrase, commands[holder.Command].Command, items, lookups, {}, tried, holder.VerbForm);
         const bool recognised = tried.Outcome == TOutcome::Recognised;
         if (!standing || recognised) {
-            standing = holder.Command;
+            standing = holder;
             standingResult = std::move(tried);
         }
         if (recognised) {
@@ -76,11 +78,11 @@ void AnalyseByHolders(const TFormattedPhrase& phrase, const std::vector<TNamedCo
         // No command holds the verb: the report then is that of the first command with verb forms
         // (or of a command without any), which ends at the verb or before it.
         static const TCommand kNoVerbs;
-        analyseInto(firstWithVerbs ? commands[*firstWithVerbs].Command : kNoVerbs, std::nullopt);
+        analyseInto(firstWithVerbs ? commands[*firstWithVerbs].Command : kNoVerbs, std::nullopt, std::nullopt);
     } else if (report) {
-        analyseInto(commands[*standing].Command, standing);
+        analyseInto(commands[standing->Command].Command, standing->Command, standing->VerbForm);
     } else {
-        FromSingle(std::move(*standingResult), standing, result);
+        FromSingle(std::move(*standingResult), standing->Command, result);
     }
 }
 
