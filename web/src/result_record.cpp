@@ -3,6 +3,7 @@
 #include "core/codepage.h"
 #include "core/outcome.h"
 
+#include <algorithm>
 #include <array>
 
 namespace veltron::web {
@@ -30,14 +31,15 @@ void TResultRecord::Begin(std::string_view phrase) {
     if (texts_.Room() > kKeptTextUnits) {
         texts_.Release();
     }
-    if (words_.capacity() > kKeptWords) {
-        std::vector<std::uint32_t>().swap(words_);
+    if (words_.Room() > kKeptWords) {
+        words_.Release();
     }
     texts_.Clear();
-    words_.assign(3, 0); // a result; the block's address and length once it is complete
+    words_.Clear();
+    std::fill_n(words_.Extend(3), 3, 0); // a result; the block's address and length once it is complete
     Text(phrase);
-    reportCountAt_ = words_.size();
-    words_.push_back(0);
+    reportCountAt_ = words_.Size();
+    words_.Push(0);
 }
 
 void TResultRecord::ReportLine(std::string_view line) {
@@ -77,7 +79,8 @@ void TResultRecord::End(const TSetAnalysisResult& result, const std::vector<TNam
 }
 
 void TResultRecord::Refused(const char16_t* json) {
-    words_.assign(3, 0);
+    words_.Clear();
+    std::fill_n(words_.Extend(3), 3, 0);
     words_[0] = 1;
     words_[1] = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(json)); // NOLINT(*-reinterpret-cast)
 }

@@ -29,31 +29,32 @@
 
 namespace veltron::web {
 
-// UTF-16 code units written into room that is filled only when it grows, not each time a text is
-// added to it.
-class TUnitBlock {
+// Items (the record's words, its texts' UTF-16 code units) written into room that is filled only
+// when it grows, not each time something is added to it.
+template <typename TItem> class TBlock {
 public:
     void Clear() noexcept { size_ = 0; }
     void Release() noexcept {
-        std::vector<char16_t>().swap(room_);
+        std::vector<TItem>().swap(room_);
         size_ = 0;
     }
     [[nodiscard]] std::size_t Size() const noexcept { return size_; }
     [[nodiscard]] std::size_t Room() const noexcept { return room_.size(); }
-    [[nodiscard]] const char16_t* Data() const noexcept { return room_.data(); }
-    // The next count units, to be written.
-    char16_t* Extend(std::size_t count) {
+    [[nodiscard]] const TItem* Data() const noexcept { return room_.data(); }
+    TItem& operator[](std::size_t at) noexcept { return room_[at]; }
+    // The next count items, to be written.
+    TItem* Extend(std::size_t count) {
         if (room_.size() - size_ < count) {
             room_.resize(std::max(room_.size() * 2, size_ + count));
         }
-        char16_t* at = room_.data() + size_;
+        TItem* at = room_.data() + size_;
         size_ += count;
         return at;
     }
-    void Push(char16_t unit) { *Extend(1) = unit; }
+    void Push(TItem item) { *Extend(1) = item; }
 
 private:
-    std::vector<char16_t> room_;
+    std::vector<TItem> room_;
     std::size_t size_ = 0;
 };
 
@@ -70,10 +71,10 @@ public:
     // A record of a phrase refused, whose JSON (UTF-16, as the module's answers) is at json.
     void Refused(const char16_t* json);
 
-    [[nodiscard]] const std::uint32_t* Words() const noexcept { return words_.data(); }
+    [[nodiscard]] const std::uint32_t* Words() const noexcept { return words_.Data(); }
 
 private:
-    void Number(std::size_t number) { words_.push_back(static_cast<std::uint32_t>(number)); }
+    void Number(std::size_t number) { words_.Push(static_cast<std::uint32_t>(number)); }
     void Numbers(const std::vector<std::size_t>& numbers);
     void OptionalNumber(const std::optional<std::size_t>& number);
     void Text(std::string_view cp1251);
@@ -84,8 +85,8 @@ private:
     void Suggestions(TOutcome outcome, std::span<const TSuggestion> suggestions,
                      const std::vector<TNamedCommand>& commands);
 
-    std::vector<std::uint32_t> words_;
-    TUnitBlock texts_;
+    TBlock<std::uint32_t> words_;
+    TBlock<char16_t> texts_;
     std::size_t reportCountAt_ = 0;
 };
 
