@@ -163,19 +163,25 @@ public:
     [[nodiscard]] std::uint64_t Marks(const char* p, bool firstBeginsText) const noexcept {
         const __m128i zero = _mm_setzero_si128();
         std::uint64_t marks = 0;
-        __m128i afterZero = firstBeginsText ? _mm_cvtsi32_si128(0xFF) : zero;
         for (std::size_t part = 0; part < kBlockBytes / 16; ++part) {
             const char* at = p + 16 * part;
             const __m128i bytes = Load(at);
             const __m128i next = Load(at + 1);
-            afterZero = _mm_or_si128(afterZero, _mm_cmpeq_epi8(Load(at - 1), zero));
             const __m128i firsts = _mm_or_si128(_mm_cmpeq_epi8(bytes, first_), _mm_cmpeq_epi8(bytes, firstAsWritten_));
             const __m128i seconds =
                 _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(next, second_), _mm_cmpeq_epi8(next, zero)),
                              _mm_cmpeq_epi8(next, secondAsWritten_));
-            const __m128i found = _mm_and_si128(_mm_and_si128(afterZero, firsts), seconds);
+            const __m128i letters = _mm_and_si128(firsts, seconds);
+            // Most parts hold the two letters nowhere: where a text begins is not looked at then.
+            if (_mm_movemask_epi8(letters) == 0) {
+                continue;
+            }
+            __m128i afterZero = _mm_cmpeq_epi8(Load(at - 1), zero);
+            if (part == 0 && firstBeginsText) {
+                afterZero = _mm_or_si128(afterZero, _mm_cvtsi32_si128(0xFF));
+            }
+            const __m128i found = _mm_and_si128(afterZero, letters);
             marks |= std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(found))} << (16 * part);
-            afterZero = zero;
         }
         return marks;
     }
