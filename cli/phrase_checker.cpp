@@ -7,11 +7,13 @@
 #include "platform/worker_pool.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <exception>
 #include <memory>
 #include <new>
 #include <ostream>
+#include <span>
 #include <stdexcept>
 
 namespace veltron::cli {
@@ -74,13 +76,29 @@ void AppendSuggestionLine(std::string& out, const std::vector<TSuggestion>& sugg
     out += '\n';
 }
 
+// The words after the verb, which the analysis may look up in the dictionary: while its look-ups
+// still scan it, one scan finds them all ahead (the first few words of a long phrase).
+void LookAhead(const TItemList& items, std::string_view formatted, std::span<const std::size_t> cases) {
+    constexpr std::size_t kWordsAhead = 8;
+    std::array<std::string_view, kWordsAhead> words;
+    std::size_t count = 0;
+    std::size_t space = formatted.find(' ');
+    while (space != std::string_view::npos && count < words.size()) {
+        formatted.remove_prefix(space + 1);
+        space = formatted.find(' ');
+        words.at(count++) = formatted.substr(0, space);
+    }
+    items.LookAhead(std::span(words).first(count), cases);
+}
+
 } // namespace
 
 TPhraseChecker::TPhraseChecker(const std::vector<TNamedCommand>& commands, const TItemList& items, bool json,
                                const TStreams& streams, TInputReading reading,
                                std::optional<std::vector<std::size_t>> scope)
-    : commands_(commands), verbs_(commands), items_(items), json_(json), streams_(streams), reading_(reading),
-      scopeObjects_(std::move(scope)), scope_(scopeObjects_ ? TScope(*scopeObjects_) : TScope()), rooms_(1) {}
+    : commands_(commands), verbs_(commands), casesLookedUp_(CaseIndexesLookedUp(commands)), items_(items), json_(json),
+      streams_(streams), reading_(reading), scopeObjects_(std::move(scope)),
+      scope_(scopeObjects_ ? TScope(*scopeObjects_) : TScope()), rooms_(1) {}
 
 // A queue may still be analysed on the pool's threads when the output has failed.
 TPhraseChecker::~TPhraseChecker() {
@@ -242,6 +260,9 @@ const TSetAnalysisResult& TPhraseChecker::Answer(TAnalysisRoom& room, std::strin
     } else {
         ReadPhrase(phrase, reading_, room.ReadBytes);
         FormatForAnalysis(room.ReadBytes, room.Formatted);
+    }
+    if (!shared_) {
+        LookAhead(items_, room.Formatted.Text, casesLookedUp_);
     }
     AnalyseCommandSet(room.Formatted, commands_, verbs_, items_, report, room.Result, scope_);
     SuggestFor(room.Result, commands_, items_, suggester_, room.Suggestions, scope_);

@@ -130,6 +130,7 @@ private:
 
     const std::vector<TNamedCommand>& commands_;
     TVerbIndex verbs_;
+    std::vector<std::size_t> casesLookedUp_; // by the commands' templates
     const TItemList& items_;
     TFormSuggester suggester_; // of items_, for the phrases whose word is not found
     bool json_;

@@ -335,10 +335,10 @@ bool NoTextBeginsWith(const TRecords& records, std::size_t number, const record_
 // list order: their bytes are read once, a block at a time, and only the records that hold a text
 // with the word's first letters are compared in full, in list order.
 // `holds(record)` tells whether a record compared in full is the one looked for.
-template <typename THolds>
-std::size_t ScanBackToBack(const TRecords& records, std::size_t begin, std::size_t end, const TScanWord& word,
+// `marksAt(pos)` gives the marks of the block at pos.
+template <typename TMarks, typename THolds>
+std::size_t ScanBackToBack(const TRecords& records, std::size_t begin, std::size_t end, const TMarks& marksAt,
                            const THolds& holds) noexcept {
-    const record_scan::TTextStartTest<> test(word.Start());
     const std::uint64_t from = records.Starts[begin];
     const std::uint64_t to =
         end < records.size()
@@ -346,7 +346,7 @@ std::size_t ScanBackToBack(const TRecords& records, std::size_t begin, std::size
             : static_cast<std::uint64_t>(record_scan::SkipTexts(records.Record(end - 1), kItemSlots) - records.Bytes);
     std::size_t record = begin; // the record that holds the marked text
     for (std::uint64_t pos = from; pos < to; pos += record_scan::kBlockBytes) {
-        std::uint64_t marks = TextMarks(records.Bytes, pos, test);
+        std::uint64_t marks = marksAt(pos);
         if (to - pos < record_scan::kBlockBytes) {
             marks &= (std::uint64_t{1} << (to - pos)) - 1;
         }
@@ -376,7 +376,10 @@ std::size_t ScanRangeFor(const TRecords& records, std::size_t begin, std::size_t
         return end;
     }
     if (records.BackToBack && !word.Text().empty()) {
-        return ScanBackToBack(records, begin, end, word, holds);
+        const record_scan::TTextStartTest<> test(word.Start());
+        return ScanBackToBack(
+            records, begin, end, [&](std::uint64_t pos) noexcept { return TextMarks(records.Bytes, pos, test); },
+            holds);
     }
     const bool filtered = !word.Text().empty();
     const record_scan::TTextStartTest<> test(filtered ? word.Start() : record_scan::TWordStart{});
@@ -463,6 +466,87 @@ unsigned ScanForCases(const TRecords& records, std::string_view word, unsigned c
     };
     RunSharedParts(threads, (size + partObjects - 1) / partObjects, scanPart);
     return found.load() & cases;
+}
+
+// The first few objects in list order with a word's form, of one kind in one case.
+struct THoldersAhead {
+    static constexpr std::size_t kKept = 4;
+    std::array<std::size_t, kKept> Objects{};
+    std::size_t Count = 0;
+
+    void Add(std::size_t object) noexcept {
+        if (Count < kKept) {
+            Objects.at(Count++) = object;
+        }
+    }
+};
+
+// For each of a few words, its first holders for each kind of form (kind * kCaseCount + case).
+using TWordHoldersAhead = std::array<THoldersAhead, 2 * kCaseCount>;
+
+// Adds the object to the word's holders of each kind and case in which its record has the word as
+// its form: each stem is compared once, and only a stem that begins the word has its endings read.
+void AddHolders(const char* record, std::size_t object, const TScanWord& word, TWordHoldersAhead& holders) noexcept {
+    const std::string_view text = word.Text();
+    for (std::size_t kind = 0; kind < kStemSlots.size(); ++kind) {
+        const char* stem = TextStart(record, kStemSlots.at(kind));
+        const char* ending = record_scan::SkipTexts(stem, 1);
+        const auto stemSize = static_cast<std::size_t>(ending - 1 - stem);
+        if (stemSize > text.size() || !word.StemMatches(stem, stemSize)) {
+            continue;
+        }
+        for (std::size_t c = 0; c < kCaseCount; ++c, ending = record_scan::SkipTexts(ending, 1)) {
+            if (TextIs(ending, text.substr(stemSize))) {
+                holders.at(kind * kCaseCount + c).Add(object);
+            }
+        }
+    }
+}
+
+// The holders of every word in every case, found by one scan of records that lie back to back, on
+// a few threads for a big list: only records with a text that begins as one of the words does are
+// compared in full. words.size() * holders.size() entries of holders are filled, word by word.
+void ScanAhead(const TRecords& records, std::span<const TScanWord> words, std::span<TWordHoldersAhead> holders) {
+    std::vector<record_scan::TTextStartTest<>> tests;
+    tests.reserve(words.size());
+    for (const TScanWord& word : words) {
+        tests.emplace_back(word.Start());
+    }
+    const std::size_t size = records.size();
+    const std::size_t threads = ThreadsFor(size, size);
+    const std::size_t partObjects = std::clamp<std::size_t>(size / (8 * threads), 1, 4096);
+    const std::size_t parts = (size + partObjects - 1) / partObjects;
+    std::vector<TWordHoldersAhead> found(parts * words.size());
+    RunSharedParts(threads, parts, [&](std::size_t part) {
+        const auto marksAt = [&](std::uint64_t pos) noexcept {
+            std::uint64_t marks = 0;
+            for (const record_scan::TTextStartTest<>& test : tests) {
+                marks |= TextMarks(records.Bytes, pos, test);
+            }
+            return marks;
+        };
+        const std::span<TWordHoldersAhead> partFound(found.data() + part * words.size(), words.size());
+        const std::size_t begin = part * partObjects;
+        std::size_t compared = size; // a record that spans blocks is marked in each of them
+        ScanBackToBack(records, begin, std::min(size, begin + partObjects), marksAt, [&](std::size_t record) noexcept {
+            if (std::exchange(compared, record) != record) {
+                for (std::size_t w = 0; w < words.size(); ++w) {
+                    AddHolders(records.Record(record), record, words[w], partFound[w]);
+                }
+            }
+            return false; // every holder is looked for, to the end
+        });
+    });
+    for (std::size_t part = 0; part < parts; ++part) {
+        for (std::size_t w = 0; w < words.size(); ++w) {
+            for (std::size_t t = 0; t < holders[w].size(); ++t) {
+                const THoldersAhead& inPart = found[part * words.size() + w].at(t);
+                for (std::size_t i = 0; i < inPart.Count; ++i) {
+                    holders[w].at(t).Add(inPart.Objects.at(i));
+                }
+            }
+        }
+    }
 }
 
 std::size_t ThreadsFor(std::size_t objects, std::size_t tasks) noexcept {
@@ -570,6 +654,36 @@ public:
         }
     }
 
+    // The next object after `after` with the word, as a look-ahead scan found it (-1: none).
+    [[nodiscard]] std::optional<std::ptrdiff_t> RememberedNext(std::string_view word,
+                                                               std::size_t after) const noexcept {
+        for (const TFollower& known : followers_) {
+            if (known.After == after && known.Word == word) {
+                return known.Next;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The first holders that a look-ahead scan found, all of them when fewer than it keeps: the first
+    // is remembered as the word's, each one's next as the one after it.
+    void RememberHolders(std::string_view word, const THoldersAhead& holders, std::size_t scanned) noexcept {
+        Remember(word, holders.Count == 0 ? -1 : static_cast<std::ptrdiff_t>(holders.Objects[0]), scanned);
+        try {
+            if (followers_.size() + holders.Count > kMemoSize * THoldersAhead::kKept) {
+                followers_.clear();
+            }
+            for (std::size_t i = 0; i + 1 < holders.Count; ++i) {
+                followers_.push_back(
+                    {std::string(word), holders.Objects.at(i), static_cast<std::ptrdiff_t>(holders.Objects.at(i + 1))});
+            }
+            if (holders.Count > 0 && holders.Count < THoldersAhead::kKept) {
+                followers_.push_back({std::string(word), holders.Objects.at(holders.Count - 1), -1});
+            }
+        } catch (const std::bad_alloc&) { // the memo only saves a scan
+        }
+    }
+
     // A remembered word saves a scan but is still slower to find than through a table: each one
     // found counts as a sixteenth of a scan, so that words looked up again and again get a table.
     void CountRemembered(std::size_t objects) noexcept { scanned_ += objects / kMemoHitsPerScan + 1; }
@@ -611,6 +725,7 @@ public:
     void Finish() noexcept {
         state_ = gaveUp_ ? TTableState::GaveUp : TTableState::Indexed;
         memo_.clear();
+        followers_.clear();
         scanned_ = 0;
     }
 
@@ -627,6 +742,7 @@ public:
     void Append(const TRecords& items, std::size_t index) {
         if (state_ == TTableState::Scanning) {
             std::erase_if(memo_, [](const auto& entry) { return entry.second < 0; }); // may be found now
+            std::erase_if(followers_, [](const TFollower& known) { return known.Next < 0; });
             nextMemo_ = 0;
             return;
         }
@@ -815,6 +931,9 @@ public:
         if (state_ == TTableState::Indexed && next_.size() == items.size()) {
             const std::uint32_t next = next_[after];
             return next == kNoObject ? -1 : static_cast<std::ptrdiff_t>(next);
+        }
+        if (const std::optional<std::ptrdiff_t> known = RememberedNext(word, after)) {
+            return *known;
         }
         return ScanFrom(items, after + 1, stemSlot_, word, caseIndex_);
     }
@@ -1086,10 +1205,17 @@ private:
         last_ = std::move(last);
     }
 
+    struct TFollower {
+        std::string Word;
+        std::size_t After;
+        std::ptrdiff_t Next;
+    };
+
     std::vector<std::pair<std::string, std::ptrdiff_t>> memo_;
     std::size_t nextMemo_ = 0;
-    std::vector<std::uint32_t> next_; // per object: the next one with its form, or kNoObject
-    TPlaces places_;                  // from a concurrent build until the links are made
+    std::vector<TFollower> followers_; // before the build: from look-ahead scans
+    std::vector<std::uint32_t> next_;  // per object: the next one with its form, or kNoObject
+    TPlaces places_;                   // from a concurrent build until the links are made
     std::size_t placeCount_ = 0;
     std::atomic<bool> linked_{false}; // whether next_ is made (or left empty) since the build
     std::mutex linking_;
@@ -1573,6 +1699,59 @@ unsigned TFormIndex::CasesWithForm(const TRecords& items, std::string_view word,
         }
     }
     return found;
+}
+
+void TFormIndex::LookAhead(const TRecords& items, std::span<const std::string_view> words,
+                           std::span<const std::size_t> caseIndexes) {
+    if (!items.BackToBack || items.size() == 0 || everyTableBuilt_.load(std::memory_order_acquire)) {
+        return;
+    }
+    std::vector<TFormTable*> scanning;
+    for (const std::size_t caseIndex : caseIndexes) {
+        for (std::size_t kind = 0; kind < kStemSlots.size() && caseIndex < kCaseCount; ++kind) {
+            TFormTable& table = Table(kind, caseIndex);
+            if (table.State() == TTableState::Scanning && !table.PaidFor(items.size()) &&
+                std::ranges::find(scanning, &table) == scanning.end()) {
+                scanning.push_back(&table);
+            }
+        }
+    }
+    std::vector<TScanWord> asked; // never grown beyond its room: a TScanWord views its own bytes
+    asked.reserve(kMaxWordsAhead);
+    std::vector<std::string_view> texts;
+    for (const std::string_view word : words) {
+        const bool looked =
+            std::ranges::all_of(scanning, [&](const TFormTable* table) { return table->Remembered(word).has_value(); });
+        if (!word.empty() && word.size() <= TScanWord::kRoom && !looked && asked.size() < kMaxWordsAhead &&
+            std::ranges::find(texts, word) == texts.end()) {
+            asked.emplace_back(word);
+            texts.push_back(word);
+        }
+    }
+    if (scanning.empty() || asked.empty()) {
+        return;
+    }
+    std::vector<TWordHoldersAhead> holders(asked.size());
+    ScanAhead(items, asked, holders); // throws std::bad_alloc before it changes anything
+    // The one scan is counted once, shared out among the tables it answered for.
+    const std::size_t share = items.size() / (scanning.size() * asked.size()) + 1;
+    const std::lock_guard lock(casesFound_);
+    for (std::size_t w = 0; w < asked.size(); ++w) {
+        for (TFormTable* table : scanning) {
+            const std::size_t kind = table->StemSlot() == kPrefixStemSlot ? 0 : 1;
+            table->RememberHolders(texts[w], holders[w].at(kind * kCaseCount + table->CaseIndex()), share);
+        }
+        unsigned cases = 0;
+        for (std::size_t c = 0; c < kCaseCount; ++c) {
+            if (holders[w].at(c).Count + holders[w].at(kCaseCount + c).Count > 0) {
+                cases |= 1U << c;
+            }
+        }
+        try {
+            casesMemo_.push_back({std::string(texts[w]), (1U << kCaseCount) - 1, cases});
+        } catch (const std::bad_alloc&) { // the memo only saves a scan
+        }
+    }
 }
 
 void TFormIndex::Appended(const TRecords& items) {

@@ -546,6 +546,19 @@ void TItemList::PrepareLookups(std::span<const std::size_t> caseIndexes) const {
     index_->Prepare(RecordsOf(bytes_, starts_, unusedBytes_), caseIndexes);
 }
 
+void TItemList::LookAhead(std::span<const std::string_view> words, std::span<const std::size_t> caseIndexes) const {
+    if (empty() || size() > kMaxIndexedItems) {
+        return;
+    }
+    try {
+        if (!index_) {
+            index_ = std::make_unique<TFormIndex>();
+        }
+        index_->LookAhead(RecordsOf(bytes_, starts_, unusedBytes_), words, caseIndexes);
+    } catch (const std::bad_alloc&) { // the words are looked up one by one instead
+    }
+}
+
 std::size_t TItemList::IndexMemoryBytes() const noexcept {
     return index_ ? index_->MemoryBytes() : 0;
 }

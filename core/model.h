@@ -201,6 +201,11 @@ public:
     // next changed (Add, Replace, Remove, Clear, Assign or an assignment to it), which needs
     // another PrepareLookups. Throws std::bad_alloc, leaving the look-ups as they were.
     void PrepareLookups(std::span<const std::size_t> caseIndexes) const;
+    // The words that a phrase is about to look up (FindPrefix, FindMainWord, NextWithForm,
+    // CasesWithForm) in the given cases, looked up ahead by one scan of the list for all of them
+    // where their look-ups would each scan it; changes no answer. As the look-ups, not while other
+    // threads look words up.
+    void LookAhead(std::span<const std::string_view> words, std::span<const std::size_t> caseIndexes) const;
     // Bytes held by the look-up indexes built so far; for measurements.
     [[nodiscard]] std::size_t IndexMemoryBytes() const noexcept;
     // Bytes held by the objects (records, unused bytes and record starts); for measurements.

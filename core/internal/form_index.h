@@ -93,6 +93,13 @@ public:
     // as building every table, each word is answered by one scan for all its cases
     // (and remembered); from then on, by the tables, which the first such look-up builds once.
     unsigned CasesWithForm(const TRecords& items, std::string_view word, unsigned cases);
+    // The words that a phrase is about to look up, looked up at once in the cases given (both
+    // kinds), by one scan for all of them, in the tables that still scan: Find, Next and
+    // CasesWithForm then answer from what it found, as they would by scans of their own. Does
+    // nothing for records that do not lie back to back. At most kMaxWordsAhead words are taken.
+    static constexpr std::size_t kMaxWordsAhead = 8;
+    void LookAhead(const TRecords& items, std::span<const std::string_view> words,
+                   std::span<const std::size_t> caseIndexes);
     // Builds both kinds of table for each case index given (those from 0 to 5), in one go.
     void Prepare(const TRecords& items, std::span<const std::size_t> caseIndexes);
     // Keeps the built tables right after the list's last object was appended.

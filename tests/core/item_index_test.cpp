@@ -654,6 +654,62 @@ TEST(ItemIndexCases, CasesOfAWordAgreeWithAScan) {
     EXPECT_EQ(list.CasesWithForm(absent, 0b111111U), 0b010000U) << "the word not found before is found now";
 }
 
+// Words looked up ahead by one scan for all of them are then found, walked and placed in cases as
+// scans of their own find them: words with more holders than the scan keeps, words of other cases
+// than those looked ahead in, words absent, the same word twice; on one thread and several, as the
+// tables are built once the scans pay, after objects are appended (the last holder's next may be a
+// new object) and once the records no longer lie back to back.
+TEST(ItemIndexLookAhead, WordsLookedUpAheadAreFoundAsByScans) {
+    for (const std::size_t parallelFrom : {std::size_t{1} << 16, std::size_t{64}}) {
+        SetBuildPolicy({parallelFrom, 4});
+        for (unsigned seed = 1; seed <= 6 && !HasFailure(); ++seed) {
+            TRandomDictionary random(seed);
+            std::vector<TItem> mirror = random.Items(400);
+            TItemList list;
+            list.Assign(mirror);
+            const auto lookAheadAndCheck = [&](const std::string& context) {
+                std::vector<std::string> words;
+                for (int n = 0; n < 5; ++n) {
+                    const TItem& source = mirror[random.Pick(mirror.size())];
+                    const std::size_t slot = random.Pick(2) == 0 ? kPrefixStemSlot : kMainStemSlot;
+                    words.push_back(n == 0 ? random.Text(4) : source[slot] + source[slot + 1 + random.Pick(6)]);
+                }
+                words.push_back(words.back());
+                const std::vector<std::string_view> views(words.begin(), words.end());
+                const std::vector<std::size_t> cases = {random.Pick(kCaseCount), random.Pick(kCaseCount)};
+                list.LookAhead(views, cases);
+                for (const std::string& word : words) {
+                    for (std::size_t c = 0; c < kCaseCount; ++c) {
+                        for (const std::size_t slot : {kPrefixStemSlot, kMainStemSlot}) {
+                            ASSERT_EQ(WalkAll(list, slot, word, c), ScanAll(mirror, slot, word, c))
+                                << context << ", word " << word << ", case " << c << ", stem slot " << slot;
+                        }
+                    }
+                    for (const unsigned asked : {0b111111U, 0b010010U}) {
+                        ASSERT_EQ(list.CasesWithForm(word, asked), CasesByScan(mirror, word, asked))
+                            << context << ", word " << word << ", cases " << asked;
+                    }
+                }
+            };
+            const std::string context =
+                "seed " + std::to_string(seed) + ", parallel from " + std::to_string(parallelFrom);
+            for (int round = 0; round < 4; ++round) {
+                lookAheadAndCheck(context + ", round " + std::to_string(round));
+            }
+            for (int i = 0; i < 50; ++i) {
+                mirror.push_back(mirror[random.Pick(mirror.size())]);
+                list.Add(mirror.back());
+            }
+            lookAheadAndCheck(context + ", appended");
+            const std::size_t replaced = random.Pick(mirror.size());
+            mirror[replaced] = random.Item();
+            list.Replace(replaced, mirror[replaced]);
+            lookAheadAndCheck(context + ", replaced");
+        }
+    }
+    SetBuildPolicy({});
+}
+
 // Many threads asking for the cases of words at once, after one case was prepared: they scan,
 // remember and at last build the other tables while others still ask (the sanitizer build checks
 // that they share no state unsafely).
