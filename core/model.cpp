@@ -97,10 +97,15 @@ struct TCountedParts {
     [[nodiscard]] std::size_t Zeros() const noexcept { return ZerosBefore.back(); }
 };
 
+// A big file's 00 bytes are counted and its records marked on up to this many threads, a thread
+// for 4 MiB: beyond the 4 of other passes the load still gains (it reads the mapped file for the
+// first time), less so beyond 8.
+constexpr std::size_t kMaxLoadThreads = 8;
+
 TCountedParts CountInParts(const char* bytes, std::size_t size) {
     constexpr std::size_t kBytesPerThread = std::size_t{4} << 20;
     constexpr std::size_t kBytesPerPart = std::size_t{1} << 20;
-    const std::size_t threads = ThreadsForParts(size / kBytesPerThread);
+    const std::size_t threads = ThreadsForParts(size / kBytesPerThread, kMaxLoadThreads);
     const std::size_t parts = threads == 1 ? 1 : size / kBytesPerPart;
     TCountedParts counted{threads, std::vector<std::size_t>(parts + 1, size), std::vector<std::size_t>(parts + 1, 0)};
     for (std::size_t part = 0; part < parts; ++part) {
