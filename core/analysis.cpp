@@ -121,7 +121,8 @@ class TAnalysis {
 public:
     TAnalysis(const TCommand& command, const TItemList& items, const TReportSink& report,
               std::vector<std::size_t>& parameters, TMatch& match)
-        : command_(command), items_(items), report_(report), parameters_(parameters), match_(match) {}
+        : command_(command), items_(items), report_(report), reporting_(static_cast<bool>(report)),
+          parameters_(parameters), match_(match) {}
 
     // verbForm: the verb's position among the command's verb forms, when the caller knows it.
     TOutcome Run(const TFormattedPhrase& phrase, TPhraseLookups& lookups,
@@ -154,7 +155,7 @@ private:
 
     // A line is put together only when somebody receives it; a fixed text goes as it is.
     template <typename... TParts> void Line(const TParts&... parts) {
-        if (!report_) {
+        if (!reporting_) {
             return;
         }
         if constexpr (sizeof...(TParts) == 1 && (std::is_same_v<TParts, std::string> && ...)) {
@@ -187,6 +188,7 @@ private:
     const TCommand& command_;
     const TItemList& items_;
     const TReportSink& report_;
+    const bool reporting_; // whether anybody receives the lines, asked once
     std::vector<std::size_t>& parameters_;
     TMatch& match_;
     const TReportTexts& texts_ = Texts();
