@@ -207,6 +207,7 @@ test('phrases that cannot be recognised are refused as the CLI refuses them', ()
 });
 
 test('a phrase over 64 MiB is refused without being echoed; one of 64 MiB is recognised', () => {
+  const before = recogniser.recognise('взять книгу со стола');
   const limit = 64 * 1024 * 1024;
   assert.throws(
     () => recogniser.recognise('а'.repeat(limit / 2) + 'x'),
@@ -215,6 +216,8 @@ test('a phrase over 64 MiB is refused without being echoed; one of 64 MiB is rec
   const long = 'взять ' + 'к'.repeat((limit - 'взять '.length * 2) / 2);
   const result = recogniser.recognise(long, { report: false });
   assert.equal(result.outcome, 'unknown-word');
+  // The module's memory grew for them: a short phrase is still read right after.
+  assert.deepEqual(recogniser.recognise('взять книгу со стола'), before);
 });
 
 test('a closed recogniser refuses every call; closing twice is allowed', async () => {
