@@ -3,11 +3,11 @@
 // text once handed out stays as it was while the result lives.
 #include "cli/json_model.h"
 #include "tests/lib/lib_test_support.h"
+#include "tests/support/start_gate.h"
 #include "veltron/veltron.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <latch>
 #include <memory>
 #include <string>
 #include <thread>
@@ -166,11 +166,11 @@ TEST(ResultTextsReadLate, ReadFirstFromSeveralThreadsAtOnceAreWhole) {
     const std::string phrase = "открыть старый сундук старым ключом";
     const TCResult result = Recognised(r.get(), phrase);
     std::vector<std::vector<std::string>> read(kThreads);
-    std::latch start(kThreads);
+    veltron::test::TStartGate start(kThreads);
     std::vector<std::thread> threads;
     for (std::size_t t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
-            start.arrive_and_wait();
+            start.ArriveAndWait();
             read[t] = t % 2 == 0 ? Lines(result.get()) : LinesBackwards(result.get());
         });
     }

@@ -3,11 +3,11 @@
 // does. Run under the sanitizer presets (sanitize, tsan), a look-up table built on demand
 // during recognition would show up here as a data race or a use after free.
 #include "tests/lib/lib_test_support.h"
+#include "tests/support/start_gate.h"
 #include "veltron/recogniser.h"
 #include "veltron/veltron.h"
 
 #include <gtest/gtest.h>
-#include <latch>
 #include <string>
 #include <thread>
 #include <vector>
@@ -109,12 +109,12 @@ void RecogniserThreads::ExpectThreadsAgree(std::size_t warmUp) const {
         EXPECT_EQ(ResultOf(shared, c, phrases_[i % phrases_.size()]), expected[i % phrases_.size()]);
     }
     std::vector<std::size_t> mismatches(kThreads, 0);
-    std::latch start(kThreads);
+    veltron::test::TStartGate start(kThreads);
     {
         std::vector<std::jthread> threads;
         for (std::size_t t = 0; t < kThreads; ++t) {
             threads.emplace_back([&, t] {
-                start.arrive_and_wait();
+                start.ArriveAndWait();
                 for (std::size_t round = 0; round < kRounds; ++round) {
                     const std::size_t i = (t + round) % phrases_.size();
                     mismatches[t] += ResultOf(shared, c, phrases_[i]) == expected[i] ? 0 : 1;
