@@ -50,8 +50,9 @@ struct TAnswerNotHeld {};
 constexpr std::size_t kLinesPerTake = 16;
 constexpr std::size_t kLinesPerThread = 64;
 // Analyses wait on memory most of the time, so threads gain beyond the 4 of a pass over the
-// dictionary; beyond this many the queue is answered about as quickly as it is written out.
-constexpr std::size_t kMaxCheckThreads = 8;
+// dictionary: a million objects' queues were still answered sooner on 15 threads than on 8, while
+// this one writes out the queue before.
+constexpr std::size_t kMaxCheckThreads = 16;
 
 std::string LineLabel(std::size_t number) {
     return "line " + std::to_string(number);
