@@ -381,8 +381,10 @@ class Recogniser:
         except UnicodeEncodeError:
             # A lone surrogate goes to the library, which names what is wrong with the phrase.
             data = phrase.encode("utf-8", "surrogateescape")
-        size = len(data)
-        size = _SIZES[size] if size < _KEPT_SIZES else ctypes.c_size_t(size)
+        try:
+            size = _SIZES[len(data)]
+        except IndexError:
+            size = ctypes.c_size_t(len(data))
         numbers, numbers_ref, values = _thread_work.buffers
         if scope is None:
             at_hand, at_hand_count = None, _NO_SCOPE
@@ -411,7 +413,7 @@ class Recogniser:
             else:
                 end = count + 5
                 objects = values[5:end].tolist()
-                object_names = [names[number] for number in objects]
+                object_names = list(map(names.__getitem__, objects))
                 candidates = []
                 for _ in objects:
                     start = end + 1
