@@ -394,7 +394,7 @@ class Recogniser:
                 raise ValueError(f"no object {listed[0]}")
             at_hand, at_hand_count = (ctypes.c_size_t * len(listed))(*listed), _size(len(listed))
         # One call recognises and writes the numbers; the result stays only when the numbers do
-        # not say everything. A ctypes call costs about as much as the recognition itself.
+        # not say everything. The ctypes call costs about a third of what the recognition does.
         status = _recognise_numbers(handle, data, size, at_hand, at_hand_count,
                                     _FLAGS[not report, not lenient] if report or lenient else _NO_FLAGS, numbers_ref)
         if status:
