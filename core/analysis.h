@@ -204,7 +204,7 @@ private:
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): the first keptCount_ are set
     std::array<TPlace, kKept> kept_;
     std::size_t keptCount_ = 0;
-    bool endKnown_ = false;     // whether the number of words is known
+    bool endKnown_ = true;      // whether the number of words is known (none before Cut)
     std::size_t wordCount_ = 0; // once known
     std::size_t farNumber_ = 0; // the last word found beyond those kept (0: none)
     TPlace far_{};

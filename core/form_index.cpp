@@ -218,6 +218,23 @@ void SetBuildPolicy(const TBuildPolicy& policy) noexcept {
     CurrentPolicy() = policy;
 }
 
+namespace {
+
+TFetchPolicy& CurrentFetchPolicy() noexcept {
+    static TFetchPolicy policy;
+    return policy;
+}
+
+} // namespace
+
+void SetFetchPolicy(const TFetchPolicy& policy) noexcept {
+    CurrentFetchPolicy() = policy;
+}
+
+const TFetchPolicy& FetchPolicy() noexcept {
+    return CurrentFetchPolicy();
+}
+
 TLookupWord::TLookupWord(std::string_view word) noexcept : text_(word) {
     const THashKey& key = CurrentKey();
     hash_ = HashOfText(word, key);
@@ -1026,11 +1043,8 @@ public:
     }
 
     // Whether a look-up in the table is likely to miss the cache: only then is fetching ahead worth
-    // its own work. A table of a quarter million slots takes a megabyte, the list's records more.
-    [[nodiscard]] bool OutOfCache() const noexcept {
-        constexpr std::size_t kCachedSlots = std::size_t{1} << 18;
-        return slots_.size() >= kCachedSlots;
-    }
+    // its own work.
+    [[nodiscard]] bool OutOfCache() const noexcept { return slots_.size() >= FetchPolicy().FromSlots; }
 
     // Fetches the object's link to the next one with its form, once the links are made.
     void FetchLinks(std::size_t number) const noexcept {

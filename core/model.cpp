@@ -514,9 +514,7 @@ TFormsFound TItemList::FindBothForms(const TLookupWord& word, std::size_t caseIn
 }
 
 void TItemList::FetchForms(std::span<const TLookupWord> words, unsigned cases) const noexcept {
-    // The tables of a smaller list stay in the cache: fetching ahead would only cost its own work.
-    constexpr std::size_t kFetchedFrom = std::size_t{1} << 17;
-    if (index_ && size() >= kFetchedFrom) {
+    if (index_ && size() >= FetchPolicy().FromObjects) {
         index_->Fetch(RecordsOf(bytes_, starts_, unusedBytes_), words, cases);
     }
 }

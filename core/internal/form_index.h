@@ -50,6 +50,15 @@ struct TBuildPolicy {
 };
 void SetBuildPolicy(const TBuildPolicy& policy) noexcept;
 
+// From what size fetching ahead (TItemList::FetchForms) is worth its own work: a smaller list, or
+// a smaller table, stays in the cache. Tests fetch ahead in small lists too.
+struct TFetchPolicy {
+    std::size_t FromObjects = std::size_t{1} << 17;
+    std::size_t FromSlots = std::size_t{1} << 18; // a megabyte of slots
+};
+void SetFetchPolicy(const TFetchPolicy& policy) noexcept;
+[[nodiscard]] const TFetchPolicy& FetchPolicy() noexcept;
+
 enum class TTableState {
     Scanning, // not built yet: look-ups scan until the scans have cost about as much as a build
     Indexed,  // built: look-ups go through the table

@@ -102,6 +102,17 @@ private:
     bool parallel_;
 };
 
+// Fetching ahead in lists of any size while it lives, so that tests of small lists go through it.
+class TFetchingEverything {
+public:
+    TFetchingEverything() { SetFetchPolicy({0, 0}); }
+    TFetchingEverything(const TFetchingEverything&) = delete;
+    TFetchingEverything& operator=(const TFetchingEverything&) = delete;
+    TFetchingEverything(TFetchingEverything&&) = delete;
+    TFetchingEverything& operator=(TFetchingEverything&&) = delete;
+    ~TFetchingEverything() { SetFetchPolicy({}); }
+};
+
 // The states that the list's tables were seen in, to make sure that a test went every way.
 struct TSeenStates {
     bool Scanning = false;
@@ -163,7 +174,10 @@ void ExpectSameAsScan(const TItemList& list, const std::vector<TItem>& mirror, T
     const std::size_t caseIndex = random.Pick(kCaseCount + 1);
     // Both kinds of form at once, after their slots were fetched, as the two look-ups find them.
     const std::vector<TLookupWord> hashed(views.begin(), views.end());
-    list.FetchForms(hashed, (1U << kCaseCount) - 1);
+    {
+        const TFetchingEverything fetching;
+        list.FetchForms(hashed, (1U << kCaseCount) - 1);
+    }
     for (std::size_t n = 0; n < words.size(); ++n) {
         const TFormsFound both = list.FindBothForms(hashed[n], caseIndex);
         EXPECT_EQ(both.Prefix, ScanFor(mirror, kPrefixStemSlot, words[n], caseIndex))
@@ -562,6 +576,7 @@ TEST(ItemIndexPrepared, ConcurrentLookUpsAgreeWithAScan) {
         std::ptrdiff_t Main;
         std::vector<std::size_t> Walk; // every object with the main form
     };
+    const TFetchingEverything fetching;
     std::vector<TProbe> probes;
     for (int i = 0; i < 400; ++i) {
         TProbe probe{random.Text(4), random.Pick(5), 0, 0, {}};
@@ -577,7 +592,13 @@ TEST(ItemIndexPrepared, ConcurrentLookUpsAgreeWithAScan) {
             for (int round = 0; round < 20; ++round) {
                 for (std::size_t i = static_cast<std::size_t>(t); i < probes.size(); i += 3) {
                     const TProbe& probe = probes[i];
-                    if (list.FindPrefix(probe.Word, probe.Case) != probe.Prefix ||
+                    // Fetched ahead and looked up together, as the analysis does it, while other
+                    // threads walk the links that the first walk makes.
+                    const TLookupWord word(probe.Word);
+                    list.FetchForms(std::span<const TLookupWord>(&word, 1), (1U << kCaseCount) - 1);
+                    const TFormsFound both = list.FindBothForms(word, probe.Case);
+                    if (both.Prefix != probe.Prefix || both.Main != probe.Main ||
+                        list.FindPrefix(probe.Word, probe.Case) != probe.Prefix ||
                         list.FindMainWord(probe.Word, probe.Case) != probe.Main ||
                         (round < 2 && WalkAll(list, kMainStemSlot, probe.Word, probe.Case) != probe.Walk)) {
                         ++mismatches;
