@@ -44,6 +44,9 @@ constexpr std::size_t kKeptAnswerRoom = std::size_t{8} * 1024;
 // until the answers tell better (a line not held costs its analysis twice).
 constexpr std::size_t kFirstAnswerGuess = kMaxHeldAnswer / 4;
 
+// An answer's growth after which the bytes that the queue holds are looked at again.
+constexpr std::size_t kHeldCheckBytes = 1024;
+
 // Thrown from an analysis whose answer the queue cannot hold.
 struct TAnswerNotHeld {};
 // Lines a thread takes from the queue at a time; threads are worth waking for a few times as many.
@@ -292,10 +295,18 @@ void TPhraseChecker::AnalyseQueued(TAnalysisRoom& room, TQueue& queue, TQueuedLi
         return;
     }
     static const std::vector<std::size_t> kNoParameters;
-    const auto grown = [&queue, &line] {
-        if (line.Answer.size() > kMaxHeldAnswer ||
-            queue.HeldBytes.load(std::memory_order_relaxed) + line.Answer.size() > 2 * kQueueBytes) {
+    // The queue's total is read once an answer has grown by a few lines' bytes, not after every
+    // line: a read after other threads added to it waits for their cache line.
+    std::size_t checkedAt = 0;
+    const auto grown = [&queue, &line, &checkedAt] {
+        if (line.Answer.size() > kMaxHeldAnswer) {
             throw TAnswerNotHeld{};
+        }
+        if (line.Answer.size() >= checkedAt + kHeldCheckBytes) {
+            checkedAt = line.Answer.size();
+            if (queue.HeldBytes.load(std::memory_order_relaxed) + line.Answer.size() > 2 * kQueueBytes) {
+                throw TAnswerNotHeld{};
+            }
         }
     };
     try {

@@ -100,15 +100,17 @@ private:
     };
 
     // Lines taken, the first Count of Lines; the others keep their room for the next lines. A cache
-    // line of its own: the queue analysed is read by every thread while this one fills the other.
+    // line of its own: the queue analysed is read by every thread while this one fills the other;
+    // so are the two counts that those threads change, so that a change of one does not make the
+    // others read the rest again.
     struct alignas(64) TQueue {
         std::vector<TQueuedLine> Lines;
         std::size_t Count = 0;
-        std::atomic<std::size_t> NextTaken{0};    // analysed by several threads: the next line none has taken
-        std::atomic<std::size_t> HeldBytes{0};    // of the answers analysed
-        std::size_t PhraseBytes = 0;              // of the lines taken
-        std::size_t LinesPerTake = 1;             // by a thread at a time
-        std::vector<std::exception_ptr> Failures; // per thread
+        std::size_t PhraseBytes = 0;                       // of the lines taken
+        std::size_t LinesPerTake = 1;                      // by a thread at a time
+        std::vector<std::exception_ptr> Failures;          // per thread
+        alignas(64) std::atomic<std::size_t> NextTaken{0}; // analysed by several threads: the next line none has taken
+        alignas(64) std::atomic<std::size_t> HeldBytes{0}; // of the answers analysed
     };
 
     template <typename TGrown>
