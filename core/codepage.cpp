@@ -260,12 +260,12 @@ std::optional<std::string> Utf8ToCp1251(std::string_view utf8) {
     return out;
 }
 
-bool AppendUtf8AsCp1251(std::string_view utf8, std::string& out) {
-    // Every character is one byte of the code page and at least one of UTF-8: the room for the
-    // UTF-8 bytes is enough, and the bytes are written in place, then the text cut to them.
-    const std::size_t start = out.size();
-    out.resize(start + utf8.size());
-    char* const first = out.data() + start;
+namespace {
+
+// Writes the code page's bytes of the UTF-8 text from `first` on, which has room for utf8.size()
+// bytes (every character is one byte of the code page and at least one of UTF-8); `written` tells
+// how many, up to a fault when there is one.
+bool ConvertInto(std::string_view utf8, char* const first, std::size_t& written) noexcept {
     char* next = first;
     bool held = true;
     std::size_t pos = 0;
@@ -304,7 +304,30 @@ bool AppendUtf8AsCp1251(std::string_view utf8, std::string& out) {
         }
         *next++ = *byte;
     }
-    out.resize(start + static_cast<std::size_t>(next - first));
+    written = static_cast<std::size_t>(next - first);
+    return held;
+}
+
+} // namespace
+
+bool AppendUtf8AsCp1251(std::string_view utf8, std::string& out) {
+    // The bytes are written in place, then the text cut to them.
+    const std::size_t start = out.size();
+    out.resize(start + utf8.size());
+    std::size_t written = 0;
+    const bool held = ConvertInto(utf8, out.data() + start, written);
+    out.resize(start + written);
+    return held;
+}
+
+bool AssignUtf8AsCp1251(std::string_view utf8, std::string& out) {
+    // The text's own bytes are written over: only room it lacks is filled first.
+    if (out.size() < utf8.size()) {
+        out.resize(utf8.size());
+    }
+    std::size_t written = 0;
+    const bool held = ConvertInto(utf8, out.data(), written);
+    out.resize(written);
     return held;
 }
 

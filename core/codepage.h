@@ -64,6 +64,9 @@ std::optional<std::string> Utf8ToCp1251(std::string_view utf8);
 // Appends the Windows-1251 bytes of a UTF-8 text to out; false (out then holds part of it) when
 // the text is not valid UTF-8 or holds a character that the code page cannot hold.
 bool AppendUtf8AsCp1251(std::string_view utf8, std::string& out);
+// The same in place of what out held, writing over its bytes (for a text that converts phrase
+// after phrase); false, out holding part of it, as above.
+bool AssignUtf8AsCp1251(std::string_view utf8, std::string& out);
 
 // Decodes the well-formed UTF-8 sequence at pos and moves pos past it; nothing (pos unchanged) on
 // malformed input: truncated or stray continuation bytes, overlong forms, surrogates, beyond

@@ -6,8 +6,11 @@
 namespace veltron::lib {
 
 bool PhraseBytes(std::string_view utf8, std::string& bytes) {
-    bytes.clear();
-    return utf8.size() <= kMaxPhraseBytes && AppendUtf8AsCp1251(utf8, bytes);
+    if (utf8.size() > kMaxPhraseBytes) {
+        bytes.clear();
+        return false;
+    }
+    return AssignUtf8AsCp1251(utf8, bytes);
 }
 
 std::string PhraseProblem(std::string_view utf8) {

@@ -196,6 +196,19 @@ TEST(CodePage, AppendsAfterWhatTheTextHolds) {
     EXPECT_EQ(out, "c");
 }
 
+// Assigning writes over a text longer or shorter than the result, as appending to an empty one.
+TEST(CodePage, AssignsOverWhatTheTextHeld) {
+    for (const std::string& held : {std::string(), std::string("xy"), std::string(40, 'q')}) {
+        for (const std::string_view utf8 : {"Ёж x", "яz中ж", "\xD0", "", "abcdefghijklmnopq rst"}) {
+            std::string appended;
+            const bool appendHeld = AppendUtf8AsCp1251(utf8, appended);
+            std::string out = held;
+            EXPECT_EQ(AssignUtf8AsCp1251(utf8, out), appendHeld) << utf8;
+            EXPECT_EQ(out, appended) << utf8 << " over " << held.size() << " bytes";
+        }
+    }
+}
+
 TEST(CodePage, FixedTextHelperConvertsOrThrows) {
     EXPECT_EQ(Cp1251("Анализ завершён"), "\xC0\xED\xE0\xEB\xE8\xE7 \xE7\xE0\xE2\xE5\xF0\xF8\xB8\xED");
     EXPECT_THROW(Cp1251("日本"), std::logic_error);
