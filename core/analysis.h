@@ -176,13 +176,15 @@ public:
     [[nodiscard]] std::string_view Phrase() const noexcept { return phrase_; }
 
     // Whether the phrase has word `number`; past its last word it has ended.
-    [[nodiscard]] bool Has(std::size_t number) noexcept { return number < keptCount_ || Find(number); }
+    [[nodiscard]] bool Has(std::size_t number) noexcept {
+        return number < keptCount_ || (!(endKnown_ && number >= wordCount_) && Find(number));
+    }
     // Word `number`, or the empty word once the phrase has ended.
     [[nodiscard]] std::string_view At(std::size_t number) noexcept {
         if (number < keptCount_) {
             return phrase_.substr(kept_[number].Start, kept_[number].Size);
         }
-        return Find(number) ? phrase_.substr(far_.Start, far_.Size) : std::string_view();
+        return Has(number) ? phrase_.substr(far_.Start, far_.Size) : std::string_view();
     }
     // Where the word stands among the phrase's words as a failure tells it: its own number, or
     // for a phrase that has ended there, the number of its spaces and one.

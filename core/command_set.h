@@ -6,6 +6,7 @@
 #include "core/model.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -63,7 +64,14 @@ private:
     struct TViewHash {
         using is_transparent = void;
         [[nodiscard]] std::size_t operator()(std::string_view text) const noexcept {
-            return std::hash<std::string_view>{}(text);
+            // FNV-1a: verb forms are a few letters, for which it is quicker than the standard hash.
+            constexpr std::uint64_t kBasis = 0xCBF29CE484222325ULL;
+            constexpr std::uint64_t kPrime = 0x100000001B3ULL;
+            std::uint64_t hash = kBasis;
+            for (const char c : text) {
+                hash = (hash ^ static_cast<unsigned char>(c)) * kPrime;
+            }
+            return static_cast<std::size_t>(hash);
         }
     };
     // Keyed by the form with every letter as the comparison takes it.
