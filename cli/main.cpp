@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "platform/console.h"
 #include "platform/mapped_file.h"
+#include "platform/parallel.h"
 
 #include <cstdio>
 #include <iostream>
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
     // The standard streams keep buffers of their own: input is read a chunk at a time and output
     // goes out in large writes, where the C streams underneath would take a call per character.
     std::ios::sync_with_stdio(false);
+    // A command's passes over a big dictionary are many and short: their threads are kept.
+    veltron::KeepPartThreads();
     // Every command reads its files once and ends, so a big dictionary stays mapped instead of
     // copied; should another program cut the file short meanwhile, the command ends as for a file
     // it cannot use.

@@ -7,9 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
-#include <exception>
-#include <thread>
-#include <vector>
 
 namespace veltron {
 
@@ -25,28 +22,26 @@ inline std::size_t ThreadsForParts(std::size_t parts, std::size_t maxThreads = 4
     return std::max<std::size_t>(1, std::min({parts, UsableCores(), maxThreads}));
 }
 
+namespace parallel_detail {
+using TPartCall = void (*)(const void* run, std::size_t part);
+// Runs call(run, 0) to call(run, parts - 1) as RunParts says.
+void RunPartsOn(std::size_t parts, TPartCall call, const void* run);
+} // namespace parallel_detail
+
+// From now on, the parts that RunParts hands to other threads go to threads kept for the rest of
+// the process (as many as the usable cores, twice over, started as first needed), each waiting
+// for its next part once it ends one: a program that runs many short passes pays a thread's start,
+// its stack and their unmapping once. Parts beyond the kept threads that are free get threads of
+// their own, as before. For a program's main alone, not a library: a kept thread never ends, and
+// would outlive the code it runs should that be unloaded.
+void KeepPartThreads() noexcept;
+
 // Runs run(0) to run(parts - 1), each on a thread of its own but run(0), which runs on the calling
 // thread; parts without a thread (when none can be started) run on the calling thread too. run must
 // not throw. Returns once every part has ended.
 template <typename TRun> void RunParts(std::size_t parts, const TRun& run) {
-    std::vector<std::thread> workers;
-    std::size_t started = 1;
-    try {
-        workers.reserve(parts > 0 ? parts - 1 : 0);
-        for (; started < parts; ++started) {
-            workers.emplace_back(run, started);
-        }
-    } catch (const std::exception&) {
-    }
-    if (parts > 0) {
-        run(std::size_t{0});
-    }
-    for (std::size_t part = started; part < parts; ++part) {
-        run(part);
-    }
-    for (std::thread& worker : workers) {
-        worker.join();
-    }
+    parallel_detail::RunPartsOn(
+        parts, [](const void* runPart, std::size_t part) { (*static_cast<const TRun*>(runPart))(part); }, &run);
 }
 
 // Runs run(0) to run(parts - 1) on `threads` threads, the calling one among them, each thread
