@@ -454,7 +454,7 @@ function morphologyAnswer(answer) {
 }
 
 export const Veltron = {
-  /** The library's version, "1.0.0". */
+  /** The library's version, as "1.1.0". */
   async version() {
     const module = await wasmModule();
     const pointer = module._veltron_version();
