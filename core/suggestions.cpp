@@ -250,22 +250,35 @@ using TLengthCounts = std::array<std::size_t, kLongestForm + 2>;
 constexpr std::size_t kObjectsPerPart = std::size_t{1} << 16;
 constexpr std::size_t kMaxListThreads = 16;
 
+// One offerable form as a part reads it, before it is put in its place in the list.
+struct TListedForm {
+    std::uint32_t Bits;
+    std::uint32_t Rank;
+    std::uint32_t Length;
+};
+
 std::unique_ptr<const TFormSuggester::TCaseForms> BuildCaseForms(const TItemList& items, std::size_t caseIndex) {
     if (items.size() > std::numeric_limits<std::uint32_t>::max() / 2) {
         throw std::length_error("TFormSuggester: too many objects");
     }
     auto forms = std::make_unique<TFormSuggester::TCaseForms>();
-    // Each part's forms are counted by length first; then each part fills its own places, after
-    // those of the parts before it, so that every length's forms stay in rank order.
+    // Each part reads its records once, keeping its forms and counting them by length; then each
+    // part puts its forms in places after those of the parts before it, so that every length's
+    // forms stay in rank order.
     const std::size_t parts = ThreadsForParts(items.size() / kObjectsPerPart + 1, kMaxListThreads);
     const auto partStart = [&](std::size_t part) { return items.size() * part / parts; };
     std::vector<TLengthCounts> counts(parts);
+    std::vector<std::vector<TListedForm>> read(parts);
     RunParts(parts, [&](std::size_t part) {
+        read[part].reserve(2 * (partStart(part + 1) - partStart(part)));
         ForEachForm(items, caseIndex, partStart(part), partStart(part + 1),
-                    [&](std::size_t, std::size_t, const TFormParts& form) {
+                    [&](std::size_t object, std::size_t kind, const TFormParts& form) {
                         const std::size_t length = form.Stem.size() + form.Ending.size();
                         if (Offerable(length, HasSpace(form))) {
                             ++counts[part].at(length);
+                            read[part].push_back({LetterBits(form.Stem) | LetterBits(form.Ending),
+                                                  static_cast<std::uint32_t>(RankOf(object, kind)),
+                                                  static_cast<std::uint32_t>(length)});
                         }
                     });
     });
@@ -281,15 +294,12 @@ std::unique_ptr<const TFormSuggester::TCaseForms> BuildCaseForms(const TItemList
     forms->Bits.resize(total);
     forms->Ranks.resize(total);
     RunParts(parts, [&](std::size_t part) {
-        ForEachForm(items, caseIndex, partStart(part), partStart(part + 1),
-                    [&](std::size_t object, std::size_t kind, const TFormParts& form) {
-                        const std::size_t length = form.Stem.size() + form.Ending.size();
-                        if (Offerable(length, HasSpace(form))) {
-                            const std::size_t at = next[part].at(length)++;
-                            forms->Bits[at] = LetterBits(form.Stem) | LetterBits(form.Ending);
-                            forms->Ranks[at] = static_cast<std::uint32_t>(RankOf(object, kind));
-                        }
-                    });
+        for (const TListedForm& form : read[part]) {
+            const std::size_t at = next[part].at(form.Length)++;
+            forms->Bits[at] = form.Bits;
+            forms->Ranks[at] = form.Rank;
+        }
+        std::vector<TListedForm>().swap(read[part]);
     });
     return forms;
 }
