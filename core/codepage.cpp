@@ -176,9 +176,7 @@ std::string LowerCase(std::string_view text) {
 }
 
 void LowerCaseInPlace(std::string& text) noexcept {
-    for (char& c : text) {
-        c = LowerChar(c);
-    }
+    LowerCaseInto(text, text.data());
 }
 
 void LowerCaseInto(std::string_view text, char* out) noexcept {
@@ -214,7 +212,7 @@ void VerbKeyInto(std::string_view verb, char* out) noexcept {
 
 std::string VerbKey(std::string_view verb) {
     std::string key(verb);
-    std::ranges::transform(key, key.begin(), VerbLetter);
+    VerbKeyInto(key, key.data());
     return key;
 }
 
@@ -411,6 +409,12 @@ void AppendSpelled(std::string& out, std::string_view text, const TByteSpellings
         text.remove_prefix(chunk.size());
         out.append(spelled.data(), SpellInto(spelled.data(), chunk, spellings));
     }
+}
+
+void AppendCp1251AsUtf8(std::string& out, std::string_view bytes) {
+    static const TByteSpellings utf8 = SpellingsOf(
+        [](unsigned char byte) { return Cp1251ToUtf8(std::string_view(reinterpret_cast<const char*>(&byte), 1)); });
+    AppendSpelled(out, bytes, utf8);
 }
 
 namespace {

@@ -105,6 +105,8 @@ using TByteSpellings = std::array<TByteSpelling, 256>;
 // Appends the spelling of every byte of text. out grows by exactly the spelling, without being
 // filled beforehand.
 void AppendSpelled(std::string& out, std::string_view text, const TByteSpellings& spellings);
+// Appends the text in UTF-8, as Cp1251ToUtf8 gives it, spelled as AppendSpelled does.
+void AppendCp1251AsUtf8(std::string& out, std::string_view bytes);
 
 // For the system's fixed texts, written in UTF-8 in the source: converts a text that is known to
 // fit the code page (throws std::logic_error otherwise, which would be a fault in the source).

@@ -251,17 +251,9 @@ veltron_status OpenPaths(const char* const* paths, std::size_t count, const char
     }
 }
 
-// Every byte's UTF-8 spelling, for appending model text to a result's texts.
-const veltron::TByteSpellings& Utf8Spellings() {
-    static const veltron::TByteSpellings table = veltron::SpellingsOf([](unsigned char byte) {
-        return veltron::Cp1251ToUtf8(std::string_view(reinterpret_cast<const char*>(&byte), 1));
-    });
-    return table;
-}
-
 void SetUtf8(std::string& text, std::string_view cp1251) {
     text.clear();
-    veltron::AppendSpelled(text, cp1251, Utf8Spellings());
+    veltron::AppendCp1251AsUtf8(text, cp1251);
 }
 
 void FillCandidates(veltron_result& result, const veltron::TMatch& match) {

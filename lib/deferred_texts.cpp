@@ -3,16 +3,6 @@
 #include "core/codepage.h"
 
 namespace veltron::lib {
-namespace {
-
-// Every byte's UTF-8 spelling.
-const TByteSpellings& Utf8Spellings() {
-    static const TByteSpellings table = SpellingsOf(
-        [](unsigned char byte) { return Cp1251ToUtf8(std::string_view(reinterpret_cast<const char*>(&byte), 1)); });
-    return table;
-}
-
-} // namespace
 
 void TDeferredTexts::Clear() noexcept {
     bytes_.clear();
@@ -42,7 +32,7 @@ bool TDeferredTexts::Spell() const noexcept {
         std::size_t start = 0;
         for (const std::size_t end : ends_) {
             starts_.push_back(utf8_.size());
-            AppendSpelled(utf8_, bytes.substr(start, end - start), Utf8Spellings());
+            AppendCp1251AsUtf8(utf8_, bytes.substr(start, end - start));
             utf8_.push_back('\0');
             start = end;
         }
