@@ -1,7 +1,6 @@
 // The C interface over the loaded vocabulary: every exception is caught here and becomes the
 // function's error result.
 #include "core/codepage.h"
-#include "core/typed_input.h"
 #include "lib/c_json.h"
 #include "lib/deferred_texts.h"
 #include "lib/recognition.h"
@@ -420,18 +419,13 @@ void Quarantine(std::unique_ptr<veltron_result> result) noexcept {
 // phrases in and the lists it analyses them into, which keep their room, and the results that its
 // veltron_result_free gave back. (Not thread_local: see platform/thread_slot.h.)
 struct TThreadWork {
-    std::string PhraseBytes;
-    std::string LenientBytes; // the phrase as VELTRON_LENIENT reads it
-    veltron::TSetAnalysisResult Analysis;
-    std::vector<veltron::TSuggestion> Suggestions;
+    veltron::lib::TRecognitionWork Recognition;
     std::vector<std::unique_ptr<veltron_result>> RecycledResults;
     std::string Json; // the JSON result being written
 };
 // Unused where results are poisoned instead of recycled (the sanitizer builds).
 [[maybe_unused]] constexpr std::size_t kRecycledResults = 4;
-// A result or a thread's buffers that held a longer phrase than this give their room back, so that a
-// long phrase's memory does not stay with the thread.
-constexpr std::size_t kKeptPhraseBytes = std::size_t{64} << 10U;
+using veltron::lib::kKeptPhraseBytes; // a result that held a longer phrase is not kept
 
 // A result from the thread's kept ones, else a new one.
 std::unique_ptr<veltron_result> TakeResult(TThreadWork& work) {
@@ -445,38 +439,24 @@ std::unique_ptr<veltron_result> TakeResult(TThreadWork& work) {
     return result;
 }
 
-// A thread's buffers after a long phrase: given back.
-void ReleaseWork(TThreadWork& work) noexcept {
-    std::string().swap(work.PhraseBytes);
-    std::string().swap(work.LenientBytes);
-    work.Analysis = veltron::TSetAnalysisResult();
-    std::vector<veltron::TSuggestion>().swap(work.Suggestions);
-}
-
 veltron_status Recognise(const veltron_recogniser& recogniser, std::string_view phrase, unsigned flags,
                          const veltron::TScope& scope, veltron_result** out) {
     auto& work = veltron::ThreadOwn<TThreadWork>();
-    std::string& bytes = work.PhraseBytes;
-    if (!veltron::lib::PhraseBytes(veltron::WithoutLineEnd(phrase), bytes)) {
+    veltron::lib::TRecognitionWork& recognition = work.Recognition;
+    if (!recognition.TakePhrase(phrase)) {
         return VELTRON_ERROR_PHRASE;
-    }
-    if ((flags & VELTRON_LENIENT) != 0U) {
-        veltron::ReadPhrase(bytes, veltron::TInputReading::Lenient, work.LenientBytes);
-        std::swap(bytes, work.LenientBytes);
     }
     std::unique_ptr<veltron_result> result = TakeResult(work);
     veltron::TReportSink sink;
     if ((flags & VELTRON_WITH_REPORT) != 0U) {
         sink = [&result](const std::string& line) { result->Report.Add(line); };
     }
-    veltron::lib::AnalyseVocabulary(*recogniser.Vocabulary, bytes, sink, work.Analysis, work.Suggestions, scope);
-    FillResult(*result, *recogniser.Vocabulary, work.Analysis);
-    FillSuggestions(*result, work.Analysis, work.Suggestions);
+    recognition.Analyse(*recogniser.Vocabulary, flags, sink, scope);
+    FillResult(*result, *recogniser.Vocabulary, recognition.Result);
+    FillSuggestions(*result, recognition.Result, recognition.Suggestions);
     result->Mark = kLiveResult;
     result->LargestPhrase = std::max(result->LargestPhrase, phrase.size());
-    if (phrase.size() > kKeptPhraseBytes) {
-        ReleaseWork(work);
-    }
+    recognition.ReleaseAfter(phrase.size());
     *out = result.release(); // the caller's, until veltron_result_free
     return VELTRON_OK;
 }

@@ -1,32 +1,14 @@
 #include "lib/c_json.h"
 
-#include "core/typed_input.h"
 #include "lib/recognition.h"
 #include "platform/thread_slot.h"
 #include "result/result_json.h"
 
 #include <cstddef>
 #include <nlohmann/json.hpp>
-#include <utility>
 #include <vector>
 
 namespace veltron::lib {
-
-namespace {
-
-// What each thread keeps from one JSON result to the next: the phrase's bytes and the lists it is
-// analysed into, which keep their room (not thread_local: see platform/thread_slot.h).
-struct TJsonWork {
-    std::string Phrase;
-    std::string Read; // the phrase as VELTRON_LENIENT reads it
-    TSetAnalysisResult Result;
-    std::vector<TSuggestion> Suggestions;
-};
-
-// A thread's buffers that held a longer phrase than this give their room back.
-constexpr std::size_t kKeptPhraseBytes = std::size_t{64} << 10U;
-
-} // namespace
 
 std::string RecognitionJson(const TVocabulary& vocabulary, std::string_view phraseUtf8, unsigned flags,
                             const TScope& scope) {
@@ -37,9 +19,9 @@ std::string RecognitionJson(const TVocabulary& vocabulary, std::string_view phra
 
 void WriteRecognitionJson(const TVocabulary& vocabulary, std::string_view phraseUtf8, unsigned flags,
                           const TScope& scope, std::string& json) {
-    auto& work = ThreadOwn<TJsonWork>();
-    std::string& phrase = work.Phrase;
-    if (!PhraseBytes(WithoutLineEnd(phraseUtf8), phrase)) {
+    // Each thread keeps its buffers (not thread_local: see platform/thread_slot.h).
+    auto& work = ThreadOwn<TRecognitionWork>();
+    if (!work.TakePhrase(phraseUtf8)) {
         // A phrase too long to recognise is not echoed either.
         const bool tooLong = phraseUtf8.size() > kMaxPhraseBytes;
         json =
@@ -48,21 +30,15 @@ void WriteRecognitionJson(const TVocabulary& vocabulary, std::string_view phrase
     }
     json.clear();
     TResultJsonWriter writer(json);
-    writer.Begin(phrase);
+    // The phrase is echoed as given and analysed as read, as veltron-cli check --lenient does.
+    writer.Begin(work.Phrase);
     TReportSink report;
     if ((flags & VELTRON_WITH_REPORT) != 0U) {
         report = [&writer](const std::string& line) { writer.ReportLine(line); };
     }
-    // The phrase is echoed as given and analysed as read, as veltron-cli check --lenient does.
-    if ((flags & VELTRON_LENIENT) != 0U) {
-        ReadPhrase(phrase, TInputReading::Lenient, work.Read);
-        std::swap(phrase, work.Read);
-    }
-    AnalyseVocabulary(vocabulary, phrase, report, work.Result, work.Suggestions, scope);
+    work.Analyse(vocabulary, flags, report, scope);
     writer.End(work.Result, work.Result.Parameters, vocabulary.Commands, vocabulary.Items, work.Suggestions);
-    if (phraseUtf8.size() > kKeptPhraseBytes) {
-        work = TJsonWork(); // a long phrase's room goes back
-    }
+    work.ReleaseAfter(phraseUtf8.size());
 }
 
 std::string ErrorJson(std::optional<std::string_view> phraseUtf8, std::string_view message) {

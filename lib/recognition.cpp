@@ -2,6 +2,9 @@
 
 #include "core/codepage.h"
 #include "platform/thread_slot.h"
+#include "veltron/veltron.h"
+
+#include <utility>
 
 namespace veltron::lib {
 
@@ -45,6 +48,24 @@ void AnalyseVocabulary(const TVocabulary& vocabulary, std::string_view phrase, c
     });
     if (formatted.Text.capacity() > kKeptFormattedBytes) {
         std::string().swap(formatted.Text); // a long phrase's room goes back
+    }
+}
+
+void TRecognitionWork::Analyse(const TVocabulary& vocabulary, unsigned flags, const TReportSink& report,
+                               const TScope& scope) {
+    if ((flags & VELTRON_LENIENT) != 0U) {
+        ReadPhrase(Phrase, TInputReading::Lenient, Lenient);
+        std::swap(Phrase, Lenient);
+    }
+    AnalyseVocabulary(vocabulary, Phrase, report, Result, Suggestions, scope);
+}
+
+void TRecognitionWork::ReleaseAfter(std::size_t phraseBytes) noexcept {
+    if (phraseBytes > kKeptPhraseBytes) {
+        std::string().swap(Phrase);
+        std::string().swap(Lenient);
+        Result = TSetAnalysisResult();
+        std::vector<TSuggestion>().swap(Suggestions);
     }
 }
 

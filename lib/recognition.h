@@ -4,6 +4,7 @@
 
 #include "core/command_set.h"
 #include "core/suggestions.h"
+#include "core/typed_input.h"
 #include "lib/vocabulary.h"
 
 #include <cstddef>
@@ -28,5 +29,25 @@ TSetAnalysisResult AnalyseVocabulary(const TVocabulary& vocabulary, std::string_
 void AnalyseVocabulary(const TVocabulary& vocabulary, std::string_view phrase, const TReportSink& report,
                        TSetAnalysisResult& result, std::vector<TSuggestion>& suggestions,
                        const TScope& scope = TScope());
+
+// A thread's buffers that held a longer phrase than this give their room back, so that a long
+// phrase's memory does not stay with the thread.
+inline constexpr std::size_t kKeptPhraseBytes = std::size_t{64} << 10U;
+
+// What a thread keeps from one recognition to the next: the phrase's bytes and the lists it is
+// analysed into, which keep their room.
+struct TRecognitionWork {
+    std::string Phrase;  // the phrase in Windows-1251, as given
+    std::string Lenient; // the phrase as VELTRON_LENIENT reads it
+    TSetAnalysisResult Result;
+    std::vector<TSuggestion> Suggestions;
+
+    // The phrase (UTF-8) without its line end into Phrase; false when it is refused.
+    [[nodiscard]] bool TakePhrase(std::string_view utf8) { return PhraseBytes(WithoutLineEnd(utf8), Phrase); }
+    // Analyses Phrase, read as the flags say (VELTRON_LENIENT), into Result and Suggestions.
+    void Analyse(const TVocabulary& vocabulary, unsigned flags, const TReportSink& report, const TScope& scope);
+    // Gives the room back after a phrase of `phraseBytes` bytes longer than kKeptPhraseBytes.
+    void ReleaseAfter(std::size_t phraseBytes) noexcept;
+};
 
 } // namespace veltron::lib
